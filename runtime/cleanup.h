@@ -1,0 +1,25 @@
+#pragma once
+// What must be undone when the process is ended by SIGINT, SIGTERM or SIGHUP:
+// the terminal restored and temporary files removed. The handlers do only
+// async-signal-safe work (tcsetattr, write, unlink), then end the process
+// with the signal's default action.
+
+#include <string>
+
+struct termios;
+
+namespace rt {
+
+// Installs the handlers once; later calls do nothing.
+void InstallSignalCleanup();
+
+// Temporary files to remove on a signal. Register gives a slot for Release.
+int RegisterTempFile(const std::string& path);
+void ReleaseTempFile(int slot);
+
+// The terminal state to restore on a signal: attributes and the bytes that
+// reset colours and show the cursor. Clear when the terminal is restored.
+void SetTerminalRestore(int fd, const struct termios& attributes, const std::string& reset);
+void ClearTerminalRestore();
+
+}  // namespace rt

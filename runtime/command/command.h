@@ -1,0 +1,33 @@
+#pragma once
+// Disk commands, handed as words to a command interpreter of our own that
+// runs in process. A command is the verb and its arguments; an argument made
+// from a typed answer stays one argument, so an answer can never become
+// another command, a redirection, a pipe or an extra argument. The text shown
+// anywhere is only the words joined by blanks.
+
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct Runtime;
+
+struct Command {
+  std::vector<std::string> words;
+  std::string Text() const;  // the words joined by blanks
+};
+
+enum class Outcome { kDone, kFailed };
+
+class CommandInterpreter {
+ public:
+  virtual ~CommandInterpreter() = default;
+  // Runs the command to its end; its output goes to the screen and its
+  // questions are read through the keyboard.
+  virtual Outcome Run(const Command& command) = 0;
+};
+
+// Hands the command to the runtime's interpreter and waits for its end.
+Outcome RunCommand(Runtime& runtime, const Command& command);
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+#pragma once
+// The command interpreter of the disk programs: dir, copy, erase and format
+// on DOS drives. C: is the current directory; other drive letters come from
+// the drive table `drives.cfg` in the current directory. It never passes
+// anything to a shell and never starts another program.
+
+#include <string>
+
+#include "runtime/command/command.h"
+
+namespace rt {
+
+class Screen;
+class Keyboard;
+class FileSystem;
+
+class DosShell : public CommandInterpreter {
+ public:
+  // root: host path of the current directory (drive C:).
+  DosShell(Screen& screen, Keyboard& keyboard, FileSystem& fs, std::string root);
+  Outcome Run(const Command& command) override;
+
+ private:
+  Screen& screen_;
+  Keyboard& keyboard_;
+  FileSystem& fs_;
+  std::string root_;
+};
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+#include "runtime/failure.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace rt {
+
+namespace {
+std::string Describe(const std::string& action, const std::string& dos_path,
+                     const std::string& cause) {
+  std::string what = action;
+  if (!dos_path.empty()) what += " " + dos_path;
+  if (!cause.empty()) what += ": " + cause;
+  return what;
+}
+}  // namespace
+
+Failure::Failure(std::string action, std::string dos_path, std::string cause)
+    : std::runtime_error(Describe(action, dos_path, cause)),
+      action_(std::move(action)),
+      dos_path_(std::move(dos_path)),
+      cause_(std::move(cause)) {}
+
+void EndProgram(int status) { throw ProgramEnd{status}; }
+
+void Fail(std::string action, std::string dos_path, std::string cause) {
+  throw Failure(std::move(action), std::move(dos_path), std::move(cause));
+}
+
+std::string CauseOf(int errno_value) {
+  switch (errno_value) {
+    case ENOENT: return "no such file";
+    case ENOTDIR: return "no such directory";
+    case EISDIR: return "is a directory, not a file";
+    case EACCES:
+    case EPERM: return "access denied";
+    case ENOSPC: return "disk full";
+    case EDQUOT: return "disk quota exceeded";
+    case EIO: return "input/output error";
+    case EROFS: return "write-protected";
+    case EEXIST: return "file exists";
+    case EINVAL: return "invalid file name";
+    case ENAMETOOLONG: return "name too long";
+    default: return std::strerror(errno_value);
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,60 @@
+#pragma once
+// The keyboard: single keys without echo, and lines ended by Enter.
+//
+// On a terminal (TerminalKeyboard) a key is read in raw mode; Enter gives CR,
+// and a multi-byte escape sequence is taken whole and gives a byte no menu
+// accepts (0x1B). Scripted (ScriptedKeyboard) every ReadKey and every
+// ReadLine takes one input line (LF or CRLF ended): ReadKey gives its first
+// byte, or CR when the line is empty. At the end of the input a program
+// waiting for a key or a line ends through the failure path, so a scripted
+// dialogue can never loop forever.
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Screen;
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for one key and gives it as a one-character text, not shown.
+  // The screen is synced first.
+  virtual std::string ReadKey(Screen& screen) = 0;
+  // Reads a line, echoing it on the screen from the cursor as typed
+  // (backspace handled on a terminal), then ends the screen line. Gives the
+  // text without the Enter. The screen is synced first.
+  virtual std::string ReadLine(Screen& screen) = 0;
+};
+
+// Shows the prompt, "?" and a blank, reads a line with echo and gives it.
+std::string InputLine(Screen& screen, Keyboard& keyboard, std::string_view prompt);
+
+// Keys from lines of a stream (a script, or standard input that is not a
+// terminal).
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(std::istream& in) : in_(in) {}
+  std::string ReadKey(Screen& screen) override;
+  std::string ReadLine(Screen& screen) override;
+
+ private:
+  std::string NextLine(Screen& screen, const char* what);
+  std::istream& in_;
+};
+
+// Keys from a terminal in raw mode (the Terminal display sets the mode).
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(int fd) : fd_(fd) {}
+  std::string ReadKey(Screen& screen) override;
+  std::string ReadLine(Screen& screen) override;
+
+ private:
+  int ReadByte();  // -1 at end of input
+  int fd_;
+};
+
+}  // namespace rt

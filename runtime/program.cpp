@@ -1,0 +1,109 @@
+#include "runtime/program.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "runtime/cleanup.h"
+#include "runtime/command/dos_shell.h"
+#include "runtime/display.h"
+#include "runtime/failure.h"
+#include "runtime/filesystem.h"
+#include "runtime/files.h"
+#include "runtime/keyboard.h"
+#include "runtime/pause.h"
+#include "runtime/screen.h"
+#include "runtime/screen_log.h"
+#include "runtime/terminal.h"
+
+#ifndef ZELMORA_VERSION
+#define ZELMORA_VERSION "unknown"
+#endif
+
+namespace rt {
+
+int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
+               const std::function<void(Runtime&)>& body) {
+  int status = 0;
+  try {
+    body(runtime);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const Failure& failure) {
+    err << program << ": " << failure.what() << "\n";
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    err << program << ": out of memory\n";
+    status = 1;
+  }
+  err.flush();
+  if (Display* display = runtime.screen.display()) display->Finish(runtime.screen);
+  return status;
+}
+
+int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
+            const std::function<void(Runtime&)>& body) {
+  if (argc > 1) {
+    const std::string argument = argv[1];
+    if (argc == 2 && argument == "--help") {
+      std::cout << usage;
+      return 0;
+    }
+    if (argc == 2 && argument == "--version") {
+      std::cout << program << " " << ZELMORA_VERSION << "\n";
+      return 0;
+    }
+    std::cerr << program << ": unknown argument '" << argument << "'\n" << usage;
+    return 2;
+  }
+
+  InstallSignalCleanup();
+  std::error_code error;
+  const std::string root = std::filesystem::current_path(error).string();
+  if (error) {
+    std::cerr << program << ": cannot find the current directory: " << error.message() << "\n";
+    return 1;
+  }
+
+  const bool tty_in = isatty(STDIN_FILENO) == 1;
+  const bool tty_out = isatty(STDOUT_FILENO) == 1;
+
+  RealFileSystem fs;
+  Screen screen;
+  std::unique_ptr<Display> display;
+  if (tty_out) {
+    display = std::make_unique<Terminal>(STDIN_FILENO, STDOUT_FILENO);
+  } else {
+    display = std::make_unique<ScreenLog>(std::cout);
+  }
+  screen.SetDisplay(display.get());
+
+  std::unique_ptr<Keyboard> keyboard;
+  if (tty_in) {
+    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+  } else {
+    keyboard = std::make_unique<ScriptedKeyboard>(std::cin);
+  }
+  std::unique_ptr<Pacer> pacer;
+  if (tty_in && tty_out) {
+    pacer = std::make_unique<MillisecondPacer>();
+  } else {
+    pacer = std::make_unique<NoPacer>();
+  }
+
+  int status;
+  {
+    Files files(fs, root);
+    DosShell shell(screen, *keyboard, fs, root);
+    Runtime runtime{screen, *keyboard, fs, files, *pacer, shell, root};
+    status = RunProgram(runtime, std::cerr, program, body);
+  }
+  screen.SetDisplay(nullptr);
+  display.reset();  // restores the terminal
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace rt

@@ -1,0 +1,89 @@
+#pragma once
+// The 80 x 25 text console as a plain grid of cells with a cursor and a
+// colour. No I/O at all: a Display (display.h) reads the grid and shows it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Display;
+
+// One character cell: a byte of code page 437 and a PC text-mode attribute
+// (background << 4 | foreground; 0x07 is light grey on black, 0x17 white on blue).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  Screen();
+
+  // Blank screen in the current colours, cursor at row 1, column 1. The
+  // display is told before the grid is cleared (the screen log writes a frame).
+  void ClearScreen();
+  // The next output starts at (row, column), both from 1; values outside the
+  // screen are clamped to it.
+  void Locate(int row, int column);
+  // Colours for the cells written from now on and for the next ClearScreen.
+  void SetColor(int foreground, int background);
+
+  // The text from the cursor on, overwriting (the rest of the row stays); a
+  // text longer than the rest of the row goes on at column 1 of the next row.
+  // Then the cursor goes to column 1 of the next row, the screen moving up one
+  // row when that passes row 25. A text that ends exactly at column 80 moves
+  // the cursor down once, with no extra empty row. An empty text makes an
+  // empty line.
+  void PrintLine(std::string_view text);
+  // NumberText of the value, then a line end.
+  void PrintNumberLine(float value);
+  void PrintNumberLine(double value);
+
+  // The text from the cursor on, without ending the line (echo of typed keys).
+  // The cursor may stand just past column 80 until the next byte is written.
+  void PrintText(std::string_view text);
+  // Ends the line: cursor to column 1 of the next row, scrolling at the bottom.
+  void NewLine();
+  // Moves the cursor one column back (not past column 1) and blanks that cell.
+  void Backspace();
+
+  const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+  // The bytes of a row, trailing blanks included (80 bytes).
+  std::string RowText(int row) const;
+  // All rows without trailing blanks, each ended by "\n", up to the last row
+  // that is not empty: what a test compares against.
+  std::string Text() const;
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+  std::uint8_t Attribute() const { return attr_; }
+  bool IsBlank() const;
+  // Goes up by one at every change of the grid or the cursor.
+  std::uint64_t Version() const { return version_; }
+
+  // The display that shows this screen; may be null (a test's virtual screen).
+  void SetDisplay(Display* display) { display_ = display; }
+  Display* display() const { return display_; }
+  // Brings the display up to date now: called before every key wait, every
+  // pause and at exit.
+  void Sync();
+
+ private:
+  void Put(std::uint8_t byte);
+  void Changed();
+
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  std::uint8_t attr_ = 0x07;
+  std::uint64_t version_ = 0;
+  Display* display_ = nullptr;
+};
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+#pragma once
+// The screen log: how a screen that is not on a terminal is seen.
+//
+// A frame is the screen's rows, each without trailing blanks, up to the last
+// row that is not empty, each ended by "\n", then one line holding only a
+// form feed ("\f\n"). Bytes 0x20-0x7E are written as they are, others as the
+// UTF-8 of their code page 437 glyph. A frame is written before every
+// ClearScreen, at every Sync (the program waits for a key or a line, pauses)
+// and at Finish; it is skipped when the screen is blank or exactly as in the
+// last frame written.
+
+#include <ostream>
+#include <string>
+
+#include "runtime/display.h"
+
+namespace rt {
+
+class ScreenLog : public Display {
+ public:
+  explicit ScreenLog(std::ostream& out) : out_(out) {}
+  void BeforeClear(const Screen& screen) override { WriteFrame(screen); }
+  void Sync(const Screen& screen) override { WriteFrame(screen); }
+  void Finish(const Screen& screen) override;
+
+  // The frame text of a screen, as written (without the skipping rule).
+  static std::string FrameOf(const Screen& screen);
+
+ private:
+  void WriteFrame(const Screen& screen);
+  std::ostream& out_;
+  std::string last_frame_;
+};
+
+}  // namespace rt

@@ -1,0 +1,77 @@
+#include "runtime/testing/test_runtime.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace rt::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string MakeTempDir() {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zelmora-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+}  // namespace
+
+TestRuntime::TestRuntime(std::string keys) : TestRuntime(std::move(keys), real_fs_) {}
+
+TestRuntime::TestRuntime(std::string keys, FileSystem& fs)
+    : dir_(MakeTempDir()), keys_(std::move(keys)) {
+  screen_.SetDisplay(&screen_log_);
+  files_ = std::make_unique<Files>(fs, dir_);
+  shell_ = std::make_unique<DosShell>(screen_, keyboard_, fs, dir_);
+  runtime_ = std::make_unique<Runtime>(
+      Runtime{screen_, keyboard_, fs, *files_, pacer_, *shell_, dir_});
+}
+
+TestRuntime::~TestRuntime() {
+  runtime_.reset();
+  shell_.reset();
+  files_.reset();
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+void TestRuntime::WriteFile(const std::string& relative, const std::string& contents) {
+  const fs::path path = fs::path(dir_) / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string TestRuntime::ReadFile(const std::string& relative) const {
+  std::ifstream in(fs::path(dir_) / relative, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + relative);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool TestRuntime::Exists(const std::string& relative) const {
+  return fs::exists(fs::path(dir_) / relative);
+}
+
+void TestRuntime::MakeDir(const std::string& relative) {
+  fs::create_directories(fs::path(dir_) / relative);
+}
+
+std::vector<std::string> TestRuntime::ListAll() const {
+  std::vector<std::string> all;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    if (entry.is_regular_file()) all.push_back(fs::relative(entry.path(), dir_).string());
+  }
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+int TestRuntime::Run(const std::function<void(Runtime&)>& body) {
+  return RunProgram(*runtime_, err_, "test", body);
+}
+
+}  // namespace rt::testing
