@@ -15,17 +15,20 @@ std::string Describe(const std::string& action, const std::string& dos_path,
 }
 }  // namespace
 
-Failure::Failure(std::string action, std::string dos_path, std::string cause)
+Failure::Failure(std::string action, std::string dos_path, std::string cause, int status)
     : std::runtime_error(Describe(action, dos_path, cause)),
       action_(std::move(action)),
       dos_path_(std::move(dos_path)),
-      cause_(std::move(cause)) {}
+      cause_(std::move(cause)),
+      status_(status) {}
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
 void Fail(std::string action, std::string dos_path, std::string cause) {
   throw Failure(std::move(action), std::move(dos_path), std::move(cause));
 }
+
+void Refuse(std::string message) { throw Failure(std::move(message), "", "", 2); }
 
 std::string CauseOf(int errno_value) {
   switch (errno_value) {

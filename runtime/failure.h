@@ -16,13 +16,17 @@ class Failure : public std::runtime_error {
   // `action` names what failed ("cannot open", "cannot read", "Overflow in
   // NumberText", ...), `dos_path` is the DOS path involved (may be empty),
   // `cause` says why ("no such file", "read past the end", ...).
-  Failure(std::string action, std::string dos_path, std::string cause);
+  // `status` is the exit status the program ends with (1 for a failing
+  // operation; 2 for input the program refuses).
+  Failure(std::string action, std::string dos_path, std::string cause, int status = 1);
+  int status() const { return status_; }
   const std::string& action() const { return action_; }
   const std::string& dos_path() const { return dos_path_; }
   const std::string& cause() const { return cause_; }
 
  private:
   std::string action_, dos_path_, cause_;
+  int status_;
 };
 
 // Thrown by EndProgram; carries the exit status.
@@ -35,6 +39,10 @@ struct ProgramEnd {
 
 // Ends the program through the failure path.
 [[noreturn]] void Fail(std::string action, std::string dos_path, std::string cause);
+
+// Ends the program with status 2 for input it refuses; `message` is the
+// whole line reported on standard error.
+[[noreturn]] void Refuse(std::string message);
 
 // The cause text for an errno value, in the words of the reports
 // ("no such file", "disk full", ...).

@@ -33,7 +33,7 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
     status = end.status;
   } catch (const Failure& failure) {
     err << program << ": " << failure.what() << "\n";
-    status = 1;
+    status = failure.status();
   } catch (const std::bad_alloc&) {
     err << program << ": out of memory\n";
     status = 1;
