@@ -70,6 +70,12 @@ std::vector<std::string> TestRuntime::ListAll() const {
   return all;
 }
 
+void TestRuntime::UseCommands(CommandInterpreter& commands) {
+  runtime_ = std::make_unique<Runtime>(Runtime{runtime_->screen, runtime_->keyboard, runtime_->fs,
+                                               runtime_->files, runtime_->pacer, commands,
+                                               runtime_->root});
+}
+
 int TestRuntime::Run(const std::function<void(Runtime&)>& body) {
   return RunProgram(*runtime_, err_, "test", body);
 }

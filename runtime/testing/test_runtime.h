@@ -40,7 +40,12 @@ class TestRuntime {
   // Runs `body` like a program's main would and gives the exit status.
   int Run(const std::function<void(Runtime&)>& body);
 
+  // Hands disk commands to `commands` instead of the real interpreter (a
+  // fake that records them, say) from now on.
+  void UseCommands(CommandInterpreter& commands);
+
   Runtime& runtime() { return *runtime_; }
+  Keyboard& keyboard() { return keyboard_; }
   Screen& screen() { return screen_; }
   // The screen log written so far (frames, see screen_log.h).
   std::string log() const { return log_.str(); }
