@@ -1,0 +1,49 @@
+#pragma once
+// A file system held in memory, for fuzzing and fast tests: whole suites are
+// built without touching the disk. Paths are "/"-separated host paths; "/"
+// always exists. A capacity (bytes of file data in all) makes a full disk.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "runtime/filesystem.h"
+
+namespace rt {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  explicit MemoryFileSystem(std::uint64_t capacity = UINT64_MAX) : capacity_(capacity) {}
+
+  // Test setup: a directory and its parents; a file (its parents made).
+  void AddDirectory(const std::string& path);
+  void AddFile(const std::string& path, std::string contents);
+  // The contents of a file, or nullptr when there is none.
+  const std::string* Contents(const std::string& path) const;
+  // Every file path, sorted.
+  std::map<std::string, std::string> Files() const;
+
+  int List(const std::string& dir, std::vector<FileInfo>* out) override;
+  int Stat(const std::string& path, FileInfo* out) override;
+  int ReadAll(const std::string& path, std::string* out) override;
+  int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+
+ private:
+  struct Node {
+    bool is_directory = false;
+    std::string data;
+  };
+  class Writer;
+  static std::string Normal(const std::string& path);
+  static std::string Parent(const std::string& path);
+  int CheckParent(const std::string& path) const;
+  std::uint64_t Used() const;
+
+  std::map<std::string, Node> nodes_{{"/", Node{true, {}}}};
+  std::uint64_t capacity_;
+};
+
+}  // namespace rt
