@@ -1,0 +1,32 @@
+// The diet analysis program: run in the suite's directory, with no arguments.
+
+#include "dietscan/dietscan.h"
+#include "runtime/program.h"
+
+namespace {
+const char kUsage[] =
+    "Usage: dietscan\n"
+    "\n"
+    "Analyses the recorded diet of the user whose number is in tempstor\\ssn,\n"
+    "reading the diet record files in MORVADEX and the food database aNEW#\n"
+    "below the current directory, and writes the meal averages, daily\n"
+    "averages, day totals and day count beside the diet records\n"
+    "(MORVADEX\\<stem>H, L, M and N). Run it in the suite's directory; it\n"
+    "asks nothing and takes no arguments.\n"
+    "\n"
+    "When standard output is not a terminal, each screen is written to it as\n"
+    "text (frames separated by a form-feed line).\n"
+    "\n"
+    "Exit status: 0 done; 1 a file operation failed (reported on standard\n"
+    "error); 2 input refused (an impossible user number, a diet of more than\n"
+    "10 days or a meal of more than 15 entries).\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+  return rt::RunMain(argc, argv, "dietscan", kUsage,
+                     [](rt::Runtime& r) { dietscan::DietScan(r).Run(); });
+}
