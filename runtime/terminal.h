@@ -37,8 +37,11 @@ class Terminal : public Display {
   void Draw(const Screen& screen);
   void Write(const std::string& bytes);
 
+  struct Saved;  // the terminal mode to give back, and whether Finish ran
+
   int in_fd_;
   int out_fd_;
+  std::unique_ptr<Saved> saved_;
   bool drawn_once_ = false;
   Screen shown_;  // what the terminal shows now
   std::chrono::steady_clock::time_point last_draw_{};
