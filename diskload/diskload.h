@@ -1,0 +1,48 @@
+#pragma once
+// DISKLOAD: the restore dialogue. It copies files from the storage (backup)
+// disk back into morvadex\compact, all at once or one at a time.
+
+#include <string>
+
+#include "disksave/dialogue.h"
+#include "runtime/command/command.h"
+
+namespace rt {
+struct Runtime;
+}
+
+namespace diskload {
+
+class DiskLoad {
+ public:
+  explicit DiskLoad(rt::Runtime& runtime) : runtime_(runtime), dialogue_(runtime) {}
+
+  // The whole dialogue; ends through EndProgram.
+  void Run();
+
+  // The steps, in the order Run takes them.
+  void RestoreKindMenu();
+  void StorageDrive();
+  void SuiteDrive();
+  void RestoreAllFiles();
+  void RestoreSelectedFiles();
+  void Closing();
+
+  const std::string& restore_kind() const { return restore_kind_; }
+  const std::string& storage_drive() const { return storage_drive_; }
+  const std::string& suite_drive() const { return suite_drive_; }
+
+ private:
+  rt::Runtime& runtime_;
+  disksave::Dialogue dialogue_;
+
+  std::string restore_kind_;   // "1" all files of the storage disk; "2" selected files
+  std::string storage_drive_;  // as typed
+  std::string suite_drive_;    // as typed
+  std::string file_name_;      // as typed
+  std::string confirmation_key_;
+  std::string more_files_;     // "Y" or "y" restores another file
+  rt::Command command_;        // the command being built
+};
+
+}  // namespace diskload

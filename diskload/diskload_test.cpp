@@ -1,0 +1,157 @@
+#include "diskload/diskload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "disksave/test_harness.h"
+#include "runtime/screen.h"
+
+namespace diskload {
+namespace {
+
+using disksave::testing::ExpectFramesInOrder;
+using disksave::testing::Harness;
+using disksave::testing::Rows;
+using Words = std::vector<std::vector<std::string>>;
+
+const char kOneOrTwo[] = "You entered a number other than one or two.";
+
+std::string Script(const std::vector<std::string>& lines) {
+  std::string script;
+  for (const std::string& line : lines) script += line + "\n";
+  return script;
+}
+
+int RunDiskLoad(Harness& h) {
+  return h.Run([](rt::Runtime& runtime) { DiskLoad(runtime).Run(); });
+}
+
+const std::vector<std::string> kMenuLines = {
+    "1.  I want to restore all the files on my storage disk to the drive on",
+    "    which I have ZELMORA.",
+    "2.  I want to restore selected files from my storage disk to the drive",
+    "    on which I have ZELMORA.",
+    "",
+    "Which of the above do you want to do?"};
+const std::string kClosing =
+    Rows({"", "", "", "", "", "", "", "", "",
+          "    Thank you.  The files you requested should now be restored."});
+const std::string kSuitePrompt =
+    Rows({"", "", "", "", "", "", "", "", "",
+          "    Thank you!  Now I need the letter representing your ZELMORA drive.", "",
+          "    Press the letter you use for your ZELMORA drive then press ENTER.",
+          "What is your ZELMORA drive? C"});
+
+TEST(DiskLoadTest, RestoreAllShowsTheCopyBelowThePromptThenTheClosing) {
+  Harness h(Script({"1", "A", "C"}));
+  EXPECT_EQ(RunDiskLoad(h), 0);
+  EXPECT_EQ(h.commands.words, (Words{{"copy", "A:*.*", "C:morvadex\\compact\\*.*"}}));
+  // The prompt stands on row 13 from column 1; the copy's output follows it.
+  EXPECT_EQ(h.commands.cursor, (std::vector<std::pair<int, int>>{{14, 1}}));
+  // The closing screen clears the copy's output at once.
+  ExpectFramesInOrder(h.Frames(),
+                      {Rows({"Press the letter designating your storage drive then press ENTER.",
+                             "What is your storage drive? A"}),
+                       kSuitePrompt + Rows({"<copy A:*.* C:morvadex\\compact\\*.*>"}), kClosing});
+  EXPECT_EQ(h.Frames().back(), kClosing);
+  EXPECT_EQ(h.tr.screen().Text(), kClosing);
+}
+
+TEST(DiskLoadTest, SelectedFilesUntilAnswerOtherThanY) {
+  // A no at the file confirmation shows the listing again; Y and y at the
+  // more-files question go on, every other key ends with the closing screen.
+  for (const char* end_key : {"N", "n", "1", " ", ""}) {
+    SCOPED_TRACE(std::string("more-files key '") + end_key + "'");
+    Harness h(Script({"2", "B", "D", "12345678.9", "n", "12345678.9", "y", "y", "23456789.1",
+                      "Y", "Y", "98765432.1", "y", end_key}));
+    EXPECT_EQ(RunDiskLoad(h), 0);
+    EXPECT_EQ(h.commands.words,
+              (Words{{"dir", "B:\\*.*"},
+                     {"dir", "B:\\*.*"},
+                     {"copy", "B:12345678.9", "D:morvadex\\compact\\12345678.9"},
+                     {"dir", "B:\\*.*"},
+                     {"copy", "B:23456789.1", "D:morvadex\\compact\\23456789.1"},
+                     {"dir", "B:\\*.*"},
+                     {"copy", "B:98765432.1", "D:morvadex\\compact\\98765432.1"}}));
+    EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
+    EXPECT_EQ(h.pacer.screens,
+              std::vector<std::string>{Rows({"You pressed a key other than Y.  Let's try again."})});
+    EXPECT_EQ(h.tr.screen().Text(), kClosing);
+  }
+}
+
+TEST(DiskLoadTest, ScreensOfOneSelectedFile) {
+  Harness h(Script({"2", "A", "C", "12345678.9", "y", "n"}));
+  EXPECT_EQ(RunDiskLoad(h), 0);
+  const std::vector<std::string> frames = h.Frames();
+  const std::string listing =
+      Rows({"<dir A:\\*.*>", "", "", "     Choose one file from the above listing.", "",
+            "     Type a period in the blank space in the file number you choose.",
+            "     For example, to get 12345678 9 you would type 12345678.9 instead",
+            "     of leaving the space blank.", "", "     Press ENTER when finished.", "",
+            "     What is the number of the file you want to transfer? 12345678.9",
+            "You typed 12345678.9.", "Press Y if this is the file you want to transfer.",
+            "<copy A:12345678.9 C:morvadex\\compact\\12345678.9>"});
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Rows(kMenuLines)), frames.end());
+  EXPECT_NE(std::find(frames.begin(), frames.end(), kSuitePrompt), frames.end());
+  EXPECT_NE(std::find(frames.begin(), frames.end(), listing), frames.end());
+  EXPECT_NE(std::find(frames.begin(), frames.end(),
+                      Rows({"Do you want to restore any other files (Y/N)?"})),
+            frames.end());
+}
+
+TEST(DiskLoadTest, RefusedKeysRedrawTheMenuBelowTheMessage) {
+  for (const char* key : {"0", "3", "9", "a", "Q", " ", ""}) {
+    SCOPED_TRACE(std::string("key '") + key + "'");
+    // Two refused keys: the second clears the screen again, so the message
+    // stands once, on row 1.
+    Harness h(Script({key, key, "1", "A", "C"}));
+    EXPECT_EQ(RunDiskLoad(h), 0);
+    EXPECT_EQ(h.commands.words, (Words{{"copy", "A:*.*", "C:morvadex\\compact\\*.*"}}));
+    std::vector<std::string> below = {kOneOrTwo};
+    below.insert(below.end(), kMenuLines.begin(), kMenuLines.end());
+    const std::vector<std::string> frames = h.Frames();
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 5),
+              (std::vector<std::string>{Rows(kMenuLines), Rows({kOneOrTwo}), Rows(below),
+                                        Rows({kOneOrTwo}), Rows(below)}));
+    EXPECT_EQ(h.pacer.steps(), (std::vector<double>{2000, 2000}));
+  }
+}
+
+TEST(DiskLoadTest, AnswersStayInsideTheirOneArgument) {
+  const std::string hostile[] = {"A",          "A:",           "",          "AB",
+                                 "A & del *.*", "A | format C:", "A; rm -rf /", "A > C:\\x",
+                                 "$(reboot)",  "..\\..\\",     "/etc/passwd", "\"A\" 'B'",
+                                 std::string(10000, 'x')};
+  for (const std::string& answer : hostile) {
+    SCOPED_TRACE("answer of " + std::to_string(answer.size()) + " bytes: " + answer.substr(0, 20));
+    {
+      Harness h(Script({"1", answer, answer}));
+      EXPECT_EQ(RunDiskLoad(h), 0);
+      EXPECT_EQ(h.commands.words,
+                (Words{{"copy", answer + ":*.*", answer + ":morvadex\\compact\\*.*"}}));
+    }
+    {
+      Harness h(Script({"2", "A", "C", answer, "y", "n"}));
+      EXPECT_EQ(RunDiskLoad(h), 0);
+      EXPECT_EQ(h.commands.words, (Words{{"dir", "A:\\*.*"},
+                                         {"copy", "A:" + answer, "C:morvadex\\compact\\" + answer}}));
+    }
+  }
+}
+
+TEST(DiskLoadTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
+  const std::vector<std::string> keys = {"2", "A", "C", "12345678.9", "y", "y", "x", "n"};
+  for (std::size_t lines = 0; lines < keys.size(); ++lines) {
+    SCOPED_TRACE("script cut after " + std::to_string(lines) + " lines");
+    Harness h(Script({keys.begin(), keys.begin() + static_cast<long>(lines)}));
+    EXPECT_EQ(RunDiskLoad(h), 1);
+    EXPECT_FALSE(h.err.str().empty());
+    EXPECT_NE(h.tr.screen().Text(), kClosing);
+  }
+}
+
+}  // namespace
+}  // namespace diskload

@@ -1,0 +1,64 @@
+#pragma once
+// The dialogue idioms of the disk programs: Pause, MenuKey, ConfirmY and
+// FileChoice. Both DISKSAVE and DISKLOAD use this one class; where their
+// dialogues differ, the difference is a parameter here.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/command/command.h"
+
+namespace rt {
+struct Runtime;
+}
+
+namespace disksave {
+
+class Dialogue {
+ public:
+  explicit Dialogue(rt::Runtime& runtime) : runtime_(runtime) {}
+
+  // How a menu comes back after a refused key, once its message has stood
+  // on a cleared screen for a pause.
+  enum class Redraw {
+    kClearFirst,          // the screen is cleared and the menu shown again
+    kBelowMessage,        // the menu follows the message, from row 2
+  };
+
+  // An empty loop of `count` steps of the pause counter, given its length in
+  // time by the runtime's pacer; the screen is brought up to date first. No
+  // key is read and the screen is left as it is.
+  void Pause(float count);
+
+  // Clears the screen, lets `show_menu` fill it and reads one key. The key
+  // passes when the number it stands for lies within [lower, upper]; it is
+  // then given back. A refused key gets `message` on row 1 of a cleared
+  // screen, a pause of 2000 steps and the menu again, as `redraw` says.
+  std::string MenuKey(double lower, double upper, std::string_view message,
+                      const std::function<void()>& show_menu, Redraw redraw = Redraw::kClearFirst);
+
+  // Reads one key into `confirmation_key`, "y" turned into "Y"; true when it
+  // is then "Y". Every other key is a no.
+  bool ConfirmY(std::string& confirmation_key);
+
+  // Shows the listing's output from row 1, the instruction lines below it,
+  // reads the file name at `prompt`, echoes it and asks for a Y. On any other
+  // key it says so, pauses and starts again with the listing; it returns
+  // only once the file is confirmed, with its name in `file_name`.
+  void FileChoice(const rt::Command& listing, const std::vector<std::string>& instructions,
+                  std::string_view prompt, std::string& file_name, std::string& confirmation_key);
+
+  // Pause counts: after every error message, and after a "Thank you!".
+  static constexpr float kErrorPause = 2000;
+  static constexpr float kThanksPause = 500;
+
+  rt::Runtime& runtime() { return runtime_; }
+
+ private:
+  rt::Runtime& runtime_;
+  float pause_counter_ = 0;
+};
+
+}  // namespace disksave

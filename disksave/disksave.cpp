@@ -1,0 +1,170 @@
+#include "disksave/disksave.h"
+
+#include "runtime/failure.h"
+#include "runtime/keyboard.h"
+#include "runtime/program.h"
+#include "runtime/screen.h"
+
+namespace disksave {
+
+namespace {
+
+const char kOneOrTwo[] = "You entered a number other than one or two.";
+// The data directory as the data drive's current directory reaches it.
+const char kCompact[] = ":morvadex\\compact\\";
+
+}  // namespace
+
+void DiskSave::Run() {
+  BackupKindMenu();
+  ReceivingDrive();
+  DataDrive();
+  if (backup_kind_ == "1") FormatDisk();
+  TransferModeMenu();
+  EraseChoiceMenu();
+  if (transfer_mode_ == "1") {
+    CopyAllFiles();
+  } else {
+    CopyOneFileAtATime();
+  }
+  rt::EndProgram();
+}
+
+rt::Outcome DiskSave::RunCommandText() { return rt::RunCommand(runtime_, command_); }
+
+void DiskSave::BackupKindMenu() {
+  rt::Screen& screen = runtime_.screen;
+  // The bounds are single-precision values compared with the key's double.
+  backup_kind_ = dialogue_.MenuKey(static_cast<double>(0.9f), static_cast<double>(2.1f),
+                                   kOneOrTwo, [&] {
+    screen.PrintLine("1.  This is a new backup disk which needs formatting.");
+    screen.PrintLine("2.  I am adding data to a backup disk I have used before.");
+    screen.PrintLine("");
+    screen.PrintLine("Which of the above do you want to do?");
+  });
+}
+
+void DiskSave::ReceivingDrive() {
+  rt::Screen& screen = runtime_.screen;
+  screen.ClearScreen();
+  screen.PrintLine("Press the letter designating your receiving drive, then press ENTER.");
+  screen.Locate(2, 1);
+  receiving_drive_ = rt::InputLine(
+      screen, runtime_.keyboard, "What letter designates the drive to which you will transfer the data");
+}
+
+void DiskSave::DataDrive() {
+  rt::Screen& screen = runtime_.screen;
+  screen.ClearScreen();
+  screen.Locate(10, 5);
+  screen.PrintLine("Thank you!  Now please press the letter for the drive on which the original");
+  screen.Locate(11, 5);
+  screen.PrintLine("data is located, then press ENTER.");
+  screen.Locate(13, 5);
+  data_drive_ =
+      rt::InputLine(screen, runtime_.keyboard, "On what drive is your data presently located");
+}
+
+void DiskSave::FormatDisk() {
+  rt::Screen& screen = runtime_.screen;
+  screen.ClearScreen();
+  screen.PrintLine("Are you sure you want to format your disk?  If you are sure, press Y.");
+  if (!dialogue_.ConfirmY(confirmation_key_)) return;
+  // Always with the receiving drive: a format without a drive would format
+  // the current drive, which holds the suite's own data.
+  command_ = {{"format", receiving_drive_ + ":"}};
+  RunCommandText();
+}
+
+void DiskSave::TransferModeMenu() {
+  rt::Screen& screen = runtime_.screen;
+  do {
+    screen.ClearScreen();
+    screen.PrintLine("1.  I want to transfer all of the data.");
+    screen.PrintLine("    I have enough room on my receiving drive for it all.");
+    screen.PrintLine("");
+    screen.PrintLine("2.  I want to select and transfer one file at a time.");
+    screen.PrintLine("");
+    screen.PrintLine("     Type a 1 or a 2 to make your selection.");
+    transfer_mode_ = runtime_.keyboard.ReadKey(screen);
+  } while (transfer_mode_ != "1" && transfer_mode_ != "2");
+}
+
+void DiskSave::EraseChoiceMenu() {
+  rt::Screen& screen = runtime_.screen;
+  erase_choice_ = dialogue_.MenuKey(1, 2, kOneOrTwo, [&] {
+    screen.Locate(5, 10);
+    screen.PrintLine("Thank you!");
+    dialogue_.Pause(Dialogue::kThanksPause);
+    screen.ClearScreen();
+    screen.PrintLine("1.  Erase the original data, once it is transferred.");
+    screen.PrintLine("2.  Do not erase the original data.");
+    screen.PrintLine("");
+    screen.PrintLine("Which of the above choices do you want?");
+  });
+}
+
+void DiskSave::SkippedErase(const char* message) {
+  runtime_.screen.PrintLine(message);
+  dialogue_.Pause(Dialogue::kErrorPause);
+}
+
+void DiskSave::CopyAllFiles() {
+  command_ = {{"copy", data_drive_ + kCompact + "*.*", receiving_drive_ + ":*.*"}};
+  const rt::Outcome copied = RunCommandText();
+  if (erase_choice_ != "1") return;
+  // Only a copy that took every file lets the originals go.
+  if (copied != rt::Outcome::kDone) {
+    SkippedErase("The original data was not erased, because not every file could be copied.");
+    return;
+  }
+  rt::Screen& screen = runtime_.screen;
+  screen.ClearScreen();
+  screen.PrintLine("If you still want to erase all files, press Y and ENTER.");
+  screen.PrintLine("If you abort at this time, you will be left in the wrong subdirectory and");
+  screen.PrintLine("you will be forced to begin the program from the beginning.");
+  command_ = {{"erase", data_drive_ + kCompact + "*.*"}};
+  RunCommandText();
+}
+
+void DiskSave::CopyOneFileAtATime() {
+  const rt::Command listing{{"dir", "morvadex\\compact\\*.*"}};
+  const std::vector<std::string> instructions = {
+      "",
+      "",
+      "     Please type the file number of your choice.",
+      "     Place a period in the blank space.  For example, your file might",
+      "     look like this:  12345678.9 with the period substituted for the blank.",
+      "",
+  };
+  for (;;) {
+    dialogue_.FileChoice(listing, instructions, "     What is the file you want to transfer",
+                         file_name_, confirmation_key_);
+    command_ = {{"copy", data_drive_ + kCompact + file_name_, receiving_drive_ + ":"}};
+    const rt::Outcome copied = RunCommandText();
+    if (erase_choice_ == "1") {
+      if (copied == rt::Outcome::kDone) {
+        command_ = {{"erase", data_drive_ + kCompact + file_name_}};
+        RunCommandText();
+      } else {
+        SkippedErase("The file was not erased, because it could not be copied.");
+      }
+    }
+    AnotherFileMenu();
+    if (another_file_ != "1") return;
+  }
+}
+
+void DiskSave::AnotherFileMenu() {
+  rt::Screen& screen = runtime_.screen;
+  another_file_ = dialogue_.MenuKey(1, 2, "You must enter either a 1 or a 2.", [&] {
+    screen.Locate(5, 5);
+    screen.PrintLine("1.  I want to transfer another file.");
+    screen.Locate(6, 5);
+    screen.PrintLine("2.  I am finished.");
+    screen.Locate(7, 5);
+    screen.PrintLine("Which of the above to you want to do?");
+  });
+}
+
+}  // namespace disksave

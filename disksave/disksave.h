@@ -1,0 +1,61 @@
+#pragma once
+// DISKSAVE: the backup dialogue. It copies the data files of
+// morvadex\compact onto a backup disk, all at once or one at a time, can
+// format a new disk first and can erase the files it copied.
+
+#include <string>
+
+#include "disksave/dialogue.h"
+#include "runtime/command/command.h"
+
+namespace rt {
+struct Runtime;
+}
+
+namespace disksave {
+
+class DiskSave {
+ public:
+  explicit DiskSave(rt::Runtime& runtime) : runtime_(runtime), dialogue_(runtime) {}
+
+  // The whole dialogue; ends through EndProgram.
+  void Run();
+
+  // The steps, in the order Run takes them.
+  void BackupKindMenu();
+  void ReceivingDrive();
+  void DataDrive();
+  void FormatDisk();
+  void TransferModeMenu();
+  void EraseChoiceMenu();
+  void CopyAllFiles();
+  void CopyOneFileAtATime();
+  void AnotherFileMenu();
+
+  const std::string& backup_kind() const { return backup_kind_; }
+  const std::string& receiving_drive() const { return receiving_drive_; }
+  const std::string& data_drive() const { return data_drive_; }
+  const std::string& transfer_mode() const { return transfer_mode_; }
+  const std::string& erase_choice() const { return erase_choice_; }
+
+ private:
+  // Runs command_ and gives its outcome.
+  rt::Outcome RunCommandText();
+  // Says why an erase was skipped, below the copy's output.
+  void SkippedErase(const char* message);
+
+  rt::Runtime& runtime_;
+  Dialogue dialogue_;
+
+  std::string backup_kind_;      // "1" new disk, to be formatted; "2" used before
+  std::string receiving_drive_;  // as typed
+  std::string data_drive_;       // as typed
+  std::string transfer_mode_;    // "1" all files at once; "2" one file at a time
+  std::string erase_choice_;     // "1" erase each copied file; "2" leave them
+  std::string another_file_;     // "1" another file; "2" finished
+  std::string file_name_;        // as typed
+  std::string confirmation_key_;
+  rt::Command command_;          // the command being built
+};
+
+}  // namespace disksave

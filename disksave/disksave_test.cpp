@@ -1,0 +1,259 @@
+#include "disksave/disksave.h"
+
+#include <gtest/gtest.h>
+
+#include "disksave/test_harness.h"
+#include "runtime/screen.h"
+
+namespace disksave {
+namespace {
+
+using testing::ExpectFramesInOrder;
+using testing::Harness;
+using testing::Rows;
+using Words = std::vector<std::vector<std::string>>;
+
+const char kOneOrTwo[] = "You entered a number other than one or two.";
+const char kOneOrTwoAnother[] = "You must enter either a 1 or a 2.";
+
+std::string Script(const std::vector<std::string>& lines) {
+  std::string script;
+  for (const std::string& line : lines) script += line + "\n";
+  return script;
+}
+
+int RunDiskSave(Harness& h) {
+  return h.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); });
+}
+
+const std::string kBackupMenu =
+    Rows({"1.  This is a new backup disk which needs formatting.",
+          "2.  I am adding data to a backup disk I have used before.", "",
+          "Which of the above do you want to do?"});
+const std::string kTransferMenu =
+    Rows({"1.  I want to transfer all of the data.",
+          "    I have enough room on my receiving drive for it all.", "",
+          "2.  I want to select and transfer one file at a time.", "",
+          "     Type a 1 or a 2 to make your selection."});
+const std::string kThankYou = Rows({"", "", "", "", "         Thank you!"});
+const std::string kEraseMenu = Rows({"1.  Erase the original data, once it is transferred.",
+                                     "2.  Do not erase the original data.", "",
+                                     "Which of the above choices do you want?"});
+const std::string kAnotherMenu =
+    Rows({"", "", "", "", "    1.  I want to transfer another file.", "    2.  I am finished.",
+          "    Which of the above to you want to do?"});
+
+// One file at a time onto a new disk, erasing: two files, then finished.
+const std::vector<std::string> kOneByOne = {"1", "A", "C", "y", "2", "1", "12345678.9",
+                                            "y", "1", "23456789.1", "Y", "2"};
+const Words kOneByOneWords = {{"format", "A:"},
+                              {"dir", "morvadex\\compact\\*.*"},
+                              {"copy", "C:morvadex\\compact\\12345678.9", "A:"},
+                              {"erase", "C:morvadex\\compact\\12345678.9"},
+                              {"dir", "morvadex\\compact\\*.*"},
+                              {"copy", "C:morvadex\\compact\\23456789.1", "A:"},
+                              {"erase", "C:morvadex\\compact\\23456789.1"}};
+
+TEST(DiskSaveTest, EveryScreenOfOneFileAtATime) {
+  Harness h(Script(kOneByOne));
+  EXPECT_EQ(RunDiskSave(h), 0);
+  EXPECT_EQ(h.commands.words, kOneByOneWords);
+  EXPECT_EQ(h.pacer.steps(), std::vector<double>{500});
+  const std::string listing =
+      Rows({"<dir morvadex\\compact\\*.*>", "", "", "     Please type the file number of your choice.",
+            "     Place a period in the blank space.  For example, your file might",
+            "     look like this:  12345678.9 with the period substituted for the blank.", "",
+            "     What is the file you want to transfer? 12345678.9", "You typed 12345678.9.",
+            "Press Y if this is the file you want to transfer.",
+            "<copy C:morvadex\\compact\\12345678.9 A:>",
+            "<erase C:morvadex\\compact\\12345678.9>"});
+  ExpectFramesInOrder(
+      h.Frames(),
+      {kBackupMenu,
+       Rows({"Press the letter designating your receiving drive, then press ENTER.",
+             "What letter designates the drive to which you will transfer the data? A"}),
+       Rows({"", "", "", "", "", "", "", "", "",
+             "    Thank you!  Now please press the letter for the drive on which the original",
+             "    data is located, then press ENTER.", "",
+             "    On what drive is your data presently located? C"}),
+       Rows({"Are you sure you want to format your disk?  If you are sure, press Y.",
+             "<format A:>"}),
+       kTransferMenu, kThankYou, kEraseMenu, listing, kAnotherMenu});
+  // Key 2 in the last menu ends at once, with no closing message.
+  EXPECT_EQ(h.tr.screen().Text(), kAnotherMenu);
+}
+
+TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
+  Harness h(Script({"2", "A", "C", "1", "1"}));
+  EXPECT_EQ(RunDiskSave(h), 0);
+  EXPECT_EQ(h.commands.words,
+            (Words{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"},
+                   {"erase", "C:morvadex\\compact\\*.*"}}));
+  // The copy's output follows the erase menu; the warning screen comes next
+  // and the erase's output stays below it.
+  ExpectFramesInOrder(h.Frames(), {kEraseMenu + Rows({"<copy C:morvadex\\compact\\*.* A:*.*>"})});
+  EXPECT_EQ(h.tr.screen().Text(),
+            Rows({"If you still want to erase all files, press Y and ENTER.",
+                  "If you abort at this time, you will be left in the wrong subdirectory and",
+                  "you will be forced to begin the program from the beginning.",
+                  "<erase C:morvadex\\compact\\*.*>"}));
+}
+
+TEST(DiskSaveTest, ChoicesDecideWhichCommandsRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    Words words;
+  };
+  const Case cases[] = {
+      {"used disk, all, keep", {"2", "A", "C", "1", "2"}, {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}},
+      {"new disk, format refused with n",
+       {"1", "A", "C", "n", "1", "2"},
+       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}},
+      {"new disk, format refused with N",
+       {"1", "A", "C", "N", "1", "2"},
+       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}},
+      {"new disk, format refused with Enter",
+       {"1", "A", "C", "", "1", "2"},
+       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}},
+      {"new disk, format with Y",
+       {"1", "B", "D", "Y", "1", "2"},
+       {{"format", "B:"}, {"copy", "D:morvadex\\compact\\*.*", "B:*.*"}}},
+      {"one at a time, keep, file confirmation refused once",
+       {"2", "A", "C", "2", "2", "x", "n", "12345678.9", "y", "2"},
+       {{"dir", "morvadex\\compact\\*.*"},
+        {"dir", "morvadex\\compact\\*.*"},
+        {"copy", "C:morvadex\\compact\\12345678.9", "A:"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(Script(c.keys));
+    EXPECT_EQ(RunDiskSave(h), 0);
+    EXPECT_EQ(h.commands.words, c.words);
+  }
+}
+
+TEST(DiskSaveTest, EveryMenuRefusesEveryOtherKey) {
+  struct Menu {
+    const char* name;
+    std::size_t at;                // where the refused key goes into kOneByOne
+    std::vector<double> pauses;    // all pauses of the run
+    const char* message;           // shown during the error pause, or null
+  };
+  const Menu menus[] = {
+      {"BackupKindMenu", 0, {2000, 500}, kOneOrTwo},
+      {"TransferModeMenu", 4, {500}, nullptr},
+      // The "Thank you!" and its pause come again before the menu.
+      {"EraseChoiceMenu", 5, {500, 2000, 500}, kOneOrTwo},
+      {"AnotherFileMenu", 8, {500, 2000}, kOneOrTwoAnother},
+  };
+  for (const Menu& menu : menus) {
+    for (const char* key : {"0", "3", "9", "a", "Q", " ", ""}) {
+      SCOPED_TRACE(std::string(menu.name) + ", key '" + key + "'");
+      std::vector<std::string> keys = kOneByOne;
+      keys.insert(keys.begin() + static_cast<long>(menu.at), key);
+      Harness h(Script(keys));
+      EXPECT_EQ(RunDiskSave(h), 0);
+      // Every earlier answer stays as it was.
+      EXPECT_EQ(h.commands.words, kOneByOneWords);
+      EXPECT_EQ(h.pacer.steps(), menu.pauses);
+      if (menu.message != nullptr) {
+        EXPECT_NE(std::find(h.pacer.screens.begin(), h.pacer.screens.end(), Rows({menu.message})),
+                  h.pacer.screens.end());
+      }
+    }
+  }
+}
+
+TEST(DiskSaveTest, AFailedCopyErasesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<rt::Outcome> outcomes;
+    Words words;
+    std::size_t failed;   // which of the words is the failed copy
+    const char* message;  // below the copy's output, during a pause of 2000; or null
+  };
+  using rt::Outcome;
+  const Case cases[] = {
+      {"all files",
+       {"2", "A", "C", "1", "1"},
+       {Outcome::kFailed},
+       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
+       0,
+       "The original data was not erased, because not every file could be copied."},
+      {"one file, then one that copies",
+       {"2", "A", "C", "2", "1", "gone.1", "y", "1", "12345678.9", "y", "2"},
+       {Outcome::kDone, Outcome::kFailed, Outcome::kDone, Outcome::kDone},
+       {{"dir", "morvadex\\compact\\*.*"},
+        {"copy", "C:morvadex\\compact\\gone.1", "A:"},
+        {"dir", "morvadex\\compact\\*.*"},
+        {"copy", "C:morvadex\\compact\\12345678.9", "A:"},
+        {"erase", "C:morvadex\\compact\\12345678.9"}},
+       1,
+       "The file was not erased, because it could not be copied."},
+      {"one file, keeping the originals: nothing to say",
+       {"2", "A", "C", "2", "2", "gone.1", "y", "2"},
+       {Outcome::kDone, Outcome::kFailed},
+       {{"dir", "morvadex\\compact\\*.*"}, {"copy", "C:morvadex\\compact\\gone.1", "A:"}},
+       1,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(Script(c.keys));
+    h.commands.outcomes = c.outcomes;
+    EXPECT_EQ(RunDiskSave(h), 0);
+    EXPECT_EQ(h.commands.words, c.words);
+    if (c.message == nullptr) {
+      EXPECT_EQ(h.pacer.steps(), std::vector<double>{500});
+      continue;
+    }
+    EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
+    // The message stands right below the failed copy's output.
+    const std::string& paused = h.pacer.screens.at(1);
+    const std::string copy_line = "<" + rt::Command{c.words[c.failed]}.Text() + ">";
+    EXPECT_NE(paused.find(copy_line + "\n" + c.message + "\n"), std::string::npos) << paused;
+  }
+}
+
+TEST(DiskSaveTest, AnswersStayInsideTheirOneArgument) {
+  const std::string hostile[] = {"A",          "A:",           "",          "AB",
+                                 "A & del *.*", "A | format C:", "A; rm -rf /", "A > C:\\x",
+                                 "$(reboot)",  "..\\..\\",     "/etc/passwd", "\"A\" 'B'",
+                                 std::string(10000, 'x')};
+  for (const std::string& answer : hostile) {
+    SCOPED_TRACE("answer of " + std::to_string(answer.size()) + " bytes: " + answer.substr(0, 20));
+    {
+      // As both drives, all files at once on a new disk, erasing.
+      Harness h(Script({"1", answer, answer, "y", "1", "1"}));
+      EXPECT_EQ(RunDiskSave(h), 0);
+      EXPECT_EQ(h.commands.words, (Words{{"format", answer + ":"},
+                                         {"copy", answer + ":morvadex\\compact\\*.*", answer + ":*.*"},
+                                         {"erase", answer + ":morvadex\\compact\\*.*"}}));
+    }
+    {
+      // As the file name; the listing names no drive whatever the drives are.
+      Harness h(Script({"2", "A", "C", "2", "1", answer, "y", "2"}));
+      EXPECT_EQ(RunDiskSave(h), 0);
+      EXPECT_EQ(h.commands.words,
+                (Words{{"dir", "morvadex\\compact\\*.*"},
+                       {"copy", "C:morvadex\\compact\\" + answer, "A:"},
+                       {"erase", "C:morvadex\\compact\\" + answer}}));
+    }
+  }
+}
+
+TEST(DiskSaveTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
+  for (std::size_t lines = 0; lines < kOneByOne.size(); ++lines) {
+    SCOPED_TRACE("script cut after " + std::to_string(lines) + " lines");
+    Harness h(Script({kOneByOne.begin(), kOneByOne.begin() + static_cast<long>(lines)}));
+    EXPECT_EQ(RunDiskSave(h), 1);
+    EXPECT_FALSE(h.err.str().empty());
+    ASSERT_LE(h.commands.words.size(), kOneByOneWords.size());
+    EXPECT_TRUE(std::equal(h.commands.words.begin(), h.commands.words.end(), kOneByOneWords.begin()));
+  }
+}
+
+}  // namespace
+}  // namespace disksave

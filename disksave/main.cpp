@@ -1,0 +1,12 @@
+#include "disksave/disksave.h"
+#include "runtime/program.h"
+
+int main(int argc, char** argv) {
+  const std::string usage =
+      "Usage: disksave\n"
+      "Backs up the suite's data directory morvadex\\compact onto a backup disk, in a\n"
+      "dialogue. Run it in the suite's directory. C: is that directory; the other\n"
+      "drive letters come from drives.cfg there (\"A: /path/to/backup-folder\").\n";
+  return rt::RunMain(argc, argv, "disksave", usage,
+                     [](rt::Runtime& runtime) { disksave::DiskSave(runtime).Run(); });
+}
