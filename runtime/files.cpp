@@ -1,0 +1,181 @@
+#include "runtime/files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "runtime/cleanup.h"
+#include "runtime/dos_path.h"
+#include "runtime/failure.h"
+#include "runtime/filesystem.h"
+#include "runtime/numbers.h"
+
+namespace rt {
+
+namespace {
+
+constexpr char kEndOfFile = '\x1a';
+
+std::atomic<unsigned long> temp_counter{0};
+
+// The name of a file's temporary sibling. It starts with "." and is longer
+// than 8.3, so no DOS name the programs write can collide with it.
+std::string TempPathFor(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++temp_counter);
+}
+
+std::string ChannelName(int channel) { return "channel " + std::to_string(channel); }
+
+}  // namespace
+
+struct Files::Channel {
+  Mode mode = Mode::kInput;
+  std::string dos_path;
+  // Input: the file's bytes up to its end-of-file byte, and the read position.
+  std::string data;
+  size_t position = 0;
+  // Output: the temporary file, its cleanup slot and the host path it replaces.
+  std::unique_ptr<WritableFile> writer;
+  std::string temp, target;
+  int cleanup_slot = -1;
+};
+
+Files::Files(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {}
+
+Files::~Files() {
+  for (auto& channel : channels_) {
+    if (channel && channel->writer) {
+      channel->writer->Close();
+      fs_.Remove(channel->temp);
+      ReleaseTempFile(channel->cleanup_slot);
+    }
+  }
+  for (const Held& held : held_) {
+    fs_.Remove(held.temp);
+    ReleaseTempFile(held.cleanup_slot);
+  }
+}
+
+Files::Channel& Files::Get(int channel, const char* action) {
+  if (channel != 1 && channel != 2) {
+    Fail(std::string(action) + " " + ChannelName(channel), "", "there are only channels 1 and 2");
+  }
+  auto& slot = channels_[static_cast<size_t>(channel - 1)];
+  if (!slot) Fail(std::string(action) + " " + ChannelName(channel), "", "no file is open on it");
+  return *slot;
+}
+
+void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
+  const std::string path(dos_path);
+  if (channel != 1 && channel != 2) {
+    Fail("cannot open", path, ChannelName(channel) + " does not exist; there are only 1 and 2");
+  }
+  auto& slot = channels_[static_cast<size_t>(channel - 1)];
+  if (slot) Fail("cannot open", path, ChannelName(channel) + " is already open");
+
+  std::string host;
+  if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
+  auto opened = std::make_unique<Channel>();
+  opened->mode = mode;
+  opened->dos_path = path;
+  if (mode == Mode::kInput) {
+    if (int error = fs_.ReadAll(host, &opened->data)) Fail("cannot open", path, CauseOf(error));
+    const size_t end = opened->data.find(kEndOfFile);
+    if (end != std::string::npos) opened->data.resize(end);
+  } else {
+    // A path ending in "/" or naming a directory cannot become a file.
+    FileInfo info;
+    if (host.empty() || host.back() == '/' ||
+        (fs_.Stat(host, &info) == 0 && info.is_directory)) {
+      Fail("cannot open", path, CauseOf(EISDIR));
+    }
+    opened->target = host;
+    opened->temp = TempPathFor(host);
+    if (int error = fs_.Create(opened->temp, &opened->writer)) {
+      Fail("cannot open", path, CauseOf(error));
+    }
+    opened->cleanup_slot = RegisterTempFile(opened->temp);
+  }
+  slot = std::move(opened);
+}
+
+std::string Files::ReadTextField(int channel) {
+  Channel& c = Get(channel, "cannot read");
+  if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
+  if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
+  const size_t end = c.data.find_first_of(",\r\n", c.position);
+  if (end == std::string::npos) {
+    std::string field = c.data.substr(c.position);
+    c.position = c.data.size();
+    return field;
+  }
+  std::string field = c.data.substr(c.position, end - c.position);
+  c.position = end + 1;
+  if (c.data[end] == '\r' && c.position < c.data.size() && c.data[c.position] == '\n') {
+    ++c.position;
+  }
+  return field;
+}
+
+double Files::ReadNumberField(int channel) { return TextValue(ReadTextField(channel)); }
+
+void Files::PrintNumberLine(float value, int channel) {
+  Channel& c = Get(channel, "cannot write");
+  if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
+  c.data += NumberText(value) + "\r\n";
+}
+
+void Files::PrintNumberLine(double value, int channel) {
+  Channel& c = Get(channel, "cannot write");
+  if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
+  c.data += NumberText(value) + "\r\n";
+}
+
+void Files::CloseFile(int channel) {
+  Get(channel, "cannot close");
+  std::unique_ptr<Channel> c = std::move(channels_[static_cast<size_t>(channel - 1)]);
+  if (c->mode == Mode::kInput) return;
+
+  int error = c->writer->Append(c->data);
+  if (error == 0) error = c->writer->Sync();
+  const int close_error = c->writer->Close();
+  if (error == 0) error = close_error;
+  c->writer.reset();
+  if (error == 0 && !holding_) error = fs_.Rename(c->temp, c->target);
+  if (error != 0) {
+    fs_.Remove(c->temp);
+    ReleaseTempFile(c->cleanup_slot);
+    Fail("cannot write", c->dos_path, CauseOf(error));
+  }
+  if (holding_) {
+    held_.push_back(Held{c->dos_path, c->temp, c->target, c->cleanup_slot});
+  } else {
+    ReleaseTempFile(c->cleanup_slot);
+  }
+}
+
+void Files::HoldOutputs() { holding_ = true; }
+
+void Files::CommitOutputs() {
+  std::vector<Held> held = std::move(held_);
+  held_.clear();
+  holding_ = false;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (int error = fs_.Rename(held[i].temp, held[i].target)) {
+      // This file and every later one keep their old contents.
+      for (size_t j = i; j < held.size(); ++j) {
+        fs_.Remove(held[j].temp);
+        ReleaseTempFile(held[j].cleanup_slot);
+      }
+      Fail("cannot write", held[i].dos_path, CauseOf(error));
+    }
+    ReleaseTempFile(held[i].cleanup_slot);
+  }
+}
+
+}  // namespace rt

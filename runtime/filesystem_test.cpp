@@ -1,0 +1,120 @@
+#include "runtime/filesystem.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "runtime/testing/test_runtime.h"
+
+namespace rt {
+namespace {
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  while (readdir(dir) != nullptr) ++count;
+  closedir(dir);
+  return count;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& relative) { return t_.dir() + "/" + relative; }
+  testing::TestRuntime t_;
+  RealFileSystem fs_;
+};
+
+TEST_F(FileSystemTest, ListsSortedByBytesWithoutDotEntries) {
+  t_.WriteFile("b", "12");
+  t_.WriteFile("B", "");
+  t_.WriteFile("a", "");
+  t_.MakeDir("C");
+  std::vector<FileInfo> entries;
+  ASSERT_EQ(fs_.List(t_.dir(), &entries), 0);
+  std::vector<std::string> names;
+  for (const FileInfo& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "C", "a", "b"}));
+  EXPECT_TRUE(entries[1].is_directory);
+  EXPECT_FALSE(entries[3].is_directory);
+  EXPECT_EQ(entries[3].size, 2u);
+  EXPECT_EQ(fs_.List(Path("none"), &entries), ENOENT);
+  EXPECT_EQ(fs_.List(Path("a"), &entries), ENOTDIR);
+}
+
+TEST_F(FileSystemTest, ReadsCreatesRenamesAndRemoves) {
+  t_.WriteFile("old", "old data");
+  t_.MakeDir("dir");
+  std::string data;
+  EXPECT_EQ(fs_.ReadAll(Path("old"), &data), 0);
+  EXPECT_EQ(data, "old data");
+  EXPECT_EQ(fs_.ReadAll(Path("dir"), &data), EISDIR);
+  EXPECT_EQ(fs_.ReadAll(Path("none"), &data), ENOENT);
+  EXPECT_EQ(fs_.ReadAll(Path("old/"), &data), ENOTDIR);
+
+  std::unique_ptr<WritableFile> file;
+  EXPECT_EQ(fs_.Create(Path("old"), &file), EEXIST);
+  ASSERT_EQ(fs_.Create(Path("new"), &file), 0);
+  EXPECT_EQ(file->Append("new "), 0);
+  EXPECT_EQ(file->Append(std::string(100000, 'x')), 0);
+  EXPECT_EQ(file->Sync(), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Close(), EBADF);
+  EXPECT_EQ(fs_.Rename(Path("new"), Path("old")), 0);
+  EXPECT_EQ(t_.ReadFile("old"), "new " + std::string(100000, 'x'));
+  EXPECT_FALSE(t_.Exists("new"));
+
+  FileInfo info;
+  EXPECT_EQ(fs_.Stat(Path("dir"), &info), 0);
+  EXPECT_TRUE(info.is_directory);
+  EXPECT_EQ(info.name, "dir");
+  EXPECT_EQ(fs_.Remove(Path("old")), 0);
+  EXPECT_EQ(fs_.Remove(Path("old")), ENOENT);
+  std::uint64_t free_bytes = 0;
+  EXPECT_EQ(fs_.FreeBytes(t_.dir(), &free_bytes), 0);
+  EXPECT_GT(free_bytes, 0u);
+}
+
+// The changing operations in the order a replaced file goes through them.
+// Each step's result and what it leaves on disk when it is the one failed.
+TEST_F(FileSystemTest, FaultyFileSystemFailsTheKthChangeOnly) {
+  for (long k = 1; k <= 7; ++k) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    t_.WriteFile("target", "old");
+    const int descriptors = OpenDescriptors();
+    FaultyFileSystem faulty(fs_, k, ENOSPC);
+    std::vector<int> results;
+    std::unique_ptr<WritableFile> file;
+    std::string data;
+    results.push_back(faulty.Create(Path("temp"), &file));               // 1
+    EXPECT_EQ(t_.Exists("temp"), k != 1);  // a failed Create creates nothing
+    if (file) {
+      EXPECT_EQ(faulty.ReadAll(Path("target"), &data), 0);  // never counted
+      results.push_back(file->Append("new"));                            // 2
+      results.push_back(file->Sync());                                   // 3
+      results.push_back(file->Close());                                  // 4
+      file.reset();
+      EXPECT_EQ(t_.ReadFile("temp"), k == 2 ? "" : "new");  // a failed Append writes nothing
+      results.push_back(faulty.Rename(Path("temp"), Path("target")));    // 5
+      EXPECT_EQ(t_.ReadFile("target"), k == 5 ? "old" : k == 2 ? "" : "new");
+      t_.WriteFile("extra", "");
+      results.push_back(faulty.Remove(Path("extra")));                   // 6
+      EXPECT_EQ(t_.Exists("extra"), k == 6);
+    }
+    // A failed Close, too, releases the descriptor.
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    for (size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i], static_cast<long>(i) + 1 == k ? ENOSPC : 0) << "operation " << i + 1;
+    }
+    EXPECT_EQ(faulty.failed(), k <= 6);
+    EXPECT_EQ(faulty.operations(), k == 1 ? 1 : 6);
+    fs_.Remove(Path("temp"));
+    fs_.Remove(Path("extra"));
+  }
+}
+
+}  // namespace
+}  // namespace rt
