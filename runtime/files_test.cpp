@@ -1,0 +1,254 @@
+#include "runtime/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/failure.h"
+#include "runtime/filesystem.h"
+#include "runtime/testing/test_runtime.h"
+
+namespace rt {
+namespace {
+
+using Mode = Files::Mode;
+
+// The message of the failure `body` ends with, or "no failure".
+std::string FailureOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  testing::TestRuntime t_;
+  RealFileSystem fs_;
+};
+
+TEST_F(FilesTest, FieldsEndAtCommasLineEndsAndTheEndOfFileByte) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"no line end", "5", {"5"}},
+      {"CRLF", "5\r\n", {"5"}},
+      {"empty file", "", {}},
+      {"commas and lines", "a,b\r\nc", {"a", "b", "c"}},
+      {"LF, CR, CRLF and an empty line", "a\nb\rc\r\n\r\nd\n", {"a", "b", "c", "", "d"}},
+      {"CR then LF then CR", "a\r\rb", {"a", "", "b"}},
+      {"empty fields between commas", ",,x", {"", "", "x"}},
+      {"blanks and quotes are kept", " x , \"y,z\"", {" x ", " \"y", "z\""}},
+      {"0x1A ends the file", "1,2\x1a" "3,4\r\n", {"1", "2"}},
+      {"0x1A first", "\x1a" "1\r\n", {}},
+      {"other control bytes are data", std::string("a\tb\0c", 5), {std::string("a\tb\0c", 5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t_.WriteFile("MORVADEX/F", c.contents);
+    Files files(fs_, t_.dir());
+    files.OpenFile("morvadex\\f", 1, Mode::kInput);
+    for (const std::string& field : c.fields) EXPECT_EQ(files.ReadTextField(1), field);
+    EXPECT_EQ(FailureOf([&] { files.ReadTextField(1); }),
+              "cannot read morvadex\\f: read past the end of the file");
+    files.CloseFile(1);
+  }
+}
+
+TEST_F(FilesTest, NumberFieldsAreTheValuesOfTextFields) {
+  t_.WriteFile("G", "12.5, 3\r\nabc,-.5E1\r\n");
+  Files files(fs_, t_.dir());
+  files.OpenFile("G", 2, Mode::kInput);
+  EXPECT_EQ(files.ReadNumberField(2), 12.5);
+  EXPECT_EQ(files.ReadNumberField(2), 3);
+  EXPECT_EQ(files.ReadNumberField(2), 0);
+  EXPECT_EQ(files.ReadNumberField(2), -5);
+  EXPECT_THROW(files.ReadNumberField(2), Failure);
+}
+
+TEST_F(FilesTest, OpeningFailsWithTheDosPathAndTheCause) {
+  t_.WriteFile("aNEW#/50/7", "x");
+  struct Case {
+    const char* dos_path;
+    Mode mode;
+    const char* message;
+  } cases[] = {
+      {"aNEW#\\50\\8", Mode::kInput, "cannot open aNEW#\\50\\8: no such file"},
+      {"anew#\\50", Mode::kInput, "cannot open anew#\\50: is a directory, not a file"},
+      {"aNEW#\\50\\", Mode::kInput, "cannot open aNEW#\\50\\: is a directory, not a file"},
+      {"aNEW#\\50\\7\\", Mode::kInput, "cannot open aNEW#\\50\\7\\: no such directory"},
+      {"aNEW#\\50", Mode::kOutput, "cannot open aNEW#\\50: is a directory, not a file"},
+      {"aNEW#\\50\\", Mode::kOutput, "cannot open aNEW#\\50\\: is a directory, not a file"},
+      {"NODIR\\H", Mode::kOutput, "cannot open NODIR\\H: no such file"},
+      {"a/b", Mode::kInput, "cannot open a/b: invalid file name"},
+      {"a/b", Mode::kOutput, "cannot open a/b: invalid file name"},
+  };
+  for (const Case& c : cases) {
+    Files files(fs_, t_.dir());
+    EXPECT_EQ(FailureOf([&] { files.OpenFile(c.dos_path, 1, c.mode); }), c.message);
+    // The channel stays free after a failed open.
+    EXPECT_EQ(FailureOf([&] { files.OpenFile("aNEW#\\50\\7", 1, Mode::kInput); }), "no failure");
+  }
+  EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"aNEW#/50/7"});
+}
+
+TEST_F(FilesTest, MisusedChannelsAreFailingOperations) {
+  t_.WriteFile("IN", "1\r\n");
+  Files files(fs_, t_.dir());
+  files.OpenFile("IN", 1, Mode::kInput);
+  files.OpenFile("OUT", 2, Mode::kOutput);
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    const char* message;
+  } cases[] = {
+      {"channel 3", [&] { files.OpenFile("IN", 3, Mode::kInput); },
+       "cannot open IN: channel 3 does not exist; there are only 1 and 2"},
+      {"channel 0", [&] { files.ReadTextField(0); },
+       "cannot read channel 0: there are only channels 1 and 2"},
+      {"open twice", [&] { files.OpenFile("IN", 1, Mode::kInput); },
+       "cannot open IN: channel 1 is already open"},
+      {"read an output", [&] { files.ReadTextField(2); },
+       "cannot read OUT: the file is open for output"},
+      {"write an input", [&] { files.PrintNumberLine(1.0f, 1); },
+       "cannot write IN: the file is open for input"},
+      {"not finite", [&] { files.PrintNumberLine(1e300 * 1e300, 2); },
+       "Overflow in NumberText: the value is not finite"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.body), c.message) << c.what;
+  files.CloseFile(1);
+  EXPECT_EQ(FailureOf([&] { files.ReadTextField(1); }),
+            "cannot read channel 1: no file is open on it");
+  EXPECT_EQ(FailureOf([&] { files.CloseFile(1); }),
+            "cannot close channel 1: no file is open on it");
+}
+
+TEST_F(FilesTest, OutputReplacesTheFileOnlyWhenClosed) {
+  t_.WriteFile("MORVADEX/12345678.9H", "old\r\n");
+  Files files(fs_, t_.dir());
+  files.OpenFile("morvadex\\12345678.9H", 1, Mode::kOutput);
+  files.PrintNumberLine(0.5f, 1);
+  files.PrintNumberLine(-1.0 / 3, 1);
+  files.PrintNumberLine(12345678.0f, 1);
+  EXPECT_EQ(t_.ReadFile("MORVADEX/12345678.9H"), "old\r\n");
+  const std::vector<std::string> during = t_.ListAll();
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[0].rfind("MORVADEX/.12345678.9H.tmp-", 0), 0u) << during[0];
+  files.CloseFile(1);
+  EXPECT_EQ(t_.ReadFile("MORVADEX/12345678.9H"), " .5\r\n-.3333333333333333\r\n 1.234568E+07\r\n");
+  EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"MORVADEX/12345678.9H"});
+
+  // A new file takes its name as written; an output with nothing printed is empty.
+  files.OpenFile("morvadex\\NewOne", 2, Mode::kOutput);
+  files.CloseFile(2);
+  EXPECT_EQ(t_.ReadFile("MORVADEX/NewOne"), "");
+}
+
+TEST_F(FilesTest, AnUnclosedOutputLeavesTheOldFileAndNoTemporary) {
+  t_.WriteFile("H", "old");
+  {
+    Files files(fs_, t_.dir());
+    files.OpenFile("H", 1, Mode::kOutput);
+    files.PrintNumberLine(1.0f, 1);
+    files.HoldOutputs();
+    files.OpenFile("L", 2, Mode::kOutput);
+    files.CloseFile(2);  // held, never committed
+  }
+  EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"H"});
+  EXPECT_EQ(t_.ReadFile("H"), "old");
+}
+
+TEST_F(FilesTest, HeldOutputsAreReplacedTogetherOnCommit) {
+  t_.WriteFile("H", "old H");
+  t_.WriteFile("L", "old L");
+  Files files(fs_, t_.dir());
+  files.HoldOutputs();
+  for (const char* name : {"H", "L", "M"}) {
+    files.OpenFile(name, 1, Mode::kOutput);
+    files.PrintNumberLine(2.0f, 1);
+    files.CloseFile(1);
+  }
+  EXPECT_EQ(t_.ReadFile("H"), "old H");
+  EXPECT_EQ(t_.ReadFile("L"), "old L");
+  EXPECT_FALSE(t_.Exists("M"));
+  files.CommitOutputs();
+  EXPECT_EQ(t_.ListAll(), (std::vector<std::string>{"H", "L", "M"}));
+  for (const char* name : {"H", "L", "M"}) EXPECT_EQ(t_.ReadFile(name), " 2\r\n");
+  // After a commit, outputs are renamed at their close again.
+  files.OpenFile("H", 1, Mode::kOutput);
+  files.CloseFile(1);
+  EXPECT_EQ(t_.ReadFile("H"), "");
+}
+
+// Writing two held files and committing them, with the k-th change to the
+// disk failed: every k reports the failure with the file's DOS path, leaves
+// no temporary behind, and leaves each file either old or wholly new; and the
+// files are new only when their renames took place, in order.
+TEST_F(FilesTest, EveryFailedChangeLeavesOldFilesWholeAndNoTemporaries) {
+  auto run = [&](FileSystem& fs) {
+    Files files(fs, t_.dir());
+    files.HoldOutputs();
+    files.OpenFile("h", 1, Mode::kOutput);
+    files.PrintNumberLine(1.0f, 1);
+    files.CloseFile(1);
+    files.OpenFile("l", 1, Mode::kOutput);
+    files.PrintNumberLine(2.0f, 1);
+    files.CloseFile(1);
+    files.CommitOutputs();
+  };
+  long clean_operations = 0;
+  {
+    t_.WriteFile("H", "old H");
+    t_.WriteFile("L", "old L");
+    FaultyFileSystem counting(fs_, 0, ENOSPC);
+    run(counting);
+    clean_operations = counting.operations();
+    ASSERT_EQ(t_.ReadFile("L"), " 2\r\n");
+  }
+  ASSERT_GE(clean_operations, 10);  // per file: Create, Append, Sync, Close, Rename
+  for (long k = 1; k <= clean_operations; ++k) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    t_.WriteFile("H", "old H");
+    t_.WriteFile("L", "old L");
+    FaultyFileSystem faulty(fs_, k, ENOSPC);
+    const std::string message = FailureOf([&] { run(faulty); });
+    EXPECT_TRUE(faulty.failed());
+    EXPECT_TRUE(message == "cannot open h: disk full" || message == "cannot write h: disk full" ||
+                message == "cannot open l: disk full" || message == "cannot write l: disk full")
+        << message;
+    EXPECT_EQ(t_.ListAll(), (std::vector<std::string>{"H", "L"}));
+    const std::string h = t_.ReadFile("H"), l = t_.ReadFile("L");
+    EXPECT_TRUE(h == "old H" || h == " 1\r\n") << h;
+    EXPECT_EQ(l, "old L");  // the last rename is the last change
+    // H is replaced only by the commit's first rename, the next to last change.
+    EXPECT_EQ(h == " 1\r\n", k == clean_operations);
+  }
+}
+
+TEST_F(FilesTest, AFailedCloseWithoutHoldingKeepsTheOldFile) {
+  t_.WriteFile("N", "old N");
+  for (long k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    FaultyFileSystem faulty(fs_, k, EIO);
+    Files files(faulty, t_.dir());
+    const std::string message = FailureOf([&] {
+      files.OpenFile("N", 2, Mode::kOutput);
+      files.PrintNumberLine(3.0, 2);
+      files.CloseFile(2);
+    });
+    EXPECT_EQ(message, std::string(k == 1 ? "cannot open" : "cannot write") +
+                           " N: input/output error");
+    EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"N"});
+    EXPECT_EQ(t_.ReadFile("N"), "old N");
+  }
+}
+
+}  // namespace
+}  // namespace rt
