@@ -27,9 +27,9 @@ DriveTable DriveTable::Parse(std::string_view text, const std::string& root) {
     std::string_view line = Trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.empty() || line.front() == '#') continue;
-    // "<letter>:" then at least one blank, then the folder.
-    if (line.size() < 4 || !IsLetter(line[0]) || line[1] != ':' || !IsBlank(line[2])) continue;
-    const std::string_view folder = Trim(line.substr(3));
+    // "<letter>:", blanks, then the folder.
+    if (line.size() < 3 || !IsLetter(line[0]) || line[1] != ':') continue;
+    const std::string_view folder = Trim(line.substr(2));
     if (folder.empty() || folder.find('\0') != std::string_view::npos) continue;
     const char letter = Upper(line[0]);
     if (table.folders_.count(letter) != 0) continue;  // C:, or a letter given twice
