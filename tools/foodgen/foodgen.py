@@ -172,8 +172,14 @@ SERVING_PREFERENCE = (
     "bottle", "serving", "cup", "tbsp", "tablespoon", "fl oz", "tsp",
     "teaspoon",
 )
-SERVING_OVERRIDE = {"01123": "large", "14400": "cup medium", "05064": "breast",
-                    "12061": "oz"}
+# Foods whose natural unit is not the first the preference finds:
+# NDB number -> (measure name prefix, label for the serving text or None).
+SERVING_OVERRIDE = {
+    "01123": ("large", None), "14400": ("cup medium", None),
+    "05064": ("breast", None), "12061": ("oz", None), "19335": ("tsp", None),
+    "11529": ("medium", None), "11124": ("medium", None),
+    "09316": ("cup, halves", None), "11674": ("potato medium", "medium"),
+}
 
 # Record nutrient fields in column order: (source nutrient, factor to the
 # record's unit). Magnesium is held in grams and alcohol in milligrams, as the
@@ -254,10 +260,9 @@ def number_text(value):
 
 def serving_of(food, cup_grams, cup_adjusted):
     """(serving text, grams) of the record's serving."""
+    wanted, label = SERVING_OVERRIDE.get(food.uid, (None, None))
     if cup_adjusted:
-        name = SERVING_OVERRIDE.get(food.uid, "cup")
-        return "1 " + name, cup_grams
-    wanted = SERVING_OVERRIDE.get(food.uid)
+        return "1 " + (wanted or "cup"), cup_grams
     candidates = [m for m in food.measures if not is_container(m.name)]
     chosen = None
     if wanted:
@@ -270,9 +275,18 @@ def serving_of(food, cup_grams, cup_adjusted):
         chosen = next((m for m in candidates if not m.name.startswith("lb")), None)
     if chosen is None:
         return "100 g", 100.0
-    amount = ("%g" % chosen.amount)
-    label = chosen.name.split(",")[0].split("(")[0].strip()
-    return ("%s %s" % (amount, label))[:12].rstrip(), chosen.grams
+    label = label or chosen.name.split(",")[0].split("(")[0].strip()
+    text = "%g" % chosen.amount
+    short_units = {"tablespoon": "tbsp", "tablespoons": "tbsp", "Tbsp": "tbsp",
+                   "teaspoon": "tsp", "teaspoons": "tsp"}
+    for word in label.split():
+        word = short_units.get(word, word)
+        # "serving 2 tbsp", "can or bottle": the unit's first words suffice.
+        if (len(text) + 1 + len(word) > 12 or word[0].isdigit()
+                or word in ("or", "of")):
+            break
+        text += " " + word
+    return text, chosen.grams
 
 
 def food_record(food, new_number_text, serving, grams):
