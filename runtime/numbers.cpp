@@ -42,12 +42,7 @@ std::string Format(T value, int precision, char exponent_letter) {
   int e = 0;
   Digits(std::fabs(value), precision, &d, &e);
   const int len = static_cast<int>(d.size());
-  // The exponent form's length: digits, a point when more than one digit,
-  // the letter, the sign and at least two exponent digits.
   const int exponent_value = e - 1;
-  const int exponent_digits =
-      static_cast<int>(std::to_string(exponent_value < 0 ? -exponent_value : exponent_value).size());
-  const int exponent_length = len + (len > 1 ? 1 : 0) + 2 + (exponent_digits < 2 ? 2 : exponent_digits);
   if (e > 0) {
     if ((len > e ? len : e) <= precision) {
       if (len <= e) {
@@ -61,11 +56,10 @@ std::string Format(T value, int precision, char exponent_letter) {
       return out;
     }
   } else {
-    // A small magnitude is written as "." and its leading zeros only when
-    // that needs no more digits than the precision holds and is no longer
-    // than the exponent form: " .001", " .0625", but " 1E-07", " 1.5D-10".
-    const int fixed_length = 1 + (-e) + len;
-    if (-e + len <= precision && fixed_length <= exponent_length) {
+    // A magnitude below 1 is written as "." and its leading zeros when the
+    // zeros and the digits together fit in the precision: " .001",
+    // " .0000001", but " 1.1E-07" (eight digits for a single).
+    if (-e + len <= precision) {
       out += '.';
       out.append(static_cast<size_t>(-e), '0');
       out += d;
