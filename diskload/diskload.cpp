@@ -79,9 +79,11 @@ void DiskLoad::RestoreSelectedFiles() {
     dialogue_.FileChoice(listing, instructions,
                          "     What is the number of the file you want to transfer", file_name_,
                          confirmation_key_);
-    command_ = {{"copy", storage_drive_ + ":" + file_name_,
-                 suite_drive_ + ":morvadex\\compact\\" + file_name_}};
-    rt::RunCommand(runtime_, command_);
+    if (dialogue_.NamesOneFile(file_name_)) {
+      command_ = {{"copy", storage_drive_ + ":" + file_name_,
+                   suite_drive_ + ":morvadex\\compact\\" + file_name_}};
+      rt::RunCommand(runtime_, command_);
+    }
     screen.ClearScreen();
     screen.PrintLine("Do you want to restore any other files (Y/N)?");
     more_files_ = runtime_.keyboard.ReadKey(screen);

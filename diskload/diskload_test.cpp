@@ -133,12 +133,27 @@ TEST(DiskLoadTest, AnswersStayInsideTheirOneArgument) {
       EXPECT_EQ(h.commands.words,
                 (Words{{"copy", answer + ":*.*", answer + ":morvadex\\compact\\*.*"}}));
     }
-    {
+    if (answer.find('\\') == std::string::npos) {  // a path is refused, below
       Harness h(Script({"2", "A", "C", answer, "y", "n"}));
       EXPECT_EQ(RunDiskLoad(h), 0);
       EXPECT_EQ(h.commands.words, (Words{{"dir", "A:\\*.*"},
                                          {"copy", "A:" + answer, "C:morvadex\\compact\\" + answer}}));
     }
+  }
+}
+
+TEST(DiskLoadTest, AFileNameThatIsAPathIsRefused) {
+  for (const char* name : {"..\\..\\", "..\\drives.cfg", "\\12345678.9", ".", ".."}) {
+    SCOPED_TRACE(name);
+    Harness h(Script({"2", "A", "C", name, "y", "y", "12345678.9", "y", "n"}));
+    EXPECT_EQ(RunDiskLoad(h), 0);
+    // The refused name is not restored; the dialogue goes on to the question.
+    EXPECT_EQ(h.commands.words, (Words{{"dir", "A:\\*.*"},
+                                       {"dir", "A:\\*.*"},
+                                       {"copy", "A:12345678.9", "C:morvadex\\compact\\12345678.9"}}));
+    EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
+    EXPECT_NE(h.pacer.screens.at(0).find(std::string(disksave::kNotOneFile)), std::string::npos);
+    EXPECT_EQ(h.tr.screen().Text(), kClosing);
   }
 }
 

@@ -8,6 +8,9 @@
 
 namespace disksave {
 
+const char kNotOneFile[] =
+    "The file name may not hold a \"\\\" or be \".\" or \"..\"; nothing was transferred.";
+
 void Dialogue::Pause(float count) {
   runtime_.screen.Sync();
   runtime_.pacer.Wait(count);
@@ -57,6 +60,15 @@ void Dialogue::FileChoice(const rt::Command& listing, const std::vector<std::str
     screen.PrintLine("You pressed a key other than Y.  Let's try again.");
     Pause(kErrorPause);
   }
+}
+
+bool Dialogue::NamesOneFile(const std::string& file_name) {
+  if (file_name.find('\\') == std::string::npos && file_name != "." && file_name != "..") {
+    return true;
+  }
+  runtime_.screen.PrintLine(kNotOneFile);
+  Pause(kErrorPause);
+  return false;
 }
 
 }  // namespace disksave

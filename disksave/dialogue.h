@@ -16,6 +16,9 @@ struct Runtime;
 
 namespace disksave {
 
+// What NamesOneFile shows for a name it refuses.
+extern const char kNotOneFile[];
+
 class Dialogue {
  public:
   explicit Dialogue(rt::Runtime& runtime) : runtime_(runtime) {}
@@ -49,6 +52,13 @@ class Dialogue {
   // only once the file is confirmed, with its name in `file_name`.
   void FileChoice(const rt::Command& listing, const std::vector<std::string>& instructions,
                   std::string_view prompt, std::string& file_name, std::string& confirmation_key);
+
+  // True when the confirmed file name names a file of the directory the
+  // command puts it in. A name holding a "\" or made of "." or ".." is a
+  // path that reaches other directories of the drive (the suite's own files
+  // among them); such a name is refused on the screen, below what stands
+  // there, with a pause, and the caller hands no command for it.
+  bool NamesOneFile(const std::string& file_name);
 
   // Pause counts: after every error message, and after a "Thank you!".
   static constexpr float kErrorPause = 2000;

@@ -140,18 +140,22 @@ void DiskSave::CopyOneFileAtATime() {
   for (;;) {
     dialogue_.FileChoice(listing, instructions, "     What is the file you want to transfer",
                          file_name_, confirmation_key_);
-    command_ = {{"copy", data_drive_ + kCompact + file_name_, receiving_drive_ + ":"}};
-    const rt::Outcome copied = RunCommandText();
-    if (erase_choice_ == "1") {
-      if (copied == rt::Outcome::kDone) {
-        command_ = {{"erase", data_drive_ + kCompact + file_name_}};
-        RunCommandText();
-      } else {
-        SkippedErase("The file was not erased, because it could not be copied.");
-      }
-    }
+    if (dialogue_.NamesOneFile(file_name_)) CopyOneFile();
     AnotherFileMenu();
     if (another_file_ != "1") return;
+  }
+}
+
+void DiskSave::CopyOneFile() {
+  command_ = {{"copy", data_drive_ + kCompact + file_name_, receiving_drive_ + ":"}};
+  const rt::Outcome copied = RunCommandText();
+  if (erase_choice_ != "1") return;
+  // Only a file that was copied may be erased.
+  if (copied == rt::Outcome::kDone) {
+    command_ = {{"erase", data_drive_ + kCompact + file_name_}};
+    RunCommandText();
+  } else {
+    SkippedErase("The file was not erased, because it could not be copied.");
   }
 }
 

@@ -30,6 +30,7 @@ class DiskSave {
   void EraseChoiceMenu();
   void CopyAllFiles();
   void CopyOneFileAtATime();
+  void CopyOneFile();  // the copy of the chosen file, then its erase
   void AnotherFileMenu();
 
   const std::string& backup_kind() const { return backup_kind_; }

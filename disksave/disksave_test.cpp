@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "disksave/test_harness.h"
 #include "runtime/screen.h"
 
@@ -232,8 +234,9 @@ TEST(DiskSaveTest, AnswersStayInsideTheirOneArgument) {
                                          {"copy", answer + ":morvadex\\compact\\*.*", answer + ":*.*"},
                                          {"erase", answer + ":morvadex\\compact\\*.*"}}));
     }
-    {
-      // As the file name; the listing names no drive whatever the drives are.
+    if (answer.find('\\') == std::string::npos) {
+      // As the file name (a path is refused, below); the listing names no
+      // drive whatever the drives are.
       Harness h(Script({"2", "A", "C", "2", "1", answer, "y", "2"}));
       EXPECT_EQ(RunDiskSave(h), 0);
       EXPECT_EQ(h.commands.words,
@@ -241,6 +244,23 @@ TEST(DiskSaveTest, AnswersStayInsideTheirOneArgument) {
                        {"copy", "C:morvadex\\compact\\" + answer, "A:"},
                        {"erase", "C:morvadex\\compact\\" + answer}}));
     }
+  }
+}
+
+TEST(DiskSaveTest, AFileNameThatIsAPathIsRefused) {
+  for (const char* name : {"..\\..\\", "..\\..\\drives.cfg", "a\\b", "\\xcolor", ".", ".."}) {
+    SCOPED_TRACE(name);
+    Harness h(Script({"2", "A", "C", "2", "1", name, "y", "2"}));
+    EXPECT_EQ(RunDiskSave(h), 0);
+    // Neither copied nor erased.
+    EXPECT_EQ(h.commands.words, (Words{{"dir", "morvadex\\compact\\*.*"}}));
+    EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
+    const std::string& paused = h.pacer.screens.at(1);
+    EXPECT_NE(paused.find("Press Y if this is the file you want to transfer.\n" +
+                          std::string(kNotOneFile) + "\n"),
+              std::string::npos)
+        << paused;
+    EXPECT_EQ(h.tr.screen().Text(), kAnotherMenu);
   }
 }
 
@@ -252,6 +272,42 @@ TEST(DiskSaveTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
     EXPECT_FALSE(h.err.str().empty());
     ASSERT_LE(h.commands.words.size(), kOneByOneWords.size());
     EXPECT_TRUE(std::equal(h.commands.words.begin(), h.commands.words.end(), kOneByOneWords.begin()));
+  }
+}
+
+}  // namespace
+}  // namespace disksave
+
+namespace disksave {
+namespace {
+
+// With the real command interpreter on a file system that fills up while the
+// backup is written (each of its changes in turn): the copy fails, so the
+// originals all stay.
+TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
+  for (long fail_at = 1; fail_at <= 10; ++fail_at) {  // 5 changes a file
+    SCOPED_TRACE("disk full at change " + std::to_string(fail_at));
+    rt::RealFileSystem real;
+    rt::FaultyFileSystem faulty(real, fail_at, ENOSPC);
+    rt::testing::TestRuntime tr(Script({"2", "A", "C", "1", "1"}), faulty);
+    const std::vector<std::string> data = {"MORVADEX/compact/12345678.9",
+                                           "MORVADEX/compact/23456789.1"};
+    for (const std::string& file : data) tr.WriteFile(file, "data of " + file + "\r\n");
+    tr.WriteFile("drives.cfg", "A: backup\n");
+    tr.MakeDir("backup");
+    EXPECT_EQ(tr.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); }), 0);
+    ASSERT_TRUE(faulty.failed());
+    for (const std::string& file : data) EXPECT_TRUE(tr.Exists(file)) << file;
+    EXPECT_NE(tr.screen().Text().find(
+                  "The original data was not erased, because not every file could be copied."),
+              std::string::npos)
+        << tr.screen().Text();
+    // Nothing but whole copies on the backup disk.
+    for (const std::string& file : tr.ListAll()) {
+      if (file.rfind("backup/", 0) != 0) continue;
+      EXPECT_TRUE(file == "backup/12345678.9") << file;
+      EXPECT_EQ(tr.ReadFile(file), "data of MORVADEX/compact/12345678.9\r\n");
+    }
   }
 }
 
