@@ -230,6 +230,13 @@ TEST(DosShell, EraseOneFile) {
   EXPECT_TRUE(Shows(shell.Screen(), "File not found"));
 }
 
+TEST(DosShell, AFailingRemovalIsReported) {
+  Shell shell("", 1, EACCES);
+  EXPECT_EQ(shell.Run({"erase", "C:morvadex\\compact\\1234567?.*"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "Access denied - 12345678.9")) << shell.Screen();
+  EXPECT_EQ(shell.All(), kSetup);
+}
+
 TEST(DosShell, EraseAllAsksFirst) {
   struct Case {
     const char* answer;
