@@ -1,0 +1,74 @@
+#include "runtime/screen_log.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "runtime/screen.h"
+
+namespace rt {
+namespace {
+
+TEST(ScreenLogTest, FrameIsTheTrimmedRowsThenAFormFeedLine) {
+  Screen screen;
+  screen.PrintLine("Hello   ");
+  screen.Locate(3, 4);
+  screen.PrintLine("X");
+  EXPECT_EQ(ScreenLog::FrameOf(screen), "Hello\n\n   X\n\f\n");
+}
+
+TEST(ScreenLogTest, BytesOutsidePrintableAsciiAreTheirGlyphs) {
+  Screen screen;
+  // 0x0A on the grid is a glyph, never a line end; 0x00 shows as a blank.
+  screen.PrintLine(std::string("\x01\x80\xDB\xFF\x0A", 5));
+  screen.PrintLine(std::string("a\0b\0\0", 5));
+  EXPECT_EQ(ScreenLog::FrameOf(screen), "\u263A\u00C7\u2588\u00A0\u25D9\na b\n\f\n");
+}
+
+TEST(ScreenLogTest, FramesAtClearSyncAndFinishSkippingBlankAndUnchanged) {
+  std::ostringstream out;
+  ScreenLog log(out);
+  Screen screen;
+  screen.SetDisplay(&log);
+
+  screen.Sync();          // blank: nothing
+  screen.PrintLine("A");
+  screen.Sync();          // frame A
+  screen.Sync();          // unchanged: nothing
+  screen.ClearScreen();   // still A on the grid: nothing
+  screen.ClearScreen();   // blank: nothing
+  screen.SetColor(7, 1);
+  screen.PrintLine("A");
+  screen.Sync();          // only the colours differ: nothing
+  screen.PrintLine("B");
+  screen.ClearScreen();   // frame A B
+  screen.PrintLine("A");
+  log.Finish(screen);     // A again, but not the last frame written: frame A
+  log.Finish(screen);     // nothing
+  EXPECT_EQ(out.str(), "A\n\f\nA\nB\n\f\nA\n\f\n");
+}
+
+TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
+  char path[] = "/tmp/screen-log-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    std::ofstream file(path, std::ios::binary);
+    ScreenLog log(file);
+    Screen screen;
+    screen.SetDisplay(&log);
+    screen.PrintLine("menu");
+    screen.Sync();
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, "menu\n\f\n");
+  }
+  unlink(path);
+}
+
+}  // namespace
+}  // namespace rt

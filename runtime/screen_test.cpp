@@ -1,0 +1,177 @@
+#include "runtime/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/display.h"
+
+namespace rt {
+namespace {
+
+// The text of one row without its trailing blanks.
+std::string Row(const Screen& screen, int row) {
+  std::string text = screen.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+TEST(ScreenTest, PrintingOverwritesFromTheCursorAndKeepsTheRestOfTheRow) {
+  Screen screen;
+  screen.Locate(3, 5);
+  screen.PrintLine("ABCDEFGH");
+  screen.Locate(3, 7);
+  screen.PrintLine("xy");
+  EXPECT_EQ(Row(screen, 3), "    ABxyEFGH");
+  EXPECT_EQ(screen.CursorRow(), 4);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+TEST(ScreenTest, LineEndsWrapAndScroll) {
+  struct Case {
+    const char* name;
+    int row, column;
+    std::string text;
+    int cursor_row;
+    std::vector<std::pair<int, std::string>> rows;  // expected rows (row, text)
+  };
+  const std::string eighty(80, 'a');
+  const std::vector<Case> cases = {
+      {"longer text goes on at column 1", 2, 79, "abcd", 4, {{2, std::string(78, ' ') + "ab"}, {3, "cd"}, {4, ""}}},
+      {"ending at column 80 moves down once", 5, 1, eighty, 6, {{5, eighty}, {6, ""}}},
+      {"ending at column 80 from mid-row", 7, 71, "0123456789", 8,
+       {{7, std::string(70, ' ') + "0123456789"}, {8, ""}}},
+      {"empty text is an empty line", 9, 4, "", 10, {{9, ""}}},
+      {"80 columns on the last row scroll once", 25, 1, eighty, 25, {{24, eighty}, {25, ""}}},
+      {"wrap on the last row scrolls twice", 25, 75, "0123456789", 25,
+       {{23, std::string(74, ' ') + "012345"}, {24, "6789"}, {25, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    screen.Locate(c.row, c.column);
+    screen.PrintLine(c.text);
+    EXPECT_EQ(screen.CursorRow(), c.cursor_row);
+    EXPECT_EQ(screen.CursorColumn(), 1);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(Row(screen, row), text) << "row " << row;
+  }
+}
+
+TEST(ScreenTest, ScrollingMovesRowsUpAndBlanksTheBottomInTheCurrentColours) {
+  Screen screen;
+  for (int i = 1; i <= 24; ++i) screen.PrintLine("L" + std::to_string(i));
+  screen.SetColor(7, 1);
+  screen.PrintLine("L25");  // passes row 25: everything moves up one
+  EXPECT_EQ(Row(screen, 1), "L2");
+  EXPECT_EQ(Row(screen, 24), "L25");
+  EXPECT_EQ(Row(screen, 25), "");
+  EXPECT_EQ(screen.CursorRow(), 25);
+  for (int column = 1; column <= Screen::kCols; ++column) {
+    ASSERT_EQ(screen.At(25, column), (Cell{' ', 0x17})) << "column " << column;
+  }
+  EXPECT_EQ(screen.At(24, 1).attr, 0x17);  // written after SetColor
+  EXPECT_EQ(screen.At(23, 1).attr, 0x07);  // written before
+}
+
+TEST(ScreenTest, ClearScreenUsesTheCurrentColoursAndHomesTheCursor) {
+  Screen screen;
+  screen.Locate(10, 10);
+  screen.PrintLine("text");
+  screen.SetColor(7, 1);
+  screen.ClearScreen();
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kCols; ++column) {
+      ASSERT_EQ(screen.At(row, column), (Cell{' ', 0x17})) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_TRUE(screen.IsBlank());
+}
+
+TEST(ScreenTest, SetColorGivesPcAttributes) {
+  struct Case {
+    int foreground, background;
+    std::uint8_t attr;
+  };
+  for (const Case& c : {Case{7, 1, 0x17}, Case{7, 0, 0x07}, Case{14, 4, 0x4E}, Case{31, 1, 0x9F}}) {
+    Screen screen;
+    screen.SetColor(c.foreground, c.background);
+    EXPECT_EQ(screen.Attribute(), c.attr) << c.foreground << " on " << c.background;
+  }
+}
+
+TEST(ScreenTest, LocateClampsToTheScreen) {
+  Screen screen;
+  screen.Locate(0, 99);
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 80);
+  screen.Locate(30, -3);
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+TEST(ScreenTest, PrintTextWaitsPastColumn80AndBackspaceStopsAtColumn1) {
+  Screen screen;
+  screen.Locate(4, 79);
+  screen.PrintText("ab");
+  EXPECT_EQ(screen.CursorRow(), 4);
+  EXPECT_EQ(screen.CursorColumn(), 81);
+  screen.Backspace();
+  EXPECT_EQ(screen.CursorColumn(), 80);
+  EXPECT_EQ(screen.At(4, 80).ch, ' ');
+  screen.PrintText("cd");  // the second byte wraps
+  EXPECT_EQ(screen.At(4, 80).ch, 'c');
+  EXPECT_EQ(screen.At(5, 1).ch, 'd');
+  screen.Locate(6, 1);
+  screen.PrintText("x");
+  screen.Backspace();
+  screen.Backspace();
+  EXPECT_EQ(screen.CursorRow(), 6);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.At(5, 1).ch, 'd');
+}
+
+TEST(ScreenTest, TextDropsTrailingBlanksAndEmptyRowsAtTheEnd) {
+  Screen screen;
+  screen.PrintLine("one  ");
+  screen.PrintLine("");
+  screen.PrintLine("  three");
+  EXPECT_EQ(screen.Text(), "one\n\n  three\n");
+  EXPECT_EQ(Screen().Text(), "");
+}
+
+TEST(ScreenTest, PrintNumberLineWritesTheNumberText) {
+  Screen screen;
+  screen.PrintNumberLine(-2.0f);
+  screen.PrintNumberLine(0.5);
+  EXPECT_EQ(screen.Text(), "-2\n .5\n");
+}
+
+// Records what a display is told, with the screen text at that moment.
+class RecordingDisplay : public Display {
+ public:
+  void Changed(const Screen&) override { ++changes; }
+  void BeforeClear(const Screen& screen) override { events.push_back("clear:" + screen.Text()); }
+  void Sync(const Screen& screen) override { events.push_back("sync:" + screen.Text()); }
+  int changes = 0;
+  std::vector<std::string> events;
+};
+
+TEST(ScreenTest, TellsItsDisplayBeforeClearingAfterChangesAndOnSync) {
+  Screen screen;
+  RecordingDisplay display;
+  screen.SetDisplay(&display);
+  const auto version = screen.Version();
+  screen.PrintLine("old");
+  EXPECT_GT(display.changes, 0);
+  EXPECT_GT(screen.Version(), version);
+  screen.ClearScreen();
+  screen.PrintLine("new");
+  screen.Sync();
+  EXPECT_EQ(display.events, (std::vector<std::string>{"clear:old\n", "sync:new\n"}));
+}
+
+}  // namespace
+}  // namespace rt
