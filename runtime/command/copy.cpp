@@ -122,7 +122,7 @@ Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copi
 Outcome RunCopy(ShellContext& context, const CommandArguments& arguments) {
   int copied = 0;
   const Outcome outcome = Copy(context, arguments, &copied);
-  context.screen.PrintLine(Format("%9d file(s) copied", copied));
+  context.screen.PrintLine(ColumnText("%9d file(s) copied", copied));
   return outcome;
 }
 

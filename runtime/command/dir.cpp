@@ -8,7 +8,7 @@
 
 namespace rt {
 
-std::string Format(const char* format, ...) {
+std::string ColumnText(const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -46,12 +46,12 @@ std::string EntryLine(const DosEntry& entry) {
   const std::string extension = dot == std::string::npos ? "" : shown.substr(dot + 1);
   const std::string size = entry.info.is_directory
                                ? "<DIR>     "
-                               : Format("%10llu", static_cast<unsigned long long>(entry.info.size));
+                               : ColumnText("%10llu", static_cast<unsigned long long>(entry.info.size));
   const time_t when = static_cast<time_t>(entry.info.mtime);
   struct tm local{};
   localtime_r(&when, &local);
   const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  return Format("%-8s %-3s%s  %02d-%02d-%02d  %02d:%02d%c", name.c_str(), extension.c_str(),
+  return ColumnText("%-8s %-3s%s  %02d-%02d-%02d  %02d:%02d%c", name.c_str(), extension.c_str(),
                 size.c_str(), local.tm_mon + 1, local.tm_mday, local.tm_year % 100, hour,
                 local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
 }
@@ -79,7 +79,7 @@ Outcome RunDir(ShellContext& context, const CommandArguments& arguments) {
   for (const DosEntry& entry : entries) screen.PrintLine(EntryLine(entry));
   std::uint64_t free_bytes = 0;
   if (context.fs.FreeBytes(target.dir_host, &free_bytes) != 0) free_bytes = 0;
-  screen.PrintLine(Format("%9zu File(s) %10llu bytes free", entries.size(),
+  screen.PrintLine(ColumnText("%9zu File(s) %10llu bytes free", entries.size(),
                           static_cast<unsigned long long>(free_bytes)));
   return Outcome::kDone;
 }

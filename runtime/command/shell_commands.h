@@ -20,6 +20,6 @@ Outcome RunErase(ShellContext& context, const CommandArguments& arguments);
 Outcome RunFormat(ShellContext& context, const CommandArguments& arguments);
 
 // printf-style text for the fixed-column lines of the commands.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string ColumnText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace rt

@@ -17,7 +17,7 @@ namespace {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Bytes no DOS name may hold. ":" is refused here too: only the drive
-// specification may hold one, and it has been split off already.
+// letter's colon belongs in an argument, and it has been split off already.
 bool ValidDosPath(std::string_view path) {
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
