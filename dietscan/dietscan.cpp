@@ -154,8 +154,8 @@ void DietScan::LoadDietRecords() {
   // The day loop runs while the day is not above the count, so a count of
   // 11 or more would reach a day the tables do not hold.
   if (day_count_ >= kMaxDays + 1) {
-    RefuseRun("The diet record holds " + CountText(day_count_) + " days, more than the " +
-              std::to_string(kMaxDays) + " the analysis can take.  The program is aborted.");
+    RefuseRun("The diet record holds " + CountText(day_count_) + " days, more than " +
+              std::to_string(kMaxDays) + ".  The program is aborted.");
   }
 
   const float days = day_count_;
@@ -173,9 +173,8 @@ void DietScan::LoadDietRecords() {
       const float count = meal_entry_count_[m][Cell(d)];
       if (count >= kMaxMealEntries + 1) {
         RefuseRun("Day " + DayText(d) + " holds " + CountText(count) + " entries at " +
-                  std::string(kMealNames[m]) + ", more than the " +
-                  std::to_string(kMaxMealEntries) +
-                  " a meal can take.  The program is aborted.");
+                  std::string(kMealNames[m]) + ", more than " + std::to_string(kMaxMealEntries) +
+                  ".  The program is aborted.");
       }
     }
   }

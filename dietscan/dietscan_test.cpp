@@ -1,0 +1,762 @@
+#include "dietscan/dietscan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/filesystem.h"
+#include "runtime/screen.h"
+#include "runtime/testing/test_runtime.h"
+
+namespace dietscan {
+namespace {
+
+using rt::testing::TestRuntime;
+
+// ---------------------------------------------------------------- fixtures
+
+std::string PadRight(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string PadLeft(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// A DietEntry: description (1-60), code (61-63, right-aligned, 64-80 blank),
+// amount (81-100), and the measure with which the record ends.
+std::string Entry(const std::string& description, const std::string& code,
+                  const std::string& amount, const std::string& measure) {
+  return PadRight(description, 60) + PadRight(PadLeft(code, 3), 20) + PadRight(amount, 20) +
+         measure;
+}
+
+// A full FoodRecord of 228 columns. `fields`: FoodFields index (0 weight,
+// 1 water, 2 food energy, ... 6 crude fiber, ... 27 alcohol) to its text.
+std::string Record(const std::string& name, const std::string& new_number,
+                   const std::map<int, std::string>& fields) {
+  std::string record = PadRight(name, 35) + " " + PadRight("1 serving", 12) + " " +
+                       PadLeft("1", 5) + " " + PadLeft(new_number, 5);
+  for (int i = 0; i < kFoodFieldCount; ++i) {
+    const auto it = fields.find(i);
+    record += " " + PadLeft(it == fields.end() ? "" : it->second, 5);
+  }
+  return record;
+}
+
+struct Day {
+  std::array<std::string, 6> counts;  // as written in the F file
+  std::vector<std::string> entries;   // the E file's fields, one a line
+};
+
+// A suite in a temporary directory, and one run of the program on it.
+class Suite {
+ public:
+  Suite() : t_(std::make_unique<TestRuntime>()) { Settings("N", "123456789"); }
+  explicit Suite(rt::FileSystem& fs) : t_(std::make_unique<TestRuntime>("", fs)) {
+    Settings("N", "123456789");
+  }
+
+  void Settings(const std::string& xcolor, const std::string& ssn) {
+    t_->WriteFile("xcolor", xcolor + "\r\n");
+    t_->WriteFile("tempstor/ssn", ssn + "\r\n");
+  }
+  // host_stem: the stem as a host path ("MORVADEX/12345678.9").
+  void Diet(const std::string& day_count, const std::vector<Day>& days,
+            const std::string& host_stem = "MORVADEX/12345678.9") {
+    t_->WriteFile(host_stem + "G", day_count + "\r\n");
+    for (size_t d = 0; d < days.size(); ++d) {
+      const std::string n = std::to_string(d + 1);
+      std::string counts;
+      for (const std::string& c : days[d].counts) counts += (counts.empty() ? "" : ",") + c;
+      t_->WriteFile(host_stem + "F" + n, counts + "\r\n");
+      std::string entries;
+      for (const std::string& e : days[d].entries) entries += e + "\r\n";
+      t_->WriteFile(host_stem + "E" + n, entries);
+    }
+  }
+  // A food of the database at host path aNEW#/<block>/<code>.
+  void Food(const std::string& block, const std::string& code, const std::string& record) {
+    t_->WriteFile("aNEW#/" + block + "/" + code, record + "\r\n");
+  }
+
+  // Runs the program; the program object stays for inspection.
+  int Run(DietScan::RatioTable ratios = DietScan::RatioTable(kServingWeightTable)) {
+    scan_ = std::make_unique<DietScan>(t_->runtime(), ratios);
+    return t_->Run([this](rt::Runtime&) { scan_->Run(); });
+  }
+
+  const DietScan& scan() const { return *scan_; }
+  TestRuntime& t() { return *t_; }
+  std::vector<std::string> Lines(const std::string& relative) const {
+    std::vector<std::string> lines;
+    const std::string text = t_->ReadFile(relative);
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find("\r\n", at);
+      if (end == std::string::npos) {
+        lines.push_back(text.substr(at) + "<no CRLF>");
+        break;
+      }
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+  // The frames of the screen log, each as its rows.
+  std::vector<std::vector<std::string>> Frames() const {
+    std::vector<std::vector<std::string>> frames(1);
+    const std::string log = t_->log();
+    size_t at = 0;
+    while (at < log.size()) {
+      const size_t end = log.find('\n', at);
+      const std::string line = log.substr(at, end - at);
+      at = end + 1;
+      if (line == "\f") {
+        frames.emplace_back();
+      } else {
+        frames.back().push_back(line);
+      }
+    }
+    frames.pop_back();
+    return frames;
+  }
+
+ private:
+  std::unique_ptr<TestRuntime> t_;
+  std::unique_ptr<DietScan> scan_;
+};
+
+// Columns `from` to `to` (from 1) of row `row` (from 1) of a frame.
+std::string Cols(const std::vector<std::string>& frame, int row, int from, int to) {
+  if (row > static_cast<int>(frame.size())) return "";
+  const std::string line = PadRight(frame[row - 1], 80);
+  return line.substr(from - 1, to - from + 1);
+}
+
+// A screen row of texts placed at their columns, without trailing blanks.
+std::string Placed(const std::vector<std::pair<int, std::string>>& items) {
+  std::string row(80, ' ');
+  for (const auto& [column, text] : items) row.replace(column - 1, text.size(), text);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+// A table whose VolumeRatio for new number n is n itself, so the ratio
+// shows which entry a lookup found.
+const std::array<float, kServingWeightCount>& NumberedRatios() {
+  static const auto table = [] {
+    std::array<float, kServingWeightCount> t{};
+    for (int i = 0; i < kServingWeightCount; ++i) t[i] = static_cast<float>(i + 1);
+    return t;
+  }();
+  return table;
+}
+
+// -------------------------------------------------------------- whole runs
+
+TEST(DietScanRun, TypicalRunOfTwoDays) {
+  Suite s;
+  // Food 57: ratio 25.2 (new number 226), a serving of 8 grams.
+  s.Food("100", "57", Record("CORN FLAKES", "226", {{0, "8"}, {1, "2"}, {2, "100"}}));
+  s.Food("50", "7", Record("MILK", "1", {{0, "244"}, {2, "150"}}));
+  s.Diet("2", {{{"1", "1", "0", "0", "0", "0"},
+                {Entry("CORN FLAKES", "57", "1", "a cup"), Entry("MILK", "7", "1", "a cup")}},
+               {{"0", "0", "0", "0", "0", "0"}, {}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+
+  const DietScan& d = s.scan();
+  EXPECT_EQ(d.user_file_stem(), "MORVADEX\\12345678.9");
+  EXPECT_EQ(d.accu()[CALO][1][1], " 112.5");  // 1.125 servings of 100 kcal
+  EXPECT_EQ(d.accu()[WATE][1][1], " 2.25");
+  EXPECT_EQ(d.accu()[CALO][1][2], " 150");  // ratio 0: one serving
+  EXPECT_FLOAT_EQ(d.mavg()[CALO][1], 56.25f);
+  EXPECT_FLOAT_EQ(d.mavg()[CALO][2], 75.0f);
+  EXPECT_FLOAT_EQ(d.davg()[CALO], 131.25f);
+  EXPECT_FLOAT_EQ(d.dtot()[CALO][1], 262.5f);
+  EXPECT_FLOAT_EQ(d.dtot()[CALO][2], 0.0f);
+
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9H").size(), 156u);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9L").size(), 26u);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9M").size(), 52u);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 2"});
+
+  // The first entry is listed on row 2 under the headings, then its food
+  // screen is drawn; the run ends on the completion message.
+  const auto frames = s.Frames();
+  ASSERT_GE(frames.size(), 3u);
+  EXPECT_EQ(frames[0][0], Placed({{1, "DAY"}, {5, "MEAL"}, {11, "NO."},
+                                   {16, "FOOD DESCRIPTION"}, {50, "AMT"}, {55, "MEASURE"}}));
+  EXPECT_EQ(frames[0][1],
+            Placed({{2, " 1"}, {5, "BFST"}, {11, " 1"}, {16, "CORN FLAKES"}, {50, "1"}, {55, "a cup"}}));
+  EXPECT_EQ(frames[0].size(), 2u);
+  // The food screen scrolled by 11 rows; the lunch entry is printed over it
+  // on row 3.
+  EXPECT_EQ(frames[1][0], "Total fat in grams:");
+  // ("Crude fiber in grams:" shows between the printed items.)
+  EXPECT_EQ(Cols(frames[1], 3, 1, 22), "C 1dLUNCHe 1in MILKs: ");
+  EXPECT_EQ(frames.back(), std::vector<std::string>{std::string(kCompleted)});
+}
+
+// ----------------------------------------------------------- start-up
+
+TEST(DietScanStart, UserNumberTexts) {
+  struct Case {
+    std::string ssn;
+    bool passes;
+    std::string stem, host_stem;
+  };
+  const std::vector<Case> cases = {
+      {"000000000", false, "", ""},
+      {"", false, "", ""},
+      {"A12345678", false, "", ""},
+      {"1000000000", false, "", ""},
+      {"999999999.5", false, "", ""},
+      {"0.5", false, "", ""},
+      {"000000001", true, "MORVADEX\\00000000.1", "MORVADEX/00000000.1"},
+      {"999999999", true, "MORVADEX\\99999999.9", "MORVADEX/99999999.9"},
+      {"1.5", true, "MORVADEX\\1.5.", "MORVADEX/1.5."},
+      {"123-45-6789", true, "MORVADEX\\123-45-6.7", "MORVADEX/123-45-6.7"},
+      {"12345678", true, "MORVADEX\\12345678.", "MORVADEX/12345678."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ssn '" + c.ssn + "'");
+    Suite s;
+    s.Settings("N", c.ssn);
+    if (c.passes) s.Diet("0", {}, c.host_stem);
+    const int status = s.Run();
+    if (c.passes) {
+      EXPECT_EQ(status, 0) << s.t().err();
+      EXPECT_EQ(s.scan().user_file_stem(), c.stem);
+      EXPECT_TRUE(s.t().Exists(c.host_stem + "N"));
+    } else {
+      // No diet file exists: a status of 2, not a failing open, shows that
+      // none was looked for.
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(s.t().screen().Text(), std::string(kImpossibleNumber) + "\n");
+      EXPECT_NE(s.t().err().find(std::string(kImpossibleNumber)), std::string::npos);
+      EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"tempstor/ssn", "xcolor"}));
+    }
+  }
+}
+
+TEST(DietScanStart, OnlyAnUpperCaseYSetsWhiteOnBlue) {
+  const std::vector<std::pair<std::string, std::uint8_t>> cases = {
+      {"Y", 0x17}, {"y", 0x07}, {"YES", 0x07}, {"", 0x07}, {"Y ", 0x07}};
+  for (const auto& [flag, attr] : cases) {
+    SCOPED_TRACE("xcolor '" + flag + "'");
+    Suite s;
+    s.Settings(flag, "123456789");
+    s.Diet("0", {});
+    ASSERT_EQ(s.Run(), 0) << s.t().err();
+    EXPECT_EQ(s.t().screen().At(1, 1).attr, attr);
+    EXPECT_EQ(s.t().screen().At(25, 80).attr, attr);
+  }
+}
+
+// ------------------------------------------------------ diet record files
+
+TEST(DietScanRecords, EmptyAndNegativeDayCounts) {
+  for (const std::string count : {"0", "-1", "0.5"}) {
+    SCOPED_TRACE("day count " + count);
+    Suite s;
+    s.Diet(count, {});
+    ASSERT_EQ(s.Run(), 0) << s.t().err();
+    EXPECT_EQ(s.Lines("MORVADEX/12345678.9H"), std::vector<std::string>(156, " 0"));
+    EXPECT_EQ(s.Lines("MORVADEX/12345678.9L"), std::vector<std::string>(26, " 0"));
+    EXPECT_EQ(s.t().ReadFile("MORVADEX/12345678.9M"), "");
+    const std::string shown = count == "0.5" ? " .5" : count == "0" ? " 0" : "-1";
+    EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{shown});
+    // The listing cleared the screen and printed nothing.
+    for (const auto& frame : s.Frames()) EXPECT_EQ(frame[0].find("DAY"), std::string::npos);
+  }
+}
+
+TEST(DietScanRecords, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
+  struct Case {
+    std::string day_count;
+    std::array<std::string, 6> counts;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"11", {"0", "0", "0", "0", "0", "0"},
+       "The diet record holds 11 days, more than 10.  The program is aborted."},
+      {"1", {"1", "16", "0", "0", "0", "0"},
+       "Day 1 holds 16 entries at LUNCH, more than 15.  The program is aborted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Suite s;
+    // Old results that a refused run must leave alone; no entry file at all,
+    // so reading one would fail with status 1.
+    s.t().WriteFile("MORVADEX/12345678.9H", "old\r\n");
+    s.t().WriteFile("MORVADEX/12345678.9G", c.day_count + "\r\n");
+    std::string counts;
+    for (const std::string& n : c.counts) counts += n + ",";
+    s.t().WriteFile("MORVADEX/12345678.9F1", counts + "\r\n");
+    EXPECT_EQ(s.Run(), 2);
+    EXPECT_EQ(s.t().screen().Text(), c.message + "\n");
+    EXPECT_EQ(s.t().err(), "test: " + c.message + "\n");
+    EXPECT_EQ(s.t().ReadFile("MORVADEX/12345678.9H"), "old\r\n");
+    EXPECT_FALSE(s.t().Exists("MORVADEX/12345678.9L"));
+  }
+}
+
+TEST(DietScanRecords, FractionalCountsAndAnEmptyMiddleMeal) {
+  Suite s;
+  s.Food("50", "1", Record("A", "1", {{2, "10"}}));
+  s.Food("50", "2", Record("B", "1", {{2, "20"}}));
+  // 2.5 breakfast entries read two; lunch has none; supper follows directly.
+  // Extra fields at the end are never read.
+  s.Diet("2.5", {{{"2.5", "0", "1", "0", "0", "0"},
+                  {Entry("A", "1", "1", "a standard serving"), Entry("A", "1", "1", "a cup"),
+                   Entry("B", "2", "1", "a cup"), "not read"}},
+                 {{"0", "0", "0", "0", "0", "1"}, {Entry("B", "2", "2", "a cup")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  const DietScan& d = s.scan();
+  EXPECT_EQ(d.accu()[CALO][1][1], " 20");
+  EXPECT_EQ(d.accu()[CALO][1][2], "");
+  EXPECT_EQ(d.accu()[CALO][1][3], " 20");
+  EXPECT_EQ(d.accu()[CALO][2][6], " 40");
+  EXPECT_EQ(d.diet_entry_table()[1][1][3], "");
+  EXPECT_FLOAT_EQ(d.mavg()[CALO][1], 8.0f);  // 20 over 2.5 days
+  EXPECT_FLOAT_EQ(d.mavg()[CALO][6], 16.0f);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9M").size(), 52u);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 2.5"});
+}
+
+TEST(DietScanRecords, DayTenReadsItsOwnFiles) {
+  Suite s;
+  s.Food("50", "1", Record("ONE", "1", {{2, "1"}}));
+  s.Food("50", "10", Record("TEN", "1", {{2, "10"}}));
+  std::vector<Day> days(10, Day{{"1", "0", "0", "0", "0", "0"}, {Entry("ONE", "1", "1", "")}});
+  days[9] = Day{{"0", "2", "0", "0", "0", "0"},
+                {Entry("TEN", "10", "1", ""), Entry("TEN", "10", "1", "")}};
+  s.Diet("10", days);
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  EXPECT_EQ(s.scan().accu()[CALO][10][2], " 20");
+  EXPECT_EQ(s.scan().accu()[CALO][10][1], "");
+  EXPECT_EQ(s.scan().accu()[CALO][9][1], " 1");
+  const auto m = s.Lines("MORVADEX/12345678.9M");
+  ASSERT_EQ(m.size(), 260u);
+  EXPECT_EQ(m[9 * 26 + CALO], " 20");
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 10"});
+  // Day 10 shows its number in columns 3 and 4.
+  const auto frames = s.Frames();
+  const auto day10 = std::find_if(frames.begin(), frames.end(), [](const auto& f) {
+    return !f.empty() && f[0].rfind("DAY", 0) == 0 && Cols(f, 2, 2, 4) == " 10";
+  });
+  EXPECT_NE(day10, frames.end());
+}
+
+// ------------------------------------------------------------ the listing
+
+TEST(DietScanListing, SplitFieldsAndWhatTheRowShows) {
+  struct Case {
+    std::string entry;
+    std::string description, amount, measure;
+  };
+  const std::string code = PadRight(PadLeft("1", 3), 20);
+  const std::vector<Case> cases = {
+      {Entry("APPLE", "1", "1.5", "a cup"), "APPLE", "1.5", "a cup"},
+      // Blanks after the measure are not shown.
+      {Entry("APPLE", "1", "1", "a cup   "), "APPLE", "1", "a cup"},
+      // A record that ends inside the amount: columns 81 to its end, and no
+      // measure (not the previous entry's).
+      {PadRight("APPLE", 60) + code + "1234567890", "APPLE", "1234567890", ""},
+      // A blank description and amount show empty.
+      {Entry("", "1", "", "a cup"), "", "", "a cup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Suite s;
+    s.Food("50", "1", Record("APPLE", "1", {}));
+    s.Diet("1", {{{"2", "0", "0", "0", "0", "0"}, {Entry("OTHER", "1", "9", "a gram"), c.entry}}});
+    ASSERT_EQ(s.Run(), 0) << s.t().err();
+    EXPECT_EQ(s.scan().shown_description(), c.description);
+    EXPECT_EQ(s.scan().shown_amount(), c.amount);
+    EXPECT_EQ(s.scan().shown_measure(), c.measure);
+  }
+}
+
+TEST(DietScanListing, RowsOverprintAndRunOnAcrossMeals) {
+  Suite s;
+  s.Food("50", "1", Record("X", "1", {}));
+  const std::string long_description(60, 'D');
+  s.Diet("1", {{{"3", "1", "0", "0", "0", "0"},
+                {Entry("B1", "1", "1", "a cup"), Entry("B2", "1", "1", "a cup"),
+                 Entry("B3", "1", "1", "a cup"), Entry(long_description, "1", "1.5", "a gram")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  // Frame k - 1 holds the food screen of entry k - 1 with the row of entry
+  // k printed over it: the first lunch entry is on row 5 with NO. 1.
+  const auto frames = s.Frames();
+  ASSERT_GE(frames.size(), 4u);
+  const auto& lunch = frames[3];
+  EXPECT_EQ(Cols(lunch, 5, 2, 3), " 1");
+  EXPECT_EQ(Cols(lunch, 5, 5, 9), "LUNCH");
+  EXPECT_EQ(Cols(lunch, 5, 11, 12), " 1");
+  // The amount replaces columns 50 to 52 of the description, 53 and 54 stay,
+  // and the measure replaces the rest from 55 for its length.
+  EXPECT_EQ(Cols(lunch, 5, 16, 49), std::string(34, 'D'));
+  EXPECT_EQ(Cols(lunch, 5, 50, 61), "1.5DDa gramD");
+  EXPECT_EQ(Cols(lunch, 5, 62, 76), std::string(14, 'D') + " ");
+}
+
+TEST(DietScanListing, EntriesPastTheTwentyFourthShareTheBottomRow) {
+  Suite s;
+  s.Food("50", "1", Record("X", "1", {}));
+  std::vector<std::string> entries;
+  for (int i = 1; i <= 26; ++i) entries.push_back(Entry("FOOD " + std::to_string(i), "1", "1", "a cup"));
+  s.Diet("1", {{{"15", "11", "0", "0", "0", "0"}, entries}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  const auto frames = s.Frames();
+  // Entry 23 is on row 24; from entry 24 on every item is printed on row
+  // 25, and each print scrolls the screen up one row.
+  EXPECT_EQ(Cols(frames[23 - 1], 24, 16, 22), "FOOD 23");
+  for (int k : {24, 25, 26}) {
+    SCOPED_TRACE(k);
+    const auto& frame = frames[k - 1];
+    EXPECT_EQ(Cols(frame, 19, 2, 3), " 1");
+    EXPECT_EQ(Cols(frame, 20, 5, 9), "LUNCH");
+    EXPECT_EQ(Cols(frame, 21, 11, 13), PadRight(" " + std::to_string(k - 15), 3));
+    EXPECT_EQ(Cols(frame, 22, 16, 22), "FOOD " + std::to_string(k));
+    EXPECT_EQ(Cols(frame, 23, 50, 50), "1");
+    EXPECT_EQ(Cols(frame, 24, 55, 59), "a cup");
+  }
+}
+
+// ---------------------------------------------------------- food records
+
+TEST(DietScanFood, StripLeadingBlanks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  7", "7"}, {"   ", ""}, {"7  ", "7  "}, {" 5 7", "5 7"}, {"", ""}, {"050", "050"}};
+  for (const auto& [text, stripped] : cases) {
+    EXPECT_EQ(DietScan::StripLeadingBlanks(text), stripped) << "'" << text << "'";
+  }
+}
+
+TEST(DietScanFood, BlockOfACodeCarriesOverWhenNoneMatches) {
+  TestRuntime t;
+  DietScan scan(t.runtime());
+  // One program, the calls in order: the block is kept where nothing matches.
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"701", ""},   {"50", "50"},   {"51", "100"}, {"701", "100"}, {"700", "700"},
+      {"999", "700"}, {"050", "50"}, {"", "50"},    {"ABC", "50"},  {"100", "100"},
+      {"101", "150"}, {"50.5", "100"}, {"650", "650"}, {"651", "700"}, {"-3", "50"},
+  };
+  for (const auto& [code, block] : steps) {
+    scan.FoodBlockOf(code);
+    EXPECT_EQ(scan.food_block(), block) << "code '" << code << "'";
+  }
+}
+
+TEST(DietScanFood, PathsOfCodesAndTheScreenOfARecord) {
+  Suite s;
+  s.Food("50", "7", Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}));
+  s.Food("50", "050", Record("FIFTY", "1", {{2, "50"}}));
+  s.Food("100", "51", Record("FIFTY-ONE", "1", {{2, "51"}}));
+  s.Food("100", "701", Record("SEVEN-O-ONE", "1", {{2, "701"}}));
+  // A record of 60 columns: the numbers, and labels with empty values.
+  s.Food("700", "700", PadRight("SHORT", 35) + " " + PadRight("1 each", 12) + "    12   583");
+  s.Diet("1", {{{"5", "0", "0", "0", "0", "0"},
+                {Entry("", "  7", "1", ""), Entry("", "050", "1", ""), Entry("", "51", "1", ""),
+                 Entry("", "701", "1", ""), Entry("", "700", "1", "a standard serving")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  EXPECT_EQ(s.scan().accu()[CALO][1][1], " 809");  // 7 + 50 + 51 + 701 + 0
+  EXPECT_EQ(s.scan().food_code(), "700");
+  EXPECT_EQ(s.scan().food_block(), "700");
+  EXPECT_EQ(s.scan().food_fields()[0], "");
+
+  // A full record takes three rows and its 32 labelled lines follow: 35
+  // lines, so the screen has scrolled by 11 and the last label is on row 24.
+  const auto frames = s.Frames();
+  const auto& first_food = frames[1];
+  ASSERT_EQ(first_food.size(), 24u);
+  EXPECT_EQ(first_food[0], "Total fat in grams:    4.5");
+  EXPECT_EQ(first_food[1], "Carbohydrate in grams:");
+  EXPECT_EQ(first_food[3], "Calcium in milligrams:");
+  EXPECT_EQ(first_food[23], "Alcohol in milligrams:      7");
+  // The record of 60 columns takes one row (scrolled by 9): the labels from
+  // the weight on show no value.
+  const auto& last_food = frames[frames.size() - 2];
+  ASSERT_EQ(last_food.size(), 24u);
+  EXPECT_EQ(last_food[0], "Total fat in grams:");
+  EXPECT_EQ(last_food[23], "Alcohol in milligrams:");
+}
+
+TEST(DietScanFood, AMissingFoodFileEndsTheRunAndKeepsOldResults) {
+  Suite s;
+  s.Food("50", "1", Record("ONE", "1", {}));
+  for (const char* letter : {"H", "L", "M", "N"}) {
+    s.t().WriteFile(std::string("MORVADEX/12345678.9") + letter, std::string("old ") + letter);
+  }
+  s.Diet("1", {{{"2", "0", "0", "0", "0", "0"},
+                {Entry("", "1", "1", ""), Entry("", "58", "1", "")}}});
+  EXPECT_EQ(s.Run(), 1);
+  EXPECT_NE(s.t().err().find("aNEW#\\100\\58"), std::string::npos) << s.t().err();
+  for (const char* letter : {"H", "L", "M", "N"}) {
+    EXPECT_EQ(s.t().ReadFile(std::string("MORVADEX/12345678.9") + letter),
+              std::string("old ") + letter);
+  }
+}
+
+// ---------------------------------------------------- portion conversion
+
+TEST(DietScanPortion, FactorOfAmountMeasureRatioAndWeight) {
+  struct Case {
+    std::string amount, measure, new_number, weight;
+    float ratio;  // the VolumeRatio of the food (new number 2) in this case
+    float factor;
+  };
+  const std::vector<Case> cases = {
+      // 226.8 / (25.2 x 8) x 1: the cup holds 9 grams of this food.
+      {"1", "a cup", "2", "8", 25.2f, 1.125f},
+      {"1", "a standard serving", "2", "8", 25.2f, 1.0f},
+      {"2", "a standard serving", "2", "8", 25.2f, 2.0f},
+      {"2", "a single item as sold", "2", "8", 25.2f, 2.0f},
+      // "a gram" divides by the ratio too.
+      {"100", "a gram", "2", "50", 1.0f, 2.0f},
+      {"100", "a gram", "2", "50", 2.0f, 1.0f},
+      {"1", "100", "2", "50", 1.0f, 2.0f},
+      {"1", "a teaspoon", "2", "1", 1.0f, 4.725f},
+      {"1", "a tablespoon", "2", "1", 1.0f, 14.175f},
+      {"1", "an ounce", "2", "1", 1.0f, 28.35f},
+      {"0.5", "a cup", "2", "226.8", 1.0f, 0.5f},
+      // Ratio 0: the amount in servings, the measure ignored.
+      {"3", "a cup", "2", "50", 0.0f, 3.0f},
+      // No weight: counted in servings as well.
+      {"2", "a cup", "2", "0", 1.0f, 2.0f},
+      {"2", "a cup", "2", "", 1.0f, 2.0f},
+      // A measure with no number in front, or a name followed by a blank.
+      {"2", "a handful", "2", "50", 1.0f, 0.0f},
+      {"2", "a cup ", "2", "50", 1.0f, 0.0f},
+      {"2", "A CUP", "2", "50", 1.0f, 0.0f},
+      {"many", "a cup", "2", "50", 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount + " '" + c.measure + "' ratio " + std::to_string(c.ratio) +
+                 " weight '" + c.weight + "'");
+    std::array<float, kServingWeightCount> ratios = NumberedRatios();
+    ratios[1] = c.ratio;
+    Suite s;
+    s.Food("50", "1", Record("FOOD", c.new_number, {{0, c.weight}}));
+    s.Diet("1", {{{"1", "0", "0", "0", "0", "0"}, {Entry("", "1", c.amount, c.measure)}}});
+    ASSERT_EQ(s.Run(DietScan::RatioTable(ratios)), 0) << s.t().err();
+    EXPECT_EQ(s.scan().portion_factor(), c.factor);
+  }
+}
+
+TEST(DietScanPortion, RatioLookupByNewNumber) {
+  struct Case {
+    std::string new_number;
+    float ratio;  // with the numbered table; 5 is the previous food's
+  };
+  const std::vector<Case> cases = {
+      {"1", 1},       {"36", 36},      {"36.5", 36},  {"36.6", 5},  {"37", 37},
+      {"37.4", 37},   {"252", 252},    {"252.5", 5},  {"253", 253}, {"253.4", 253},
+      {"504", 504},   {"504.5", 5},    {"505", 505},  {"576", 576}, {"577", 577},
+      {"583", 583},   {"583.5", 5},    {"584", 5},    {"0", 5},     {"", 5},
+      {"-3", 5},      {"0.4", 5},      {"0.6", 1},    {"1E2", 100}, {"300", 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("new number '" + c.new_number + "'");
+    Suite s;
+    s.Food("50", "1", Record("FIRST", "5", {{0, "1"}}));
+    s.Food("50", "2", Record("SECOND", c.new_number, {{0, "1"}}));
+    s.Diet("1", {{{"2", "0", "0", "0", "0", "0"},
+                  {Entry("", "1", "1", "a gram"), Entry("", "2", "1", "a gram")}}});
+    ASSERT_EQ(s.Run(DietScan::RatioTable(NumberedRatios())), 0) << s.t().err();
+    EXPECT_EQ(s.scan().volume_ratio(), c.ratio);
+  }
+}
+
+TEST(DietScanPortion, TheRatioCarriesOverAndServingsMakeNoLookup) {
+  Suite s;
+  // The real table: new number 3 holds 1.89, 226 holds 25.2, 1 holds 0.
+  s.Food("50", "1", Record("FIRST", "3", {{0, "10"}}));
+  s.Food("50", "2", Record("BLANK NUMBER", "", {{0, "10"}, {1, "1"}}));
+  s.Food("50", "3", Record("SERVED", "226", {{0, "10"}, {1, "1"}}));
+  s.Diet("1", {{{"2", "1", "0", "0", "0", "0"},
+                {Entry("", "1", "1", "a cup"), Entry("", "2", "1", "a cup"),
+                 Entry("", "3", "2", "a standard serving")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  // 226.8 / (1.89 x 10) = 12 servings, for the blank number too.
+  EXPECT_EQ(s.scan().accu()[WATE][1][1], " 12");
+  EXPECT_EQ(s.scan().accu()[WATE][1][2], " 2");
+  EXPECT_EQ(s.scan().portion_factor(), 2.0f);
+  EXPECT_EQ(s.scan().volume_ratio(), 1.89f);
+}
+
+TEST(DietScanPortion, MealChosenByRunningNumberInTheDay) {
+  Suite s;
+  std::vector<std::string> entries;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string code = std::to_string(i);
+    s.Food("50", code, Record("FOOD", "1", {{2, std::to_string(i * i)}}));
+    entries.push_back(Entry("", code, "1", "a standard serving"));
+  }
+  // Day 2 starts its running numbers again from 1.
+  s.Diet("2", {{{"2", "0", "1", "0", "0", "3"}, entries},
+               {{"0", "1", "0", "0", "0", "0"}, {Entry("", "6", "1", "a standard serving")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  const auto& calo = s.scan().accu()[CALO];
+  EXPECT_EQ(calo[1][1], " 5");   // 1 + 4
+  EXPECT_EQ(calo[1][2], "");
+  EXPECT_EQ(calo[1][3], " 9");
+  EXPECT_EQ(calo[1][4], "");
+  EXPECT_EQ(calo[1][5], "");
+  EXPECT_EQ(calo[1][6], " 77");  // 16 + 25 + 36
+  EXPECT_EQ(calo[2][2], " 36");
+  EXPECT_EQ(calo[2][1], "");
+}
+
+// ---------------------------------------------------------- accumulation
+
+TEST(DietScanAccumulation, TotalsAreRebuiltFromTheirTexts) {
+  Suite s;
+  // Crude fiber (field 6) and the weight are never accumulated.
+  s.Food("50", "1", Record("A", "1", {{0, "100"}, {1, "50.5"}, {6, "99"}, {27, "7"}}));
+  s.Food("50", "2", Record("B", "1", {{1, "0.1"}}));
+  s.Food("50", "3", Record("C", "1", {{1, "1/3"}, {2, "-2.5"}}));
+  s.Diet("1", {{{"3", "1", "0", "0", "0", "0"},
+                {Entry("", "1", "2", "a cup"), Entry("", "2", "3", "a cup"),
+                 Entry("", "3", "1", "a cup"), Entry("", "3", "0", "a cup")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  const DietScan& d = s.scan();
+  // 2 x 50.5 = 101; then 3 x 0.1 in single precision is the text " .3",
+  // whose value is added in double (101.3, not 101.3000000119); then 1
+  // ("1/3" counts as 1).
+  EXPECT_EQ(d.accu()[WATE][1][1], " 102.3");
+  EXPECT_EQ(d.accu()[ALCO][1][1], " 14");
+  EXPECT_EQ(d.accu()[CALO][1][1], "-2.5");
+  EXPECT_EQ(d.eamt()[CALO], " 0");  // the last entry's amounts: factor 0
+  // A factor of 0 still writes every cell of its day and meal.
+  for (int j = 0; j < kNutrientCount; ++j) EXPECT_EQ(d.accu()[j][1][2], " 0") << kNutrientNames[j];
+  for (int j = 0; j < kNutrientCount; ++j) {
+    if (j != WATE && j != CALO && j != ALCO) {
+      EXPECT_EQ(d.accu()[j][1][1], " 0") << kNutrientNames[j];
+    }
+  }
+}
+
+TEST(DietScanAccumulation, PortionFactorTwoAndWaterFiftyPointFive) {
+  Suite s;
+  s.Food("50", "1", Record("A", "1", {{1, "50.5"}}));
+  s.Diet("1", {{{"0", "0", "0", "1", "0", "0"}, {Entry("", "1", "2", "a cup")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  EXPECT_EQ(s.scan().eamt()[WATE], " 101");
+  EXPECT_EQ(s.scan().accu()[WATE][1][4], " 101");
+  EXPECT_EQ(s.scan().accu()[WATE][1][1], "");
+}
+
+// -------------------------------------------------------------- averages
+
+TEST(DietScanAverages, TwoDaysOfFoodEnergy) {
+  Suite s;
+  s.Food("50", "1", Record("A", "1", {{2, "100"}}));
+  s.Food("50", "2", Record("B", "1", {{2, "50"}}));
+  s.Diet("2", {{{"1", "0", "0", "0", "0", "0"}, {Entry("", "1", "1", "")}},
+               {{"1", "0", "0", "0", "0", "0"}, {Entry("", "2", "1", "")}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  const DietScan& d = s.scan();
+  EXPECT_EQ(d.mavg()[CALO][1], 75.0f);
+  for (int m = 2; m <= 6; ++m) EXPECT_EQ(d.mavg()[CALO][m], 0.0f);
+  EXPECT_EQ(d.davg()[CALO], 75.0f);
+  EXPECT_EQ(d.dtot()[CALO][1], 100.0f);
+  EXPECT_EQ(d.dtot()[CALO][2], 50.0f);
+
+  std::vector<std::string> h(156, " 0"), l(26, " 0"), m(52, " 0");
+  h[CALO] = " 75";
+  l[CALO] = " 75";
+  m[CALO] = " 100";
+  m[26 + CALO] = " 50";
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9H"), h);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9L"), l);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9M"), m);
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 2"});
+}
+
+TEST(DietScanAverages, ThreeDaysWithEntriesOnDayOneOnly) {
+  Suite s;
+  s.Food("50", "1", Record("A", "1", {{2, "100"}, {3, "1"}}));
+  s.Food("50", "2", Record("B", "1", {{2, "10"}, {3, "2"}}));
+  s.Diet("3", {{{"1", "1", "0", "0", "0", "0"}, {Entry("", "1", "1", ""), Entry("", "2", "1", "")}},
+               {{"0", "0", "0", "0", "0", "0"}, {}},
+               {{"0", "0", "0", "0", "0", "0"}, {}}});
+  ASSERT_EQ(s.Run(), 0) << s.t().err();
+  const DietScan& d = s.scan();
+  EXPECT_EQ(d.mavg()[CALO][1], 100.0f / 3.0f);
+  EXPECT_EQ(d.mavg()[CALO][2], 10.0f / 3.0f);
+  EXPECT_FLOAT_EQ(d.davg()[CALO], 110.0f / 3.0f);
+  EXPECT_EQ(d.dtot()[CALO][1], 110.0f);
+  EXPECT_EQ(d.dtot()[CALO][3], 0.0f);
+  const auto h = s.Lines("MORVADEX/12345678.9H");
+  EXPECT_EQ(h[CALO], " 33.33333");
+  EXPECT_EQ(h[26 + PROT], " .6666667");
+}
+
+// ---------------------------------------------------------- result files
+
+TEST(DietScanResults, AFailureWhileWritingLeavesOldResultsWhole) {
+  const std::vector<std::string> paths = {"MORVADEX/12345678.9H", "MORVADEX/12345678.9L",
+                                          "MORVADEX/12345678.9M", "MORVADEX/12345678.9N"};
+  const auto prepare = [&](Suite& s) {
+    s.Food("50", "1", Record("A", "1", {{2, "100"}}));
+    s.Diet("1", {{{"1", "0", "0", "0", "0", "0"}, {Entry("", "1", "1", "")}}});
+    for (const std::string& path : paths) s.t().WriteFile(path, "old\r\n");
+  };
+  std::vector<std::string> fresh;
+  {
+    Suite s;
+    prepare(s);
+    ASSERT_EQ(s.Run(), 0) << s.t().err();
+    for (const std::string& path : paths) fresh.push_back(s.t().ReadFile(path));
+  }
+  // Fail each disk-changing operation in turn until a run gets through.
+  // Every file is then either its old or its new self, the new ones are a
+  // leading part of H, L, M, N (the renames of the commit), and no
+  // temporary file is left.
+  int untouched_runs = 0;
+  for (long fail_at = 1; fail_at < 1000; ++fail_at) {
+    SCOPED_TRACE("failing operation " + std::to_string(fail_at));
+    rt::RealFileSystem real;
+    rt::FaultyFileSystem faulty(real, fail_at, ENOSPC);
+    Suite s(faulty);
+    prepare(s);
+    const std::vector<std::string> before = s.t().ListAll();
+    const int status = s.Run();
+    if (!faulty.failed()) {
+      EXPECT_EQ(status, 0);
+      break;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(s.t().err().find("disk full"), std::string::npos) << s.t().err();
+    // Temporaries of unfinished outputs are the Files' to remove when the
+    // run is over; every other file is as before.
+    std::vector<std::string> now = s.t().ListAll();
+    std::erase_if(now, [](const std::string& p) { return p.find("/.") != std::string::npos; });
+    EXPECT_EQ(now, before);
+    bool still_new = true;
+    int renewed = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::string now = s.t().ReadFile(paths[i]);
+      EXPECT_TRUE(now == "old\r\n" || now == fresh[i]) << paths[i];
+      if (now == fresh[i]) {
+        EXPECT_TRUE(still_new) << paths[i] << " renewed after an older one";
+        ++renewed;
+      } else {
+        still_new = false;
+      }
+    }
+    if (renewed == 0) ++untouched_runs;
+  }
+  EXPECT_GE(untouched_runs, 4);  // a failure in any of the four files' writing
+}
+
+}  // namespace
+}  // namespace dietscan
