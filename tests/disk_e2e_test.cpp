@@ -1,0 +1,433 @@
+// The disk programs as a user meets them: the executables run in a scratch
+// suite directory with scripted keys and the real command interpreter; the
+// screen log (standard output) and the files of both drives are checked.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tree = std::map<std::string, std::string>;  // relative path -> contents
+
+const char kOneOrTwo[] = "You entered a number other than one or two.";
+const char kOneOrTwoAnother[] = "You must enter either a 1 or a 2.";
+const char kTryAgain[] = "You pressed a key other than Y.  Let's try again.";
+const char kNotErased[] = "The file was not erased, because it could not be copied.";
+const char kAllNotErased[] =
+    "The original data was not erased, because not every file could be copied.";
+const char kClosing[] = "    Thank you.  The files you requested should now be restored.";
+
+std::string Script(const std::vector<std::string>& lines) {
+  std::string script;
+  for (const std::string& line : lines) script += line + "\n";
+  return script;
+}
+
+void Write(const fs::path& path, const std::string& contents) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every regular file below `dir` with its contents.
+Tree Files(const fs::path& dir) {
+  Tree tree;
+  if (!fs::exists(dir)) return tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) tree[fs::relative(entry.path(), dir).string()] = Read(entry.path());
+  }
+  return tree;
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> frames;
+
+  // How many frames are exactly these rows.
+  long Count(const std::string& frame) const {
+    return std::count(frames.begin(), frames.end(), frame);
+  }
+  bool Shows(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+// A scratch directory holding the suite (current directory of the programs,
+// drive C:) and, beside it, the folder of drive A:.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "zelmora-disk-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    top_ = pattern;
+    Write(suite() / "drives.cfg", "# the backup disk\nA: ../backup\n");
+    Write(suite() / "MORVADEX/compact/12345678.9", "SMITH,JOHN\r\n10\r\n");
+    Write(suite() / "MORVADEX/compact/23456789.1", "JONES,MARY\r\n7\r\n");
+    Write(suite() / "MORVADEX/compact/98765432.1", "BROWN,ALAN\r\n3\r\n");
+    Write(suite() / "xcolor", "Y\r\n");
+    Write(top_ / "sentinel", "outside every drive\n");
+    fs::create_directories(backup());
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(top_, ignored);
+  }
+
+  fs::path top() const { return top_; }
+  fs::path suite() const { return top_ / "suite"; }
+  fs::path backup() const { return top_ / "backup"; }
+  fs::path compact() const { return suite() / "MORVADEX/compact"; }
+
+  Result Run(const char* program, const std::string& script) const {
+    Write(top_ / "script", script);
+    const fs::path out = top_ / "out", err = top_ / "err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int in_fd = open((top_ / "script").c_str(), O_RDONLY);
+      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(suite().c_str()) != 0) _exit(126);
+      dup2(in_fd, 0);
+      dup2(out_fd, 1);
+      dup2(err_fd, 2);
+      execl(program, program, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Result result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+      result.status = WEXITSTATUS(status);
+    }
+    result.out = Read(out);
+    result.err = Read(err);
+    fs::remove(top_ / "script");
+    fs::remove(out);
+    fs::remove(err);
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.out.find("\f\n", start)) != std::string::npos;
+         start = end + 2) {
+      result.frames.push_back(result.out.substr(start, end - start));
+    }
+    return result;
+  }
+
+ private:
+  fs::path top_;
+};
+
+std::string Rows(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+Tree Only(const Tree& tree, const std::vector<std::string>& names) {
+  Tree only;
+  for (const std::string& name : names) only[name] = tree.at(name);
+  return only;
+}
+
+const std::string kAllThree[] = {"12345678.9", "23456789.1", "98765432.1"};
+
+// --- DISKSAVE ---------------------------------------------------------------
+
+TEST(DiskSaveEndToEnd, NewDiskFormattedAllFilesCopiedAndErased) {
+  Scratch s;
+  Write(s.backup() / "stale.old", "from an earlier backup");
+  Write(s.backup() / "sub/keep.txt", "a subfolder stays");
+  const Tree data = Files(s.compact());
+  // Format: yes, then Enter at the interpreter's insert-disk line; all files;
+  // erase; Y at the interpreter's own question before erasing all files.
+  const Result r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "y", "", "1", "1", "Y"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.Shows("Format complete"));
+  EXPECT_TRUE(r.Shows("3 file(s) copied"));
+  Tree expected = data;
+  expected["sub/keep.txt"] = "a subfolder stays";
+  EXPECT_EQ(Files(s.backup()), expected);
+  EXPECT_TRUE(Files(s.compact()).empty());
+  EXPECT_TRUE(fs::is_directory(s.compact()));
+  // The warning screen stands above the interpreter's question, and the
+  // program ends there with no closing message.
+  const std::string& last = r.frames.back();
+  EXPECT_EQ(last.rfind(Rows({"If you still want to erase all files, press Y and ENTER.",
+                             "If you abort at this time, you will be left in the wrong subdirectory and",
+                             "you will be forced to begin the program from the beginning."}),
+                       0),
+            0u)
+      << last;
+  EXPECT_NE(last.find("All files in directory will be deleted! Are you sure (Y/N)?"),
+            std::string::npos);
+}
+
+TEST(DiskSaveEndToEnd, FormatRefusedAllFilesKept) {
+  Scratch s;
+  Write(s.backup() / "stale.old", "from an earlier backup");
+  const Tree before = Files(s.suite());
+  const Result r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "n", "1", "2"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.Shows("Insert new disk"));
+  EXPECT_EQ(Files(s.suite()), before);
+  Tree expected = Files(s.compact());
+  expected["stale.old"] = "from an earlier backup";
+  EXPECT_EQ(Files(s.backup()), expected);
+}
+
+TEST(DiskSaveEndToEnd, OneFileAtATimeThroughEveryRefusedKey) {
+  Scratch s;
+  const Tree data = Files(s.compact());
+  const Result r = s.Run(DISKSAVE_PATH,
+                         Script({"0", "a", "2",            // backup kind: refused 0 and a; used disk
+                                 "A", "C",                 // receiving and data drives
+                                 "3", " ", "2",            // transfer mode: refused 3 and blank
+                                 "", "9", "1",             // erase choice: refused Enter and 9
+                                 "12345678.9", "n",        // a no at the file confirmation
+                                 "12345678.9", "y",        //
+                                 "x", "0", "1",            // another file: refused x and 0
+                                 "23456789.1", "Y", "2"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Files(s.backup()), Only(data, {"12345678.9", "23456789.1"}));
+  EXPECT_EQ(Files(s.compact()), Only(data, {"98765432.1"}));
+  EXPECT_EQ(r.Count(Rows({kOneOrTwo})), 4);
+  EXPECT_EQ(r.Count(Rows({kOneOrTwoAnother})), 2);
+  EXPECT_EQ(r.Count(Rows({kTryAgain})), 1);
+  // The "Thank you!" screen comes before each showing of the erase menu.
+  EXPECT_EQ(r.Count(Rows({"", "", "", "", "         Thank you!"})), 3);
+  // The listing shows each name with a blank before its extension.
+  EXPECT_TRUE(r.Shows("\n12345678 9 "));
+  EXPECT_TRUE(r.Shows("     What is the file you want to transfer? 23456789.1\n"
+                      "You typed 23456789.1.\n"
+                      "Press Y if this is the file you want to transfer.\n"));
+}
+
+TEST(DiskSaveEndToEnd, OneFileAtATimeKeepingTheOriginal) {
+  Scratch s;
+  const Tree data = Files(s.compact());
+  const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "2", "2", "98765432.1", "y", "2"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Files(s.backup()), Only(data, {"98765432.1"}));
+  EXPECT_EQ(Files(s.compact()), data);
+}
+
+TEST(DiskSaveEndToEnd, AFailedCopyErasesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    bool remove_backup_folder;
+    std::vector<const char*> shown;
+    std::vector<std::string> erased;  // the files that may go
+  };
+  const Case cases[] = {
+      {"missing file, then one that copies",
+       {"2", "A", "C", "2", "1", "11111111.1", "y", "1", "12345678.9", "y", "2"},
+       false,
+       {"File not found", kNotErased},
+       {"12345678.9"}},
+      {"unmapped drive, all files", {"2", "B", "C", "1", "1"}, false,
+       {"Invalid drive specification", kAllNotErased}, {}},
+      {"unmapped drive, one file", {"2", "B", "C", "2", "1", "12345678.9", "y", "2"}, false,
+       {"Invalid drive specification", kNotErased}, {}},
+      {"drive folder missing, all files", {"2", "A", "C", "1", "1"}, true,
+       {"Not ready reading drive A", kAllNotErased}, {}},
+      {"unmapped data drive, all files", {"2", "A", "Q", "1", "1"}, false,
+       {"Invalid drive specification", kAllNotErased}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    if (c.remove_backup_folder) fs::remove_all(s.backup());
+    Tree expected = Files(s.compact());
+    for (const std::string& name : c.erased) expected.erase(name);
+    const Result r = s.Run(DISKSAVE_PATH, Script(c.keys));
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* text : c.shown) EXPECT_TRUE(r.Shows(text)) << text << "\n" << r.out;
+    EXPECT_EQ(Files(s.compact()), expected);
+  }
+}
+
+TEST(DiskSaveEndToEnd, FormatNeverTouchesTheSuite) {
+  // C:, a drive mapped to the suite itself and one mapped to the folder that
+  // holds it are all refused; afterwards nothing in the scratch tree changed.
+  for (const char* drive : {"C", "c", "S", "P"}) {
+    SCOPED_TRACE(drive);
+    Scratch s;
+    Write(s.suite() / "drives.cfg", "A: ../backup\nS: .\nP: ..\n");
+    Write(s.backup() / "on the backup", "x");
+    const Tree before = Files(s.top());
+    // The Enter after the yes answers the insert-disk line if it is asked;
+    // a transfer menu refuses it otherwise. Then one missing file, kept.
+    const Result r =
+        s.Run(DISKSAVE_PATH, Script({"1", drive, "C", "y", "", "2", "2", "none.1", "y", "2"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.Shows("Format complete"));
+    EXPECT_EQ(Files(s.top()), before);
+  }
+}
+
+const std::vector<std::string> kHostile = {"A & del *.*",     "A | format C:", "A; rm -rf ..",
+                                           "A > C:\\drives.cfg", "$(rm -rf ..)", "..\\..\\",
+                                           "..\\..\\drives.cfg", "/etc/passwd",  "`touch x`",
+                                           std::string(10000, 'x')};
+
+TEST(DiskSaveEndToEnd, HostileAnswersChangeNothing) {
+  for (const std::string& answer : kHostile) {
+    SCOPED_TRACE(answer.substr(0, 30));
+    for (int as_file = 0; as_file <= 1; ++as_file) {
+      Scratch s;
+      const Tree before = Files(s.top());
+      // As both drive answers (new disk, format, all files, erase), or as the
+      // file name (one at a time, erase). Extra N lines answer any question.
+      const std::vector<std::string> keys =
+          as_file ? std::vector<std::string>{"2", "A", "C", "2", "1", answer, "y", "2", "N", "N"}
+                  : std::vector<std::string>{"1", answer, answer, "y", "", "1", "1", "N", "N"};
+      const Result r = s.Run(DISKSAVE_PATH, Script(keys));
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Files(s.top()), before);
+    }
+  }
+}
+
+TEST(DiskSaveEndToEnd, TheEndOfTheInputEndsTheRunWithStatusOne) {
+  Scratch s;
+  const Tree before = Files(s.top());
+  const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("disksave: ", 0), 0u) << r.err;
+  EXPECT_EQ(Files(s.top()), before);
+}
+
+// --- DISKLOAD ---------------------------------------------------------------
+
+TEST(DiskLoadEndToEnd, RestoreAllReplacesFilesOfTheSameName) {
+  Scratch s;
+  fs::remove(s.compact() / "23456789.1");
+  fs::remove(s.compact() / "98765432.1");
+  Write(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
+  Write(s.backup() / "23456789.1", "JONES,MARY\r\n7\r\n");
+  Write(s.backup() / "98765432.1", "BROWN,ALAN\r\n3\r\n");
+  const Result r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Files(s.compact()), Files(s.backup()));
+  // The copy's output follows the prompt on row 13; the closing screen
+  // clears it at once.
+  ASSERT_GE(r.frames.size(), 2u);
+  const std::string& copied = r.frames[r.frames.size() - 2];
+  EXPECT_NE(copied.find("\nWhat is your ZELMORA drive? C\n"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("3 file(s) copied"), std::string::npos) << copied;
+  EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kClosing}));
+}
+
+TEST(DiskLoadEndToEnd, SelectedFilesThroughEveryRefusedKey) {
+  Scratch s;
+  for (const std::string& name : kAllThree) fs::rename(s.compact() / name, s.backup() / name);
+  const Result r = s.Run(DISKLOAD_PATH,
+                         Script({"3", "", "2",              // restore kind: refused 3 and Enter
+                                 "A", "C",                  // storage and suite drives
+                                 "23456789.1", "n",         // a no at the file confirmation
+                                 "23456789.1", "y", "y",    // more files: y
+                                 "98765432.1", "Y", "N"}));  // then N ends
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Tree backup = Files(s.backup());
+  EXPECT_EQ(Files(s.compact()), Only(backup, {"23456789.1", "98765432.1"}));
+  EXPECT_EQ(r.Count(Rows({kOneOrTwo})), 2);
+  // The menu comes back below the message, which stands once on row 1.
+  EXPECT_EQ(r.Count(Rows({kOneOrTwo, "1.  I want to restore all the files on my storage disk to the drive on",
+                          "    which I have ZELMORA.",
+                          "2.  I want to restore selected files from my storage disk to the drive",
+                          "    on which I have ZELMORA.", "", "Which of the above do you want to do?"})),
+            2);
+  EXPECT_EQ(r.Count(Rows({kTryAgain})), 1);
+  EXPECT_TRUE(r.Shows("\n23456789 1 "));
+  EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kClosing}));
+}
+
+TEST(DiskLoadEndToEnd, AFailedRestoreStillEndsWithTheClosing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"missing file", {"2", "A", "C", "11111111.1", "y", "n"}, "File not found"},
+      {"unmapped storage drive", {"1", "B", "C"}, "Invalid drive specification"},
+      {"unmapped suite drive", {"1", "A", "Q"}, "Invalid drive specification"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    Write(s.backup() / "12345678.9", "from the backup");
+    const Tree before = Files(s.top());
+    const Result r = s.Run(DISKLOAD_PATH, Script(c.keys));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.Shows(c.shown)) << r.out;
+    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kClosing}));
+  }
+}
+
+TEST(DiskLoadEndToEnd, HostileAnswersChangeNothing) {
+  for (const std::string& answer : kHostile) {
+    SCOPED_TRACE(answer.substr(0, 30));
+    for (int as_file = 0; as_file <= 1; ++as_file) {
+      Scratch s;
+      Write(s.backup() / "drives.cfg", "A: /\n");
+      Write(s.backup() / "xcolor", "N\r\n");
+      const Tree before = Files(s.top());
+      const std::vector<std::string> keys =
+          as_file ? std::vector<std::string>{"2", "A", "C", answer, "y", "n"}
+                  : std::vector<std::string>{"1", answer, answer};
+      const Result r = s.Run(DISKLOAD_PATH, Script(keys));
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Files(s.top()), before);
+    }
+  }
+}
+
+// --- The sample suite, as the README backs it up and restores it -------------
+
+TEST(SampleSuiteEndToEnd, BackupAndRestore) {
+  Scratch s;
+  fs::remove_all(s.suite());
+  fs::copy(SAMPLE_SUITE, s.suite(), fs::copy_options::recursive);
+  fs::create_directories(s.suite() / "backup-disk");
+  const fs::path compact = s.suite() / "MORVADEX/compact";
+  const Tree data = Files(compact);
+  ASSERT_EQ(data.size(), 3u);
+
+  // A new disk, formatted; all files; the originals kept.
+  Result r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "y", "", "1", "2"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Files(s.suite() / "backup-disk"), data);
+
+  // One file lost, and restored from the backup.
+  fs::remove(compact / "23456789.1");
+  r = s.Run(DISKLOAD_PATH, Script({"2", "A", "C", "23456789.1", "y", "n"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Files(compact), data);
+
+  // Everything lost, and all of it restored.
+  for (const auto& [name, contents] : data) fs::remove(compact / name);
+  r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Files(compact), data);
+}
+
+}  // namespace
