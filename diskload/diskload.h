@@ -28,10 +28,6 @@ class DiskLoad {
   void RestoreSelectedFiles();
   void Closing();
 
-  const std::string& restore_kind() const { return restore_kind_; }
-  const std::string& storage_drive() const { return storage_drive_; }
-  const std::string& suite_drive() const { return suite_drive_; }
-
  private:
   rt::Runtime& runtime_;
   disksave::Dialogue dialogue_;

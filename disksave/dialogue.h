@@ -64,8 +64,6 @@ class Dialogue {
   static constexpr float kErrorPause = 2000;
   static constexpr float kThanksPause = 500;
 
-  rt::Runtime& runtime() { return runtime_; }
-
  private:
   rt::Runtime& runtime_;
   float pause_counter_ = 0;

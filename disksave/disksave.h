@@ -33,12 +33,6 @@ class DiskSave {
   void CopyOneFile();  // the copy of the chosen file, then its erase
   void AnotherFileMenu();
 
-  const std::string& backup_kind() const { return backup_kind_; }
-  const std::string& receiving_drive() const { return receiving_drive_; }
-  const std::string& data_drive() const { return data_drive_; }
-  const std::string& transfer_mode() const { return transfer_mode_; }
-  const std::string& erase_choice() const { return erase_choice_; }
-
  private:
   // Runs command_ and gives its outcome.
   rt::Outcome RunCommandText();

@@ -285,7 +285,7 @@ namespace {
 // backup is written (each of its changes in turn): the copy fails, so the
 // originals all stay.
 TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
-  for (long fail_at = 1; fail_at <= 10; ++fail_at) {  // 5 changes a file
+  for (long fail_at = 1; fail_at <= 10; ++fail_at) {  // each file's copy is 5 changes
     SCOPED_TRACE("disk full at change " + std::to_string(fail_at));
     rt::RealFileSystem real;
     rt::FaultyFileSystem faulty(real, fail_at, ENOSPC);
