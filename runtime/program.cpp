@@ -80,8 +80,10 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   }
   screen.SetDisplay(display.get());
 
+  // Keys are read one at a time only where the Terminal has put the input
+  // into raw mode; otherwise (a script, or a logged screen) a key is a line.
   std::unique_ptr<Keyboard> keyboard;
-  if (tty_in) {
+  if (tty_in && tty_out) {
     keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
   } else {
     keyboard = std::make_unique<ScriptedKeyboard>(std::cin);

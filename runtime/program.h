@@ -33,7 +33,7 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 
 // The real environment: the current directory, a Terminal when standard
 // output is a tty (else the screen log on standard output), terminal keys
-// when standard input is a tty (else scripted lines), the real file system.
+// when both are ttys (else scripted lines), the real file system.
 // Handles --help and --version (exit 0) and refuses any other argument with
 // the usage on standard error (exit 2).
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,

@@ -1,0 +1,50 @@
+#pragma once
+// A whole program's services over a file system in memory: no display, no
+// keys unless given, an instant pacer. What the fuzz targets run programs on.
+
+#include <sstream>
+#include <string>
+
+#include "runtime/command/dos_shell.h"
+#include "runtime/files.h"
+#include "runtime/keyboard.h"
+#include "runtime/memory_filesystem.h"
+#include "runtime/pause.h"
+#include "runtime/program.h"
+#include "runtime/screen.h"
+
+namespace fuzz {
+
+struct FuzzRuntime {
+  explicit FuzzRuntime(rt::MemoryFileSystem& fs, std::string keys = "",
+                       std::string root = "/zelmora-fuzz/suite")
+      : keys_in(std::move(keys)),
+        keyboard(keys_in),
+        files(fs, root),
+        shell(screen, keyboard, fs, root),
+        runtime{screen, keyboard, fs, files, pacer, shell, root} {}
+
+  std::istringstream keys_in;
+  rt::Screen screen;
+  rt::ScriptedKeyboard keyboard;
+  rt::NoPacer pacer;
+  rt::Files files;
+  rt::DosShell shell;
+  rt::Runtime runtime;
+  std::ostringstream err;
+};
+
+// Splits `data` at every byte `separator`.
+inline std::vector<std::string> Split(const std::string& data, char separator) {
+  std::vector<std::string> parts(1);
+  for (char c : data) {
+    if (c == separator) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+}  // namespace fuzz
