@@ -165,17 +165,45 @@ void Files::CommitOutputs() {
   std::vector<Held> held = std::move(held_);
   held_.clear();
   holding_ = false;
+  // What each file held before, so that a failure part way through leaves
+  // every file as it was: either all are replaced or none is.
+  struct Old {
+    bool existed = false;
+    std::string data;
+  };
+  std::vector<Old> old(held.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    old[i].existed = fs_.ReadAll(held[i].target, &old[i].data) == 0;
+  }
   for (size_t i = 0; i < held.size(); ++i) {
     if (int error = fs_.Rename(held[i].temp, held[i].target)) {
-      // This file and every later one keep their old contents.
       for (size_t j = i; j < held.size(); ++j) {
         fs_.Remove(held[j].temp);
         ReleaseTempFile(held[j].cleanup_slot);
       }
+      for (size_t j = 0; j < i; ++j) Restore(held[j], old[j].existed, old[j].data);
       Fail("cannot write", held[i].dos_path, CauseOf(error));
     }
     ReleaseTempFile(held[i].cleanup_slot);
   }
+}
+
+void Files::Restore(const Held& file, bool existed, const std::string& data) {
+  if (!existed) {
+    fs_.Remove(file.target);
+    return;
+  }
+  const std::string temp = TempPathFor(file.target);
+  std::unique_ptr<WritableFile> writer;
+  if (fs_.Create(temp, &writer) != 0) return;
+  const int slot = RegisterTempFile(temp);
+  int error = writer->Append(data);
+  if (error == 0) error = writer->Sync();
+  const int close_error = writer->Close();
+  if (error == 0) error = close_error;
+  if (error == 0) error = fs_.Rename(temp, file.target);
+  if (error != 0) fs_.Remove(temp);
+  ReleaseTempFile(slot);
 }
 
 }  // namespace rt

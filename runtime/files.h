@@ -43,7 +43,9 @@ class Files {
 
   // From now on, output files closed are held complete under their temporary
   // names; CommitOutputs renames them into place in the order they were
-  // closed. Several files are so replaced together, only when all are whole.
+  // closed. Several files are so replaced together, only when all are whole;
+  // when a rename fails, the files already renamed get their old contents
+  // back (or are removed when they are new), so none or all are replaced.
   void HoldOutputs();
   void CommitOutputs();
 
@@ -57,6 +59,9 @@ class Files {
     int cleanup_slot;
   };
   Channel& Get(int channel, const char* action);
+  // Puts back what a committed file held before (best effort: a failure
+  // here leaves the new contents whole).
+  void Restore(const Held& file, bool existed, const std::string& data);
 
   FileSystem& fs_;
   std::string root_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -189,8 +191,7 @@ TEST_F(FilesTest, HeldOutputsAreReplacedTogetherOnCommit) {
 
 // Writing two held files and committing them, with the k-th change to the
 // disk failed: every k reports the failure with the file's DOS path, leaves
-// no temporary behind, and leaves each file either old or wholly new; and the
-// files are new only when their renames took place, in order.
+// no temporary behind, and leaves both files as they were.
 TEST_F(FilesTest, EveryFailedChangeLeavesOldFilesWholeAndNoTemporaries) {
   auto run = [&](FileSystem& fs) {
     Files files(fs, t_.dir());
@@ -203,32 +204,44 @@ TEST_F(FilesTest, EveryFailedChangeLeavesOldFilesWholeAndNoTemporaries) {
     files.CloseFile(1);
     files.CommitOutputs();
   };
-  long clean_operations = 0;
-  {
-    t_.WriteFile("H", "old H");
-    t_.WriteFile("L", "old L");
-    FaultyFileSystem counting(fs_, 0, ENOSPC);
-    run(counting);
-    clean_operations = counting.operations();
-    ASSERT_EQ(t_.ReadFile("L"), " 2\r\n");
-  }
-  ASSERT_GE(clean_operations, 10);  // per file: Create, Append, Sync, Close, Rename
-  for (long k = 1; k <= clean_operations; ++k) {
-    SCOPED_TRACE("k = " + std::to_string(k));
-    t_.WriteFile("H", "old H");
-    t_.WriteFile("L", "old L");
-    FaultyFileSystem faulty(fs_, k, ENOSPC);
-    const std::string message = FailureOf([&] { run(faulty); });
-    EXPECT_TRUE(faulty.failed());
-    EXPECT_TRUE(message == "cannot open h: disk full" || message == "cannot write h: disk full" ||
-                message == "cannot open l: disk full" || message == "cannot write l: disk full")
-        << message;
-    EXPECT_EQ(t_.ListAll(), (std::vector<std::string>{"H", "L"}));
-    const std::string h = t_.ReadFile("H"), l = t_.ReadFile("L");
-    EXPECT_TRUE(h == "old H" || h == " 1\r\n") << h;
-    EXPECT_EQ(l, "old L");  // the last rename is the last change
-    // H is replaced only by the commit's first rename, the next to last change.
-    EXPECT_EQ(h == " 1\r\n", k == clean_operations);
+  // With old files in place, and with none (new files are removed again).
+  for (bool with_old : {true, false}) {
+    SCOPED_TRACE(with_old ? "old files in place" : "no old files");
+    auto setup = [&] {
+      for (const char* name : {"H", "L", "h", "l"}) std::filesystem::remove(t_.dir() + "/" + name);
+      if (with_old) {
+        t_.WriteFile("H", "old H");
+        t_.WriteFile("L", "old L");
+      }
+    };
+    const std::vector<std::string> old_names =
+        with_old ? std::vector<std::string>{"H", "L"} : std::vector<std::string>{};
+    long clean_operations = 0;
+    {
+      setup();
+      FaultyFileSystem counting(fs_, 0, ENOSPC);
+      run(counting);
+      clean_operations = counting.operations();
+      ASSERT_EQ(t_.ReadFile(with_old ? "L" : "l"), " 2\r\n");
+    }
+    ASSERT_GE(clean_operations, 10);  // per file: Create, Append, Sync, Close, Rename
+    for (long k = 1; k <= clean_operations; ++k) {
+      SCOPED_TRACE("k = " + std::to_string(k));
+      setup();
+      FaultyFileSystem faulty(fs_, k, ENOSPC);
+      const std::string message = FailureOf([&] { run(faulty); });
+      EXPECT_TRUE(faulty.failed());
+      EXPECT_TRUE(message == "cannot open h: disk full" || message == "cannot write h: disk full" ||
+                  message == "cannot open l: disk full" || message == "cannot write l: disk full")
+          << message;
+      // Even when the last rename fails after H was replaced, H gets its old
+      // contents back: the two files are replaced together or not at all.
+      EXPECT_EQ(t_.ListAll(), old_names);
+      if (with_old) {
+        EXPECT_EQ(t_.ReadFile("H"), "old H");
+        EXPECT_EQ(t_.ReadFile("L"), "old L");
+      }
+    }
   }
 }
 
