@@ -1,0 +1,268 @@
+// The backup and restore dialogues on a disk that fails: with the real
+// command interpreter, every change a dialogue makes to the disk is failed in
+// turn, with a full disk and with an input/output error. After each run no
+// original is gone unless an identical copy stands on the receiving drive,
+// every file under its real name is whole (an original or a file the
+// receiving drive held before), no temporary file is left, the failure was
+// shown, and the dialogue went on to its end.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "diskload/diskload.h"
+#include "disksave/disksave.h"
+#include "runtime/failure.h"
+#include "runtime/filesystem.h"
+#include "runtime/program.h"
+#include "runtime/testing/test_runtime.h"
+
+namespace {
+
+using rt::testing::TestRuntime;
+using Tree = std::map<std::string, std::string>;  // relative path -> contents
+
+// Passes everything to `inner` and describes, in order, the operations that
+// a FaultyFileSystem counts, so the k-th entry names the k-th counted
+// operation (the failed one included, when this stands above the faulty disk).
+class LoggingFileSystem : public rt::FileSystem {
+ public:
+  explicit LoggingFileSystem(rt::FileSystem& inner) : inner_(inner) {}
+  const std::vector<std::string>& log() const { return log_; }
+
+  int List(const std::string& dir, std::vector<rt::FileInfo>* out) override {
+    return inner_.List(dir, out);
+  }
+  int Stat(const std::string& path, rt::FileInfo* out) override { return inner_.Stat(path, out); }
+  int ReadAll(const std::string& path, std::string* out) override {
+    return inner_.ReadAll(path, out);
+  }
+  int Create(const std::string& path, std::unique_ptr<rt::WritableFile>* out) override {
+    log_.push_back("create " + path);
+    std::unique_ptr<rt::WritableFile> inner;
+    if (int error = inner_.Create(path, &inner)) return error;
+    *out = std::make_unique<LoggedFile>(log_, path, std::move(inner));
+    return 0;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    log_.push_back("rename " + from + " -> " + to);
+    return inner_.Rename(from, to);
+  }
+  int Remove(const std::string& path) override {
+    log_.push_back("remove " + path);
+    return inner_.Remove(path);
+  }
+  int FreeBytes(const std::string& dir, std::uint64_t* out) override {
+    return inner_.FreeBytes(dir, out);
+  }
+
+ private:
+  class LoggedFile : public rt::WritableFile {
+   public:
+    LoggedFile(std::vector<std::string>& log, std::string path,
+               std::unique_ptr<rt::WritableFile> inner)
+        : log_(log), path_(std::move(path)), inner_(std::move(inner)) {}
+    int Append(std::string_view data) override {
+      log_.push_back("append " + path_);
+      return inner_->Append(data);
+    }
+    int Sync() override {
+      log_.push_back("sync " + path_);
+      return inner_->Sync();
+    }
+    int Close() override {
+      log_.push_back("close " + path_);
+      return inner_->Close();
+    }
+
+   private:
+    std::vector<std::string>& log_;
+    std::string path_;
+    std::unique_ptr<rt::WritableFile> inner_;
+  };
+
+  rt::FileSystem& inner_;
+  std::vector<std::string> log_;
+};
+
+// One dialogue run: the program, its keys, and the two sides. Paths are
+// relative to the suite directory (drive C:); drive A: is its folder backup.
+struct Scenario {
+  const char* name;
+  std::function<void(rt::Runtime&)> program;
+  std::vector<std::string> keys;
+  std::string originals;      // the folder the data comes from
+  std::string receiving;      // the folder it is copied to
+  std::vector<std::string> moved;  // what a run without failure copies
+  bool erases;                // ... and erases from the originals' side
+};
+
+const char kCompact[] = "MORVADEX/compact";
+const char kBackup[] = "backup";
+
+void RunDiskSave(rt::Runtime& runtime) { disksave::DiskSave(runtime).Run(); }
+void RunDiskLoad(rt::Runtime& runtime) { diskload::DiskLoad(runtime).Run(); }
+
+const Scenario kScenarios[] = {
+    {"DiskSaveAllFilesAndErase", RunDiskSave,
+     // used disk, A:, C:, all files, erase, and Y to the interpreter's question
+     {"2", "A", "C", "1", "1", "Y"},
+     kCompact, kBackup, {"12345678.9", "23456789.1", "98765432.1"}, true},
+    {"DiskSaveFormatThenTwoFilesOneAtATimeAndErase", RunDiskSave,
+     // new disk, A:, C:, format (Enter when the disk is in), one at a time,
+     // erase, two files each confirmed, then finished
+     {"1", "A", "C", "y", "", "2", "1", "12345678.9", "y", "1", "23456789.1", "Y", "2"},
+     kCompact, kBackup, {"12345678.9", "23456789.1"}, true},
+    {"DiskLoadAllFiles", RunDiskLoad, {"1", "A", "C"}, kBackup, kCompact,
+     {"12345678.9", "23456789.1", "98765432.1"}, false},
+    {"DiskLoadTwoSelectedFiles", RunDiskLoad,
+     {"2", "A", "C", "12345678.9", "y", "y", "23456789.1", "Y", "n"}, kBackup, kCompact,
+     {"12345678.9", "23456789.1"}, false},
+};
+
+// The suite before every run: three data files, a backup disk holding an
+// older copy of one of them and a file of its own, and the data directory
+// of the restore holding an older file and one the backup does not have.
+Tree SuiteFor(const Scenario& dialogue) {
+  Tree tree = {{"drives.cfg", "A: backup\n"}, {"xcolor", "N\r\n"}};
+  const std::string from = dialogue.originals, to = dialogue.receiving;
+  tree[from + "/12345678.9"] = "SMITH,JOHN\r\n10\r\n";
+  tree[from + "/23456789.1"] = "JONES,MARY\r\n7\r\n" + std::string(3000, 'x') + "\r\n";
+  tree[from + "/98765432.1"] = "BROWN,ALAN\r\n3\r\n";
+  tree[to + "/12345678.9"] = "SMITH,JOHN\r\n4\r\n";  // an older copy
+  tree[to + "/11111111.1"] = "GREEN,ANN\r\n1\r\n";
+  return tree;
+}
+
+std::string Below(const std::string& folder, const std::string& path) {
+  return path.rfind(folder + "/", 0) == 0 ? path.substr(folder.size() + 1) : "";
+}
+
+struct Result {
+  int status = -1;
+  std::string err, log, screen_log;
+  Tree tree;
+  long operations = 0;
+  bool failed = false;
+  std::vector<std::string> disk_log;
+};
+
+Result RunDialogue(const Scenario& dialogue, long fail_at, int error) {
+  std::string keys;
+  for (const std::string& key : dialogue.keys) keys += key + "\n";
+  rt::RealFileSystem real;
+  rt::FaultyFileSystem faulty(real, fail_at, error);
+  LoggingFileSystem logged(faulty);
+  TestRuntime t(keys, logged);
+  for (const auto& [path, contents] : SuiteFor(dialogue)) t.WriteFile(path, contents);
+  Result run;
+  run.status = t.Run(dialogue.program);
+  run.err = t.err();
+  run.screen_log = t.log();
+  for (const std::string& path : t.ListAll()) run.tree[path] = t.ReadFile(path);
+  run.operations = faulty.operations();
+  run.failed = faulty.failed();
+  for (const std::string& entry : logged.log()) {
+    std::string shown = entry;
+    for (size_t at; (at = shown.find(t.dir() + "/")) != std::string::npos;) {
+      shown.erase(at, t.dir().size() + 1);
+    }
+    run.disk_log.push_back(shown);
+  }
+  return run;
+}
+
+// What the user reads on the screen for a failure: the interpreter's words
+// for the cause.
+std::string ShownCause(int error) {
+  if (error == ENOSPC) return "Insufficient disk space";
+  std::string cause = rt::CauseOf(error);
+  cause[0] = static_cast<char>(cause[0] - 'a' + 'A');
+  return cause;
+}
+
+// The files of `tree` that are not whole: every file must hold what one of
+// the files of its name held before the run (an original, or the receiving
+// side's old file); an original may be gone only when the receiving side
+// holds an identical copy. Each problem is one line.
+std::vector<std::string> Damage(const Scenario& dialogue, const Tree& before, const Tree& after) {
+  std::vector<std::string> damage;
+  for (const auto& [path, contents] : after) {
+    std::set<std::string> allowed;
+    if (const auto it = before.find(path); it != before.end()) allowed.insert(it->second);
+    const std::string name = Below(dialogue.receiving, path);
+    if (!name.empty()) {
+      if (const auto it = before.find(dialogue.originals + "/" + name); it != before.end()) {
+        allowed.insert(it->second);
+      }
+    }
+    if (allowed.empty()) {
+      damage.push_back(path + " is a file that was not there and copies no original");
+    } else if (!allowed.count(contents)) {
+      damage.push_back(path + " is not whole: it holds " + std::to_string(contents.size()) +
+                       " bytes that no file of its name held");
+    }
+  }
+  for (const auto& [path, contents] : before) {
+    const std::string name = Below(dialogue.originals, path);
+    if (name.empty() || after.count(path)) continue;
+    const auto copy = after.find(dialogue.receiving + "/" + name);
+    if (copy == after.end() || copy->second != contents) {
+      damage.push_back(path + " was erased with no identical copy on the receiving drive");
+    }
+  }
+  return damage;
+}
+
+class DiskDialogueOnAFailingDisk : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(DiskDialogueOnAFailingDisk, EveryChangeFailedInTurnKeepsEveryFileWhole) {
+  const Scenario& dialogue = GetParam();
+  const Tree before = SuiteFor(dialogue);
+
+  // Without a failure the dialogue does its whole job.
+  const Result clean = RunDialogue(dialogue, 0, ENOSPC);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(Damage(dialogue, before, clean.tree), std::vector<std::string>{});
+  for (const std::string& name : dialogue.moved) {
+    const std::string original = dialogue.originals + "/" + name;
+    const std::string copy = dialogue.receiving + "/" + name;
+    EXPECT_EQ(clean.tree.count(copy) ? clean.tree.at(copy) : "<absent>", before.at(original))
+        << copy;
+    EXPECT_EQ(clean.tree.count(original) == 0, dialogue.erases) << original;
+  }
+  const long n = clean.operations;
+  ASSERT_GT(n, 0);
+
+  for (const int error : {ENOSPC, EIO}) {
+    for (long k = 1; k <= n; ++k) {
+      const Result run = RunDialogue(dialogue, k, error);
+      ASSERT_TRUE(run.failed) << "operation " << k << " was not reached";
+      SCOPED_TRACE("errno " + std::to_string(error) + ", operation " + std::to_string(k) +
+                   " of " + std::to_string(n) + ": " +
+                   run.disk_log[static_cast<size_t>(k - 1)]);
+      EXPECT_EQ(Damage(dialogue, before, run.tree), std::vector<std::string>{});
+      // The interpreter said what went wrong, on the screen.
+      EXPECT_NE(run.screen_log.find(ShownCause(error)), std::string::npos);
+      // The dialogue went on to its end; it ends through a failure only when
+      // the failure made it ask for more than the script holds.
+      if (run.status != 0) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("end of input"), std::string::npos) << run.err;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogues, DiskDialogueOnAFailingDisk, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
