@@ -1,9 +1,9 @@
 // The diet analysis on a disk that fails: every change the run makes to the
 // disk is failed in turn, with a full disk and with an input/output error.
 // Each failed run must end with status 1 and one report naming the file and
-// the cause, leave no temporary file behind, and leave every result file
-// whole: its old contents, or the new ones once its rename into place went
-// through.
+// the cause, without the completion message, leave no temporary file behind,
+// and leave the result files as the earlier run left them: the four are
+// replaced together or not at all.
 
 #include <gtest/gtest.h>
 
