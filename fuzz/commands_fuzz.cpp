@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!before.count(path) || before.at(path) != text) std::abort();
       continue;
     }
-    if (path.find("/.zelmora-") != std::string::npos || path.find(".tmp-") != std::string::npos)
-      std::abort();
+    if (fuzz::IsOurTemporary(path)) std::abort();
     if (!contents.count(text)) std::abort();  // a half-written or mixed file
   }
   if (fs.Files().count("/zelmora-fuzz/secret") != 1) std::abort();

@@ -44,7 +44,7 @@ inline void RunAndCheck(rt::MemoryFileSystem& fs) {
   // The files the run wrote, by the letter their name ends in.
   std::map<char, std::string> written;
   for (const auto& [path, text] : fs.Files()) {
-    if (path.find(".tmp-") != std::string::npos) std::abort();
+    if (IsOurTemporary(path)) std::abort();
     auto old = before.find(path);
     if (old != before.end() && old->second == text) continue;
     if (written.count(path.back())) std::abort();

@@ -2,6 +2,8 @@
 // A whole program's services over a file system in memory: no display, no
 // keys unless given, an instant pacer. What the fuzz targets run programs on.
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 
@@ -33,6 +35,15 @@ struct FuzzRuntime {
   rt::Runtime runtime;
   std::ostringstream err;
 };
+
+// True when `path` is the name of a temporary file of this process: the
+// channels' ".<name>.tmp-<pid>-<n>" or the copies' ".zelmora-copy-<pid>-<n>".
+// (A file that merely has ".tmp-" in its name is an ordinary file.)
+inline bool IsOurTemporary(const std::string& path) {
+  const std::string pid = std::to_string(::getpid());
+  return path.find(".tmp-" + pid + "-") != std::string::npos ||
+         path.find(".zelmora-copy-" + pid + "-") != std::string::npos;
+}
 
 // Splits `data` at every byte `separator`.
 inline std::vector<std::string> Split(const std::string& data, char separator) {
