@@ -55,7 +55,10 @@ int ResolveDosPath(FileSystem& fs, const std::string& root, std::string_view dos
       continue;
     }
     std::string chosen(name);
-    if (found_so_far) {
+    FileInfo exact;
+    if (found_so_far && fs.Stat(JoinHost(root, names) + "/" + chosen, &exact) == 0) {
+      // The name as written exists: an exact-case match wins without a listing.
+    } else if (found_so_far) {
       std::vector<FileInfo> entries;
       if (fs.List(JoinHost(root, names), &entries) != 0) {
         found_so_far = false;
