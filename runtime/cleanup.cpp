@@ -51,6 +51,15 @@ void InstallSignalCleanup() {
   });
 }
 
+DeferredSignals::DeferredSignals() {
+  sigset_t deferred;
+  sigemptyset(&deferred);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&deferred, signo);
+  pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
+}
+
+DeferredSignals::~DeferredSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 int RegisterTempFile(const std::string& path) {
   if (path.size() >= static_cast<size_t>(kPathMax)) return -1;
   for (int i = 0; i < kSlots; ++i) {

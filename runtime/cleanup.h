@@ -4,6 +4,8 @@
 // async-signal-safe work (tcsetattr, write, unlink), then end the process
 // with the signal's default action.
 
+#include <signal.h>
+
 #include <string>
 
 struct termios;
@@ -12,6 +14,21 @@ namespace rt {
 
 // Installs the handlers once; later calls do nothing.
 void InstallSignalCleanup();
+
+// While one exists, SIGINT, SIGTERM and SIGHUP wait: a signal that comes
+// meanwhile is delivered when the last one ends. For steps that must not be
+// cut in two, such as creating a temporary and registering it, or renaming
+// several files that replace their old versions together.
+class DeferredSignals {
+ public:
+  DeferredSignals();
+  ~DeferredSignals();
+  DeferredSignals(const DeferredSignals&) = delete;
+  DeferredSignals& operator=(const DeferredSignals&) = delete;
+
+ private:
+  sigset_t previous_;  // the signal mask to give back
+};
 
 // Temporary files to remove on a signal. Register gives a slot for Release.
 int RegisterTempFile(const std::string& path);

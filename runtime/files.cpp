@@ -96,6 +96,9 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
     }
     opened->target = host;
     opened->temp = TempPathFor(host);
+    // No signal between the creation and the registration, or the
+    // temporary would outlive the process.
+    DeferredSignals deferred;
     if (int error = fs_.Create(opened->temp, &opened->writer)) {
       Fail("cannot open", path, CauseOf(error));
     }
@@ -175,6 +178,9 @@ void Files::CommitOutputs() {
   for (size_t i = 0; i < held.size(); ++i) {
     old[i].existed = fs_.ReadAll(held[i].target, &old[i].data) == 0;
   }
+  // A signal waits until every file is renamed (or put back): one that
+  // came between two renames would leave some files new and the rest old.
+  DeferredSignals deferred;
   for (size_t i = 0; i < held.size(); ++i) {
     if (int error = fs_.Rename(held[i].temp, held[i].target)) {
       for (size_t j = i; j < held.size(); ++j) {
@@ -195,6 +201,7 @@ void Files::Restore(const Held& file, bool existed, const std::string& data) {
   }
   const std::string temp = TempPathFor(file.target);
   std::unique_ptr<WritableFile> writer;
+  DeferredSignals deferred;  // created and registered as one step
   if (fs_.Create(temp, &writer) != 0) return;
   const int slot = RegisterTempFile(temp);
   int error = writer->Append(data);

@@ -30,13 +30,19 @@ int CopyFile(FileSystem& fs, const std::string& source, const std::string& dir,
   static unsigned counter = 0;
   std::string temp;
   std::unique_ptr<WritableFile> file;
-  error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    temp = dir + "/.zelmora-copy-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    error = fs.Create(temp, &file);
+  int slot = -1;
+  {
+    // No signal between the creation and the registration, or the
+    // temporary would outlive the process.
+    DeferredSignals deferred;
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+      temp = dir + "/.zelmora-copy-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+      error = fs.Create(temp, &file);
+    }
+    if (error != 0) return error;
+    slot = RegisterTempFile(temp);
   }
-  if (error != 0) return error;
-  const int slot = RegisterTempFile(temp);
   for (size_t at = 0; at < data.size() && error == 0; at += kChunk) {
     error = file->Append(std::string_view(data).substr(at, kChunk));
   }
