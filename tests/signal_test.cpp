@@ -392,6 +392,9 @@ struct Interruption {
   bool typed;  // Ctrl-C on the terminal rather than kill()
 };
 
+// Test names and messages show the interruption by its name.
+void PrintTo(const Interruption& how, std::ostream* out) { *out << how.name; }
+
 const Interruption kInterruptions[] = {
     {"SIGINT", SIGINT, false},
     {"SIGTERM", SIGTERM, false},
