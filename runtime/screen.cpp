@@ -1,6 +1,8 @@
 #include "runtime/screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "runtime/display.h"
 #include "runtime/numbers.h"
@@ -14,10 +16,38 @@ bool ShowsBlank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
 
 using Grid = std::array<std::array<Cell, Screen::kCols>, Screen::kRows>;
 
-// Every row moves up one; the new bottom row is blank in the given colours.
+// Every row moves up one (the grid is one block, so one memmove); the new
+// bottom row is blank in the given colours.
 void ScrollUp(Grid& cells, std::uint8_t attr) {
-  std::move(cells.begin() + 1, cells.end(), cells.begin());
+  static_assert(std::is_trivially_copyable_v<Grid>);
+  std::memmove(&cells[0], &cells[1], sizeof(cells[0]) * (Screen::kRows - 1));
   cells[Screen::kRows - 1].fill(Cell{' ', attr});
+}
+
+// Writes text from the cursor (row, column) on, in the given colours, as
+// byte-by-byte output would: a cursor past column 80 is a wrap that waits
+// for the next byte, and a wrap past row 25 scrolls. Each row's share of the
+// text is written in one run.
+void WriteRun(Grid& cells, int& row, int& column, std::uint8_t attr, std::string_view text) {
+  const char* next = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    if (column > Screen::kCols) {
+      column = 1;
+      row += 1;
+      if (row > Screen::kRows) {
+        ScrollUp(cells, attr);
+        row = Screen::kRows;
+      }
+    }
+    const size_t room = static_cast<size_t>(Screen::kCols - column + 1);
+    const size_t count = left < room ? left : room;
+    Cell* cell = &cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<std::uint8_t>(next[i]), attr};
+    column += static_cast<int>(count);
+    next += count;
+    left -= count;
+  }
 }
 
 }  // namespace
@@ -47,7 +77,7 @@ void Screen::SetColor(int foreground, int background) {
 }
 
 void Screen::PrintLine(std::string_view text) {
-  for (char c : text) Put(static_cast<std::uint8_t>(c));
+  WriteRun(cells_, row_, column_, attr_, text);
   // One line end: a text that filled the row to column 80 has its cursor
   // waiting just past it, so this moves down exactly once.
   row_ += 1;
@@ -64,7 +94,7 @@ void Screen::PrintNumberLine(double value) { PrintLine(NumberText(value)); }
 
 void Screen::PrintText(std::string_view text) {
   if (text.empty()) return;
-  for (char c : text) Put(static_cast<std::uint8_t>(c));
+  WriteRun(cells_, row_, column_, attr_, text);
   Changed();
 }
 
@@ -111,17 +141,8 @@ void Screen::Sync() {
 }
 
 void Screen::Put(std::uint8_t byte) {
-  // A cursor past column 80 is a wrap that waits for the next byte.
-  if (column_ > kCols) {
-    column_ = 1;
-    row_ += 1;
-    if (row_ > kRows) {
-      ScrollUp(cells_, attr_);
-      row_ = kRows;
-    }
-  }
-  cells_[row_ - 1][column_ - 1] = Cell{byte, attr_};
-  column_ += 1;
+  const char c = static_cast<char>(byte);
+  WriteRun(cells_, row_, column_, attr_, std::string_view(&c, 1));
 }
 
 void Screen::Changed() {

@@ -28,6 +28,17 @@ TEST(ScreenLogTest, BytesOutsidePrintableAsciiAreTheirGlyphs) {
   EXPECT_EQ(ScreenLog::FrameOf(screen), "\u263A\u00C7\u2588\u00A0\u25D9\na b\n\f\n");
 }
 
+TEST(ScreenLogTest, FullRowsOfWideGlyphsAreWrittenWhole) {
+  // 80 glyphs of three UTF-8 bytes each: the longest row a frame can hold.
+  Screen screen;
+  screen.PrintLine(std::string(80, '\xDB'));
+  screen.PrintLine(std::string(79, '\x01') + "z");
+  std::string wide, faces;
+  for (int i = 0; i < 80; ++i) wide += "\u2588";
+  for (int i = 0; i < 79; ++i) faces += "\u263A";
+  EXPECT_EQ(ScreenLog::FrameOf(screen), wide + "\n" + faces + "z\n\f\n");
+}
+
 TEST(ScreenLogTest, FramesAtClearSyncAndFinishSkippingBlankAndUnchanged) {
   std::ostringstream out;
   ScreenLog log(out);
