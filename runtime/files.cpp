@@ -111,8 +111,12 @@ std::string Files::ReadTextField(int channel) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
-  const size_t end = c.data.find_first_of(",\r\n", c.position);
-  if (end == std::string::npos) {
+  // One pass over the bytes (find_first_of would search the three
+  // delimiters afresh at every byte).
+  size_t end = c.position;
+  const size_t size = c.data.size();
+  while (end < size && c.data[end] != ',' && c.data[end] != '\r' && c.data[end] != '\n') ++end;
+  if (end == size) {
     std::string field = c.data.substr(c.position);
     c.position = c.data.size();
     return field;
@@ -130,13 +134,15 @@ double Files::ReadNumberField(int channel) { return TextValue(ReadTextField(chan
 void Files::PrintNumberLine(float value, int channel) {
   Channel& c = Get(channel, "cannot write");
   if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
-  c.data += NumberText(value) + "\r\n";
+  c.data += NumberText(value);
+  c.data += "\r\n";
 }
 
 void Files::PrintNumberLine(double value, int channel) {
   Channel& c = Get(channel, "cannot write");
   if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
-  c.data += NumberText(value) + "\r\n";
+  c.data += NumberText(value);
+  c.data += "\r\n";
 }
 
 void Files::CloseFile(int channel) {
