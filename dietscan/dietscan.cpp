@@ -79,6 +79,14 @@ constexpr std::array<NamedMeasure, 5> kNamedMeasures = {{
     {"a gram", "1"},
 }};
 
+// The characters from column `column` (from 1), at most `width` of them, as
+// SubText gives them, without a copy.
+std::string_view FieldOf(std::string_view text, long column, long width) {
+  if (width < 1 || column > TextLength(text)) return {};
+  if (column < 1) column = 1;
+  return text.substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
+}
+
 // Subscript of a table cell: the nearest whole number of a counter.
 int Cell(float value) { return static_cast<int>(NearestWhole(value)); }
 
@@ -248,8 +256,12 @@ void DietScan::SplitDietEntry() {
   // Each field runs from its first column to the last non-blank one at or
   // before its scan start; a field with nothing to show is empty.
   const auto scan = [this](long first, long start) {
+    const long length = TextLength(current_entry_);
     for (long c = start; c >= first; --c) {
-      if (SubText(current_entry_, c, 1) != " ") return SubText(current_entry_, first, c - first + 1);
+      // A column past the end holds no blank.
+      if (c > length || current_entry_[static_cast<size_t>(c - 1)] != ' ') {
+        return SubText(current_entry_, first, c - first + 1);
+      }
     }
     return Text();
   };
@@ -261,12 +273,9 @@ void DietScan::SplitDietEntry() {
 // ----------------------------------------------------- food composition
 
 Text DietScan::StripLeadingBlanks(std::string_view text) {
-  Text result(text);
-  const long n = TextLength(result);
-  for (long i = 0; i < n; ++i) {
-    if (SubText(result, 1, 1) == " ") result = SubText(result, 2);
-  }
-  return result;
+  size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return Text(text.substr(first));
 }
 
 void DietScan::FoodBlockOf(std::string_view code) {
@@ -292,8 +301,12 @@ void DietScan::ShowFoodRecord() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
   screen.PrintLine(food_record_);
+  // Each label and its field joined in one buffer that every line reuses.
+  Text line;
   for (const FoodRecordField& field : kFoodRecordFields) {
-    screen.PrintLine(std::string(field.label) + SubText(food_record_, field.column, field.width));
+    line.assign(field.label);
+    line.append(FieldOf(food_record_, field.column, field.width));
+    screen.PrintLine(line);
   }
 
   CutFoodFields();
