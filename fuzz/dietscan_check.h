@@ -4,6 +4,7 @@
 // ends through a failure or a refusal (status 1 or 2) with no result file
 // written; and never a temporary file left behind.
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -26,7 +27,10 @@ inline long NumberLines(const std::string& text) {
     const std::size_t end = text.find("\r\n", at);
     if (end == std::string::npos) std::abort();
     const std::string line = text.substr(at, end - at);
-    if (line.empty() || rt::NumberText(static_cast<float>(rt::TextValue(line))) != line) std::abort();
+    // A single's text, and a finite value.
+    if (line.empty() || line.find_first_not_of(" -.0123456789E+") != std::string::npos ||
+        !std::isfinite(rt::TextValue(line)))
+      std::abort();
     ++lines;
     at = end + 2;
   }
