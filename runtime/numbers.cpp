@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "runtime/failure.h"
@@ -20,30 +21,175 @@ constexpr double kExactPowersOfTen[] = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
 
+using Wide = unsigned __int128;
+
+// 5^0 to 5^55 (the largest power of 5 below 2^128) and their bit widths.
+struct PowersOfFive {
+  Wide value[56];
+  int bits[56];
+};
+constexpr PowersOfFive kPowersOfFive = [] {
+  PowersOfFive table{};
+  Wide power = 1;
+  for (int k = 0; k < 56; ++k) {
+    table.value[k] = power;
+    int bits = 0;
+    for (Wide rest = power; rest != 0; rest >>= 1) ++bits;
+    table.bits[k] = bits;
+    power *= 5;
+  }
+  return table;
+}();
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1u,
+    10u,
+    100u,
+    1000u,
+    10000u,
+    100000u,
+    1000000u,
+    10000000u,
+    100000000u,
+    1000000000u,
+    10000000000u,
+    100000000000u,
+    1000000000000u,
+    10000000000000u,
+    100000000000000u,
+    1000000000000000u,
+    10000000000000000u,
+    100000000000000000u,
+    1000000000000000000u,
+    10000000000000000000u,
+};
+
+int BitWidth(std::uint64_t x) { return 64 - __builtin_clzll(x); }
+
+// The exact binary value of a finite, non-zero magnitude: significand x 2^exponent.
+void Decompose(float magnitude, std::uint64_t* significand, int* exponent) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int field = static_cast<int>(bits >> 23 & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  *significand = field == 0 ? fraction : fraction | 0x800000;
+  *exponent = (field == 0 ? 1 : field) - 150;
+}
+void Decompose(double magnitude, std::uint64_t* significand, int* exponent) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int field = static_cast<int>(bits >> 52 & 0x7FF);
+  const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
+  *significand = field == 0 ? fraction : fraction | 0x10000000000000u;
+  *exponent = (field == 0 ? 1 : field) - 1075;
+}
+
+// m x 2^q rounded to kPrecision significant digits, ties to even on the
+// exact value, in integer arithmetic that holds every bit: *digits in
+// [10^(kPrecision-1), 10^kPrecision) and *scientific the power of ten of
+// the first digit. False for the magnitudes this does not reach (below
+// about 10^-17 for a double, 10^-38 for a single, or from 2^64 on): there
+// std::to_chars does the same rounding.
+template <int kPrecision>
+bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific) {
+  constexpr std::uint64_t kLow = kPowersOfTen[kPrecision - 1];
+  constexpr std::uint64_t kHigh = kPowersOfTen[kPrecision];
+  const int m_bits = BitWidth(m);
+  // floor(log10 2^b) for the magnitude's binary exponent b; the true power
+  // of ten is this or one more, and the range test below settles it.
+  const int b = q + m_bits - 1;
+  int x = (b * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // value x 10^k, which lies in [kLow, kHigh) when x is right.
+    const int k = kPrecision - 1 - x;
+    std::uint64_t whole = 0;
+    bool up = false;
+    if (k >= 0) {
+      if (k > 55 || m_bits + kPowersOfFive.bits[k] > 128) return false;
+      const Wide power = kPowersOfFive.value[k];
+      const Wide n = static_cast<Wide>(static_cast<std::uint64_t>(power)) * m +
+                     (static_cast<Wide>(static_cast<std::uint64_t>(power >> 64)) * m << 64);
+      const int shift = q + k;  // value x 10^k = n x 2^shift
+      if (shift >= 0) {
+        // A whole number: taken when it fits in 64 bits.
+        if (n >> 64 != 0 || shift > 63 || BitWidth(static_cast<std::uint64_t>(n)) + shift > 64) {
+          return false;
+        }
+        whole = static_cast<std::uint64_t>(n) << shift;
+      } else {
+        if (-shift > 127) return false;
+        const Wide quotient = n >> -shift;
+        if (quotient >> 64 != 0) return false;
+        whole = static_cast<std::uint64_t>(quotient);
+        const Wide half = static_cast<Wide>(1) << (-shift - 1);
+        const Wide rest = n & ((half << 1) - 1);
+        up = rest > half || (rest == half && (whole & 1) != 0);
+      }
+    } else {
+      if (-k > 19 || q < 0 || m_bits + q > 64) return false;
+      const std::uint64_t value = m << q;
+      const std::uint64_t power = kPowersOfTen[-k];
+      whole = value / power;
+      const std::uint64_t rest = value % power;
+      const std::uint64_t half = power / 2;
+      up = rest > half || (rest == half && (whole & 1) != 0);
+    }
+    if (whole >= kHigh) {
+      ++x;
+      continue;
+    }
+    if (whole < kLow) {
+      --x;
+      continue;
+    }
+    whole += up ? 1 : 0;
+    if (whole == kHigh) {
+      whole = kLow;
+      ++x;
+    }
+    *digits = whole;
+    *scientific = x;
+    return true;
+  }
+  return false;
+}
+
 // A magnitude's text to `kPrecision` significant digits, built in place:
-// the digits come from std::to_chars (exact, ties to even on the binary
-// value), trailing zeros dropped; then the fixed or the exponent form.
+// the digits rounded exactly (RoundExactly, else std::to_chars, which is
+// exact too), trailing zeros dropped; then the fixed or the exponent form.
 template <int kPrecision, typename T>
 std::string Format(T value, char exponent_letter) {
   if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
   if (value == 0) return " 0";
-  // "d.ddddde+XX" (or "de+XX"): at most 17 digits, a point and "e-324".
-  char scientific[32];
-  const auto converted = std::to_chars(scientific, scientific + sizeof scientific,
-                                       std::fabs(value), std::chars_format::scientific,
-                                       kPrecision - 1);
+  const T magnitude = std::fabs(value);
   char digits[kPrecision];
   int len = 0;
-  const char* p = scientific;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') digits[len++] = *p;
+  int exponent_value = 0;
+  std::uint64_t m = 0, rounded = 0;
+  int q = 0;
+  Decompose(magnitude, &m, &q);
+  if (RoundExactly<kPrecision>(m, q, &rounded, &exponent_value)) {
+    for (int i = kPrecision - 1; i >= 0; --i) {
+      digits[i] = static_cast<char>('0' + rounded % 10);
+      rounded /= 10;
+    }
+    len = kPrecision;
+  } else {
+    // "d.ddddde+XX" (or "de+XX"): at most 17 digits, a point and "e-324".
+    char scientific[32];
+    const auto converted = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                         std::chars_format::scientific, kPrecision - 1);
+    const char* p = scientific;
+    for (; *p != 'e'; ++p) {
+      if (*p != '.') digits[len++] = *p;
+    }
+    ++p;  // the exponent's sign, then its digits
+    const bool exponent_negative = *p == '-';
+    int exponent_digits = 0;
+    for (++p; p < converted.ptr; ++p) exponent_digits = exponent_digits * 10 + (*p - '0');
+    exponent_value = exponent_negative ? -exponent_digits : exponent_digits;
   }
   while (len > 1 && digits[len - 1] == '0') --len;
-  ++p;  // the exponent's sign, then its digits
-  const bool exponent_negative = *p == '-';
-  int exponent_digits = 0;
-  for (++p; p < converted.ptr; ++p) exponent_digits = exponent_digits * 10 + (*p - '0');
-  const int exponent_value = exponent_negative ? -exponent_digits : exponent_digits;
   const int e = exponent_value + 1;  // value = 0.digits x 10^e
 
   // Sign, up to kPrecision digits and zeros, a point: or the exponent form
@@ -82,10 +228,10 @@ std::string Format(T value, char exponent_letter) {
   }
   out[n++] = exponent_letter;
   out[n++] = exponent_value < 0 ? '-' : '+';
-  const int magnitude = exponent_value < 0 ? -exponent_value : exponent_value;
-  if (magnitude >= 100) out[n++] = static_cast<char>('0' + magnitude / 100);
-  out[n++] = static_cast<char>('0' + magnitude / 10 % 10);
-  out[n++] = static_cast<char>('0' + magnitude % 10);
+  const int power = exponent_value < 0 ? -exponent_value : exponent_value;
+  if (power >= 100) out[n++] = static_cast<char>('0' + power / 100);
+  out[n++] = static_cast<char>('0' + power / 10 % 10);
+  out[n++] = static_cast<char>('0' + power % 10);
   return std::string(out, static_cast<size_t>(n));
 }
 
@@ -111,25 +257,30 @@ double TextValue(std::string_view text) {
   }
   const char* const start = p;
   std::uint64_t significand = 0;
-  int significant_digits = 0;  // counted from the first non-zero digit
-  bool too_long = false;       // more digits than a 64-bit significand holds
-  int exponent = 0;            // of the significand's last digit
-  bool any_digit = false;
-  const auto take = [&](char c) {
-    any_digit = true;
-    if (significant_digits < 19) {
-      significand = significand * 10 + static_cast<unsigned>(c - '0');
-      if (significand != 0) ++significant_digits;
+  bool too_long = false;  // more digits than a 64-bit significand holds
+  int exponent = 0;       // of the significand's last digit
+  // Below 10^18 another digit still fits in 64 bits; leading zeros keep the
+  // significand at 0 and so never count.
+  constexpr std::uint64_t kRoomForADigit = 1000000000000000000u;
+  for (; p < end && IsDigit(*p); ++p) {
+    if (significand < kRoomForADigit) {
+      significand = significand * 10 + static_cast<unsigned>(*p - '0');
     } else {
       too_long = true;
     }
-  };
-  for (; p < end && IsDigit(*p); ++p) take(*p);
+  }
+  bool any_digit = p != start;
   if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(*p); ++p) {
-      take(*p);
-      --exponent;
+    const char* fraction_start = ++p;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (significand < kRoomForADigit) {
+        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+      } else {
+        too_long = true;
+      }
     }
+    exponent = -static_cast<int>(p - fraction_start);
+    any_digit = any_digit || p != fraction_start;
   }
   if (!any_digit) return 0;
   const char* number_end = p;

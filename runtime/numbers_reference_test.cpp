@@ -284,5 +284,41 @@ TEST(NumberTextReference, RandomValues) {
   }
 }
 
+TEST(NumberTextReference, ValuesAnAnalysisCanReach) {
+  // Magnitudes from 10^-19 to 2^66 (and their single counterparts), where
+  // every bit of the value counts in the rounding, most often.
+  std::mt19937_64 random(0x5eed4);
+  for (int i = 0; i < 400000; ++i) {
+    const std::uint64_t bits = random();
+    const int shift = static_cast<int>(bits >> 58);  // 0 to 63
+    const double d = std::ldexp(static_cast<double>(bits >> 11 | 1), shift * 2 - 116);
+    ExpectSameText(d);
+    ExpectSameText(-d);
+    const float f = std::ldexp(static_cast<float>(bits >> 40 | 1), shift * 3 - 150 + 24);
+    ExpectSameText(f);
+  }
+}
+
+TEST(NumberTextReference, ExactTiesAtTheLastDigit) {
+  // c / 2^n with c odd has exactly n decimals, the last a 5: with one digit
+  // more than the precision, the value lies exactly between two texts.
+  std::mt19937_64 random(0x5eed5);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    const int n = static_cast<int>(bits % 16) + 1;  // 16 + 1 - n whole digits
+    const double low = std::pow(10.0, 16 - n) * std::ldexp(1.0, n);
+    const double c = std::floor(low + static_cast<double>(bits >> 12) * (9 * low / 0x1p52)) + 1;
+    const double d = std::ldexp(std::fmod(c, 2) == 0 ? c + 1 : c, -n);
+    if (d < 0x1p53) ExpectSameText(d);
+    const int n7 = static_cast<int>(bits % 7) + 1;  // 7 + 1 - n7 whole digits
+    const auto whole = static_cast<std::uint32_t>(std::pow(10.0, 7 - n7)) *
+                       (static_cast<std::uint32_t>(bits >> 40) % 9 + 1);
+    const std::uint32_t odd = (whole << n7) + (static_cast<std::uint32_t>(bits >> 20) % (1u << n7) | 1u);
+    if (odd < (1u << 24)) ExpectSameText(std::ldexp(static_cast<float>(odd), -n7));
+    // Whole singles from 10^7 to 2^24 ending in 5: ties at the 8th digit.
+    ExpectSameText(static_cast<float>(10 * (1000000 + bits % 677721) + 5));
+  }
+}
+
 }  // namespace
 }  // namespace rt
