@@ -1,5 +1,8 @@
 #include "runtime/screen_log.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "runtime/cp437.h"
 #include "runtime/screen.h"
 
@@ -7,38 +10,62 @@ namespace rt {
 
 namespace {
 
-bool ShowsBlank(std::uint8_t byte) { return byte == ' ' || byte == 0; }
+constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+
+// The count of a row's bytes up to its last one that is not a blank,
+// eight at a time.
+int ShownLength(const char (&row)[Screen::kCols]) {
+  int last = Screen::kCols;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + last - 8, sizeof word);
+    if (word != kBlanks) break;
+    last -= 8;
+  }
+  while (last > 0 && row[last - 1] == ' ') --last;
+  return last;
+}
 
 // Appends the frame of `screen` to `frame`. Built from the cells, not from
 // Screen::Text(), so that a 0x0A on the grid is its glyph and never a line
 // end. A blank screen gives "\f\n" alone.
 void AppendFrame(const Screen& screen, std::string& frame) {
   int empty_rows = 0;  // seen since the last row with text
-  // A row's text: up to 80 glyphs of at most three UTF-8 bytes each.
-  char line[Screen::kCols * 3 + 1];
+  char row_bytes[Screen::kCols];
   for (int row = 1; row <= Screen::kRows; ++row) {
     const Cell* cells = &screen.At(row, 1);
-    int last = Screen::kCols;
-    while (last > 0 && ShowsBlank(cells[last - 1].ch)) --last;
+    // A zero byte is taken as the blank that is its glyph, so that trailing
+    // zeros are trimmed like blanks and a row of bytes 0x20-0x7E (the
+    // common case) is written as it stands.
+    for (int column = 0; column < Screen::kCols; ++column) {
+      const std::uint8_t byte = cells[column].ch;
+      row_bytes[column] = static_cast<char>(byte == 0 ? ' ' : byte);
+    }
+    unsigned char outside = 0;  // a byte outside 0x20-0x7E seen
+    for (int column = 0; column < Screen::kCols; ++column) {
+      outside |= static_cast<std::uint8_t>(row_bytes[column] - 0x20) >= 0x5F;
+    }
+    const bool plain = outside == 0;
+    const int last = ShownLength(row_bytes);
     if (last == 0) {
       ++empty_rows;
       continue;
     }
     frame.append(static_cast<size_t>(empty_rows), '\n');
     empty_rows = 0;
-    size_t n = 0;
-    for (int column = 0; column < last; ++column) {
-      const std::uint8_t byte = cells[column].ch;
-      if (byte >= 0x20 && byte <= 0x7E) {
-        line[n++] = static_cast<char>(byte);
-      } else {
-        const std::string_view glyph = Cp437ToUtf8(byte);
-        glyph.copy(line + n, glyph.size());
-        n += glyph.size();
+    if (plain) {
+      frame.append(row_bytes, static_cast<size_t>(last));
+    } else {
+      for (int column = 0; column < last; ++column) {
+        const auto byte = static_cast<std::uint8_t>(row_bytes[column]);
+        if (byte >= 0x20 && byte <= 0x7E) {
+          frame.push_back(static_cast<char>(byte));
+        } else {
+          frame += Cp437ToUtf8(byte);
+        }
       }
     }
-    line[n++] = '\n';
-    frame.append(line, n);
+    frame.push_back('\n');
   }
   frame += "\f\n";
 }
