@@ -31,6 +31,28 @@ std::string TempPathFor(const std::string& target) {
 
 std::string ChannelName(int channel) { return "channel " + std::to_string(channel); }
 
+// The host path of a DOS path whose every name is plain (not empty, not
+// "." or "..", no trailing blank, no "/" or NUL) and taken exactly as
+// written: what ResolveDosPath gives when each name exists as written,
+// joined the same way. Empty when a name is not plain.
+std::string PlainHostPath(const std::string& root, std::string_view dos_path) {
+  std::string host = root;
+  size_t start = 0;
+  while (true) {
+    size_t end = dos_path.find('\\', start);
+    if (end == std::string_view::npos) end = dos_path.size();
+    const std::string_view name = dos_path.substr(start, end - start);
+    if (name.empty() || name == "." || name == ".." || name.back() == ' ' ||
+        name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+      return std::string();
+    }
+    if (host.empty() || host.back() != '/') host += '/';
+    host += name;
+    if (end == dos_path.size()) return host;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 struct Files::Channel {
@@ -78,11 +100,23 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
   auto& slot = channels_[static_cast<size_t>(channel - 1)];
   if (slot) Fail("cannot open", path, ChannelName(channel) + " is already open");
 
-  std::string host;
-  if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
   auto opened = std::make_unique<Channel>();
   opened->mode = mode;
   opened->dos_path = path;
+  // An input file whose names all exist as written is read at once, without
+  // looking up each name: the file ResolveDosPath would find.
+  if (mode == Mode::kInput) {
+    const std::string plain = PlainHostPath(root_, dos_path);
+    if (!plain.empty() && fs_.ReadAll(plain, &opened->data) == 0) {
+      const size_t end = opened->data.find(kEndOfFile);
+      if (end != std::string::npos) opened->data.resize(end);
+      slot = std::move(opened);
+      return;
+    }
+  }
+
+  std::string host;
+  if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
   if (mode == Mode::kInput) {
     if (int error = fs_.ReadAll(host, &opened->data)) Fail("cannot open", path, CauseOf(error));
     const size_t end = opened->data.find(kEndOfFile);

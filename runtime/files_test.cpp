@@ -101,6 +101,30 @@ TEST_F(FilesTest, OpeningFailsWithTheDosPathAndTheCause) {
   EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"aNEW#/50/7"});
 }
 
+TEST_F(FilesTest, InputIsTheFileItsDosNamesLeadTo) {
+  // Host names that a DOS path spells literally but does not lead to: the
+  // root's parent, a name with a trailing blank.
+  t_.WriteFile("G", "outside");
+  t_.WriteFile("suite/G", "inside");
+  t_.WriteFile("suite/a ", "blank");
+  t_.WriteFile("suite/a", "plain");
+  t_.WriteFile("suite/sub/x", "x");
+  struct Case {
+    const char* dos_path;
+    const char* field;
+  } cases[] = {
+      {"G", "inside"},       {"..\\G", "inside"},    {"sub\\..\\..\\G", "inside"},
+      {".\\G", "inside"},   {"\\G", "inside"},      {"sub\\\\x", "x"},
+      {"a ", "plain"},       {"a", "plain"},         {"SUB\\X", "x"},
+  };
+  for (const Case& c : cases) {
+    Files files(fs_, t_.dir() + "/suite");
+    files.OpenFile(c.dos_path, 1, Mode::kInput);
+    EXPECT_EQ(files.ReadTextField(1), c.field) << c.dos_path;
+    files.CloseFile(1);
+  }
+}
+
 TEST_F(FilesTest, MisusedChannelsAreFailingOperations) {
   t_.WriteFile("IN", "1\r\n");
   Files files(fs_, t_.dir());
