@@ -40,7 +40,7 @@ std::string Dialogue::MenuKey(double lower, double upper, std::string_view messa
 
 bool Dialogue::ConfirmY(std::string& confirmation_key) {
   confirmation_key = runtime_.keyboard.ReadKey(runtime_.screen);
-  if (confirmation_key == "y") confirmation_key = "Y";
+  if (confirmation_key == "y") confirmation_key[0] = 'Y';
   return confirmation_key == "Y";
 }
 
