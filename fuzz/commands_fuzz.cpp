@@ -22,6 +22,7 @@ const std::string kDisk = "/zelmora-fuzz/disk";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  const std::string input(reinterpret_cast<const char*>(data), size);
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string keys;
   if (auto at = rest.find('\x01'); at != std::string::npos) {
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!before.count(path) || before.at(path) != text) std::abort();
       continue;
     }
-    if (fuzz::IsOurTemporary(path)) std::abort();
+    if (fuzz::IsOurTemporary(path, input)) std::abort();
     if (!contents.count(text)) std::abort();  // a half-written or mixed file
   }
   if (fs.Files().count("/zelmora-fuzz/secret") != 1) std::abort();

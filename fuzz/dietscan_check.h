@@ -37,7 +37,7 @@ inline long NumberLines(const std::string& text) {
   return lines;
 }
 
-inline void RunAndCheck(rt::MemoryFileSystem& fs) {
+inline void RunAndCheck(rt::MemoryFileSystem& fs, const std::string& input) {
   const auto before = fs.Files();
   int status;
   {
@@ -48,7 +48,7 @@ inline void RunAndCheck(rt::MemoryFileSystem& fs) {
   // The files the run wrote, by the letter their name ends in.
   std::map<char, std::string> written;
   for (const auto& [path, text] : fs.Files()) {
-    if (IsOurTemporary(path)) std::abort();
+    if (IsOurTemporary(path, input)) std::abort();
     auto old = before.find(path);
     if (old != before.end() && old->second == text) continue;
     if (written.count(path.back())) std::abort();

@@ -38,11 +38,19 @@ struct FuzzRuntime {
 
 // True when `path` is the name of a temporary file of this process: the
 // channels' ".<name>.tmp-<pid>-<n>" or the copies' ".zelmora-copy-<pid>-<n>".
-// (A file that merely has ".tmp-" in its name is an ordinary file.)
-inline bool IsOurTemporary(const std::string& path) {
+// A name whose marked part stands in the fuzz input itself is a file the
+// input asked for (the fuzzer learns the pid from comparisons), not ours.
+inline bool IsOurTemporary(const std::string& path, const std::string& input) {
   const std::string pid = std::to_string(::getpid());
-  return path.find(".tmp-" + pid + "-") != std::string::npos ||
-         path.find(".zelmora-copy-" + pid + "-") != std::string::npos;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  for (const std::string& marker : {".tmp-" + pid + "-", ".zelmora-copy-" + pid + "-"}) {
+    const std::size_t at = name.find(marker);
+    if (at == std::string::npos) continue;
+    const std::string counter = name.substr(at + marker.size());
+    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (input.find(name.substr(at)) == std::string::npos) return true;
+  }
+  return false;
 }
 
 // Splits `data` at every byte `separator`.
