@@ -22,7 +22,6 @@ const std::string kDisk = "/zelmora-fuzz/disk";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string input(reinterpret_cast<const char*>(data), size);
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string keys;
   if (auto at = rest.find('\x01'); at != std::string::npos) {
@@ -41,11 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.AddDirectory(kDisk + "/sub");
   fs.AddFile("/zelmora-fuzz/secret", "keep");
   const auto before = fs.Files();
+  fuzz::TrackingFileSystem tracking(fs);
   std::set<std::string> contents;
   for (const auto& [path, text] : before) contents.insert(text);
 
   {
-    fuzz::FuzzRuntime f(fs, keys, kSuite);
+    fuzz::FuzzRuntime f(tracking, keys, kSuite);
     try {
       f.shell.Run(command);
     } catch (const rt::Failure&) {
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!before.count(path) || before.at(path) != text) std::abort();
       continue;
     }
-    if (fuzz::IsOurTemporary(path, input)) std::abort();
     if (!contents.count(text)) std::abort();  // a half-written or mixed file
   }
   if (fs.Files().count("/zelmora-fuzz/secret") != 1) std::abort();
+  if (!tracking.Leftovers().empty()) std::abort();  // a temporary left behind
   return 0;
 }

@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.AddFile(fuzz::kStem + "F1", "1,0,0,0,0,0\r\n");
   fs.AddFile(fuzz::kStem + "E1", entry + "\r\n");
   fs.AddFile(suite + "/aNEW#/100/57", record + "\r\n");
-  fuzz::RunAndCheck(fs, std::string(reinterpret_cast<const char*>(data), size));
+  fuzz::RunAndCheck(fs);
   return 0;
 }

@@ -37,23 +37,24 @@ inline long NumberLines(const std::string& text) {
   return lines;
 }
 
-inline void RunAndCheck(rt::MemoryFileSystem& fs, const std::string& input) {
+inline void RunAndCheck(rt::MemoryFileSystem& fs) {
   const auto before = fs.Files();
+  TrackingFileSystem tracking(fs);
   int status;
   {
-    FuzzRuntime f(fs);
+    FuzzRuntime f(tracking);
     status = rt::RunProgram(f.runtime, f.err, "dietscan",
                             [](rt::Runtime& r) { dietscan::DietScan(r).Run(); });
   }
   // The files the run wrote, by the letter their name ends in.
   std::map<char, std::string> written;
   for (const auto& [path, text] : fs.Files()) {
-    if (IsOurTemporary(path, input)) std::abort();
     auto old = before.find(path);
     if (old != before.end() && old->second == text) continue;
     if (written.count(path.back())) std::abort();
     written[path.back()] = text;
   }
+  if (!tracking.Leftovers().empty()) std::abort();  // a temporary left behind
   if (status != 0) {
     if (status != 1 && status != 2) std::abort();
     if (!written.empty()) std::abort();

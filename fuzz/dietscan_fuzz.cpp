@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs.AddFile(suite + "/aNEW#/" + std::to_string(block) + "/" + std::to_string(code),
                parts[next++]);
   }
-  fuzz::RunAndCheck(fs, std::string(reinterpret_cast<const char*>(data), size));
+  fuzz::RunAndCheck(fs);
   return 0;
 }

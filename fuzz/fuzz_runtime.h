@@ -2,8 +2,7 @@
 // A whole program's services over a file system in memory: no display, no
 // keys unless given, an instant pacer. What the fuzz targets run programs on.
 
-#include <unistd.h>
-
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -18,7 +17,7 @@
 namespace fuzz {
 
 struct FuzzRuntime {
-  explicit FuzzRuntime(rt::MemoryFileSystem& fs, std::string keys = "",
+  explicit FuzzRuntime(rt::FileSystem& fs, std::string keys = "",
                        std::string root = "/zelmora-fuzz/suite")
       : keys_in(std::move(keys)),
         keyboard(keys_in),
@@ -36,22 +35,54 @@ struct FuzzRuntime {
   std::ostringstream err;
 };
 
-// True when `path` is the name of a temporary file of this process: the
-// channels' ".<name>.tmp-<pid>-<n>" or the copies' ".zelmora-copy-<pid>-<n>".
-// A name whose marked part stands in the fuzz input itself is a file the
-// input asked for (the fuzzer learns the pid from comparisons), not ours.
-inline bool IsOurTemporary(const std::string& path, const std::string& input) {
-  const std::string pid = std::to_string(::getpid());
-  const std::string name = path.substr(path.rfind('/') + 1);
-  for (const std::string& marker : {".tmp-" + pid + "-", ".zelmora-copy-" + pid + "-"}) {
-    const std::size_t at = name.find(marker);
-    if (at == std::string::npos) continue;
-    const std::string counter = name.substr(at + marker.size());
-    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (input.find(name.substr(at)) == std::string::npos) return true;
+// Passes every operation to a file system in memory and remembers the files
+// created and not yet renamed or removed. Every file the programs write is
+// created under a temporary name and renamed into place, so a file still
+// standing under the name it was created with is a temporary left behind.
+class TrackingFileSystem : public rt::FileSystem {
+ public:
+  explicit TrackingFileSystem(rt::MemoryFileSystem& inner) : inner_(inner) {}
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> left;
+    for (const std::string& path : created_) {
+      if (inner_.Contents(path) != nullptr) left.push_back(path);
+    }
+    return left;
   }
-  return false;
-}
+
+  int List(const std::string& dir, std::vector<rt::FileInfo>* out) override {
+    return inner_.List(dir, out);
+  }
+  int Stat(const std::string& path, rt::FileInfo* out) override { return inner_.Stat(path, out); }
+  int ReadAll(const std::string& path, std::string* out) override {
+    return inner_.ReadAll(path, out);
+  }
+  int Create(const std::string& path, std::unique_ptr<rt::WritableFile>* out) override {
+    const int error = inner_.Create(path, out);
+    if (error == 0) created_.insert(path);
+    return error;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    const int error = inner_.Rename(from, to);
+    if (error == 0 && from != to) {
+      created_.erase(from);
+      created_.erase(to);
+    }
+    return error;
+  }
+  int Remove(const std::string& path) override {
+    const int error = inner_.Remove(path);
+    if (error == 0) created_.erase(path);
+    return error;
+  }
+  int FreeBytes(const std::string& dir, std::uint64_t* out) override {
+    return inner_.FreeBytes(dir, out);
+  }
+
+ private:
+  rt::MemoryFileSystem& inner_;
+  std::set<std::string> created_;
+};
 
 // Splits `data` at every byte `separator`.
 inline std::vector<std::string> Split(const std::string& data, char separator) {
