@@ -22,6 +22,7 @@
 #include "runtime/pause.h"
 #include "runtime/program.h"
 #include "runtime/screen.h"
+#include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace dietscan {
@@ -29,77 +30,8 @@ namespace {
 
 using rt::testing::TestRuntime;
 
-// ------------------------------------------------------------ the disk log
-
-// One disk-changing operation as the program asked for it.
-struct Operation {
-  std::string kind;  // create, append, sync, close, rename, remove
-  std::string path;  // the file it is on (for a rename, the source)
-  std::string to;    // a rename's destination
-};
-
-// Passes everything to `inner` and logs, in order, the operations that a
-// FaultyFileSystem counts, so the k-th entry is the k-th counted operation
-// (the failed one included, when the log stands above the faulty disk).
-class LoggingFileSystem : public rt::FileSystem {
- public:
-  explicit LoggingFileSystem(rt::FileSystem& inner) : inner_(inner) {}
-  const std::vector<Operation>& log() const { return log_; }
-
-  int List(const std::string& dir, std::vector<rt::FileInfo>* out) override {
-    return inner_.List(dir, out);
-  }
-  int Stat(const std::string& path, rt::FileInfo* out) override { return inner_.Stat(path, out); }
-  int ReadAll(const std::string& path, std::string* out) override {
-    return inner_.ReadAll(path, out);
-  }
-  int Create(const std::string& path, std::unique_ptr<rt::WritableFile>* out) override {
-    log_.push_back({"create", path, ""});
-    std::unique_ptr<rt::WritableFile> inner;
-    if (int error = inner_.Create(path, &inner)) return error;
-    *out = std::make_unique<LoggedFile>(log_, path, std::move(inner));
-    return 0;
-  }
-  int Rename(const std::string& from, const std::string& to) override {
-    log_.push_back({"rename", from, to});
-    return inner_.Rename(from, to);
-  }
-  int Remove(const std::string& path) override {
-    log_.push_back({"remove", path, ""});
-    return inner_.Remove(path);
-  }
-  int FreeBytes(const std::string& dir, std::uint64_t* out) override {
-    return inner_.FreeBytes(dir, out);
-  }
-
- private:
-  class LoggedFile : public rt::WritableFile {
-   public:
-    LoggedFile(std::vector<Operation>& log, std::string path,
-               std::unique_ptr<rt::WritableFile> inner)
-        : log_(log), path_(std::move(path)), inner_(std::move(inner)) {}
-    int Append(std::string_view data) override {
-      log_.push_back({"append", path_, ""});
-      return inner_->Append(data);
-    }
-    int Sync() override {
-      log_.push_back({"sync", path_, ""});
-      return inner_->Sync();
-    }
-    int Close() override {
-      log_.push_back({"close", path_, ""});
-      return inner_->Close();
-    }
-
-   private:
-    std::vector<Operation>& log_;
-    std::string path_;
-    std::unique_ptr<rt::WritableFile> inner_;
-  };
-
-  rt::FileSystem& inner_;
-  std::vector<Operation> log_;
-};
+using Operation = rt::testing::DiskOperation;
+using rt::testing::LoggingFileSystem;
 
 // ---------------------------------------------------------------- the suite
 

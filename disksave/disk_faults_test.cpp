@@ -21,6 +21,7 @@
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
 #include "runtime/program.h"
+#include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace {
@@ -28,68 +29,7 @@ namespace {
 using rt::testing::TestRuntime;
 using Tree = std::map<std::string, std::string>;  // relative path -> contents
 
-// Passes everything to `inner` and describes, in order, the operations that
-// a FaultyFileSystem counts, so the k-th entry names the k-th counted
-// operation (the failed one included, when this stands above the faulty disk).
-class LoggingFileSystem : public rt::FileSystem {
- public:
-  explicit LoggingFileSystem(rt::FileSystem& inner) : inner_(inner) {}
-  const std::vector<std::string>& log() const { return log_; }
-
-  int List(const std::string& dir, std::vector<rt::FileInfo>* out) override {
-    return inner_.List(dir, out);
-  }
-  int Stat(const std::string& path, rt::FileInfo* out) override { return inner_.Stat(path, out); }
-  int ReadAll(const std::string& path, std::string* out) override {
-    return inner_.ReadAll(path, out);
-  }
-  int Create(const std::string& path, std::unique_ptr<rt::WritableFile>* out) override {
-    log_.push_back("create " + path);
-    std::unique_ptr<rt::WritableFile> inner;
-    if (int error = inner_.Create(path, &inner)) return error;
-    *out = std::make_unique<LoggedFile>(log_, path, std::move(inner));
-    return 0;
-  }
-  int Rename(const std::string& from, const std::string& to) override {
-    log_.push_back("rename " + from + " -> " + to);
-    return inner_.Rename(from, to);
-  }
-  int Remove(const std::string& path) override {
-    log_.push_back("remove " + path);
-    return inner_.Remove(path);
-  }
-  int FreeBytes(const std::string& dir, std::uint64_t* out) override {
-    return inner_.FreeBytes(dir, out);
-  }
-
- private:
-  class LoggedFile : public rt::WritableFile {
-   public:
-    LoggedFile(std::vector<std::string>& log, std::string path,
-               std::unique_ptr<rt::WritableFile> inner)
-        : log_(log), path_(std::move(path)), inner_(std::move(inner)) {}
-    int Append(std::string_view data) override {
-      log_.push_back("append " + path_);
-      return inner_->Append(data);
-    }
-    int Sync() override {
-      log_.push_back("sync " + path_);
-      return inner_->Sync();
-    }
-    int Close() override {
-      log_.push_back("close " + path_);
-      return inner_->Close();
-    }
-
-   private:
-    std::vector<std::string>& log_;
-    std::string path_;
-    std::unique_ptr<rt::WritableFile> inner_;
-  };
-
-  rt::FileSystem& inner_;
-  std::vector<std::string> log_;
-};
+using rt::testing::LoggingFileSystem;
 
 // One dialogue run: the program, its keys, and the two sides. Paths are
 // relative to the suite directory (drive C:); drive A: is its folder backup.
@@ -168,8 +108,8 @@ Result RunDialogue(const Scenario& dialogue, long fail_at, int error) {
   for (const std::string& path : t.ListAll()) run.tree[path] = t.ReadFile(path);
   run.operations = faulty.operations();
   run.failed = faulty.failed();
-  for (const std::string& entry : logged.log()) {
-    std::string shown = entry;
+  for (const rt::testing::DiskOperation& operation : logged.log()) {
+    std::string shown = operation.Describe();
     for (size_t at; (at = shown.find(t.dir() + "/")) != std::string::npos;) {
       shown.erase(at, t.dir().size() + 1);
     }

@@ -39,31 +39,25 @@ struct FuzzRuntime {
 // created and not yet renamed or removed. Every file the programs write is
 // created under a temporary name and renamed into place, so a file still
 // standing under the name it was created with is a temporary left behind.
-class TrackingFileSystem : public rt::FileSystem {
+class TrackingFileSystem : public rt::ForwardingFileSystem {
  public:
-  explicit TrackingFileSystem(rt::MemoryFileSystem& inner) : inner_(inner) {}
+  explicit TrackingFileSystem(rt::MemoryFileSystem& memory)
+      : rt::ForwardingFileSystem(memory), memory_(memory) {}
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> left;
     for (const std::string& path : created_) {
-      if (inner_.Contents(path) != nullptr) left.push_back(path);
+      if (memory_.Contents(path) != nullptr) left.push_back(path);
     }
     return left;
   }
 
-  int List(const std::string& dir, std::vector<rt::FileInfo>* out) override {
-    return inner_.List(dir, out);
-  }
-  int Stat(const std::string& path, rt::FileInfo* out) override { return inner_.Stat(path, out); }
-  int ReadAll(const std::string& path, std::string* out) override {
-    return inner_.ReadAll(path, out);
-  }
   int Create(const std::string& path, std::unique_ptr<rt::WritableFile>* out) override {
-    const int error = inner_.Create(path, out);
+    const int error = inner().Create(path, out);
     if (error == 0) created_.insert(path);
     return error;
   }
   int Rename(const std::string& from, const std::string& to) override {
-    const int error = inner_.Rename(from, to);
+    const int error = inner().Rename(from, to);
     if (error == 0 && from != to) {
       created_.erase(from);
       created_.erase(to);
@@ -71,16 +65,13 @@ class TrackingFileSystem : public rt::FileSystem {
     return error;
   }
   int Remove(const std::string& path) override {
-    const int error = inner_.Remove(path);
+    const int error = inner().Remove(path);
     if (error == 0) created_.erase(path);
     return error;
   }
-  int FreeBytes(const std::string& dir, std::uint64_t* out) override {
-    return inner_.FreeBytes(dir, out);
-  }
 
  private:
-  rt::MemoryFileSystem& inner_;
+  rt::MemoryFileSystem& memory_;
   std::set<std::string> created_;
 };
 

@@ -55,6 +55,36 @@ class RealFileSystem : public FileSystem {
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
 };
 
+// Passes every operation to another file system; a base for wrappers that
+// watch or change only some operations.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+  int List(const std::string& dir, std::vector<FileInfo>* out) override {
+    return inner_.List(dir, out);
+  }
+  int Stat(const std::string& path, FileInfo* out) override { return inner_.Stat(path, out); }
+  int ReadAll(const std::string& path, std::string* out) override {
+    return inner_.ReadAll(path, out);
+  }
+  int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override {
+    return inner_.Create(path, out);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return inner_.Rename(from, to);
+  }
+  int Remove(const std::string& path) override { return inner_.Remove(path); }
+  int FreeBytes(const std::string& dir, std::uint64_t* out) override {
+    return inner_.FreeBytes(dir, out);
+  }
+
+ protected:
+  FileSystem& inner() { return inner_; }
+
+ private:
+  FileSystem& inner_;
+};
+
 // Passes every operation to `inner`, counting the operations that change
 // the disk (Create, Append, Sync, Close, Rename, Remove), and fails the
 // fail_at-th of them (from 1; 0 never) with `error` (ENOSPC, EIO) without
