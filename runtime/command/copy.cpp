@@ -66,14 +66,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copied) {
   Screen& screen = context.screen;
-  if (arguments.empty()) {
-    screen.PrintLine("Required parameter missing");
-    return Outcome::kFailed;
-  }
-  if (arguments.size() > 2) {
-    screen.PrintLine("Too many parameters");
-    return Outcome::kFailed;
-  }
   DosTarget source;
   DosTarget destination;
   // Without a destination, DOS copies into the current directory.

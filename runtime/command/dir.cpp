@@ -60,10 +60,6 @@ std::string EntryLine(const DosEntry& entry) {
 
 Outcome RunDir(ShellContext& context, const CommandArguments& arguments) {
   Screen& screen = context.screen;
-  if (arguments.size() > 1) {
-    screen.PrintLine("Too many parameters");
-    return Outcome::kFailed;
-  }
   DosTarget target;
   if (!ParseTarget(context, arguments.empty() ? std::string() : arguments[0], &target)) {
     return Outcome::kFailed;

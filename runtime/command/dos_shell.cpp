@@ -18,10 +18,28 @@ Outcome DosShell::Run(const Command& command) {
   ShellContext context{screen_, keyboard_, fs_, root_, DriveTable::Load(fs_, root_)};
   const std::string verb = UpperCase(command.words[0]);
   const CommandArguments arguments = Arguments(command.words);
-  if (verb == "DIR") return RunDir(context, arguments);
-  if (verb == "COPY") return RunCopy(context, arguments);
-  if (verb == "ERASE" || verb == "DEL") return RunErase(context, arguments);
-  if (verb == "FORMAT") return RunFormat(context, arguments);
+  // Each verb with the arguments it takes, at least and at most.
+  struct Verb {
+    const char* name;
+    Outcome (*run)(ShellContext&, const CommandArguments&);
+    size_t least, most;
+  };
+  static constexpr Verb kVerbs[] = {
+      {"DIR", RunDir, 0, 1},       {"COPY", RunCopy, 1, 2},     {"ERASE", RunErase, 1, 1},
+      {"DEL", RunErase, 1, 1},     {"FORMAT", RunFormat, 1, 1},
+  };
+  for (const Verb& known : kVerbs) {
+    if (verb != known.name) continue;
+    if (arguments.size() < known.least) {
+      screen_.PrintLine("Required parameter missing");
+      return Outcome::kFailed;
+    }
+    if (arguments.size() > known.most) {
+      screen_.PrintLine("Too many parameters");
+      return Outcome::kFailed;
+    }
+    return known.run(context, arguments);
+  }
   screen_.PrintLine("Bad command or file name");
   return Outcome::kFailed;
 }

@@ -17,14 +17,6 @@ bool Confirmed(const std::string& answer) {
 
 Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
   Screen& screen = context.screen;
-  if (arguments.empty()) {
-    screen.PrintLine("Required parameter missing");
-    return Outcome::kFailed;
-  }
-  if (arguments.size() > 1) {
-    screen.PrintLine("Too many parameters");
-    return Outcome::kFailed;
-  }
   DosTarget target;
   if (!ParseTarget(context, arguments[0], &target)) return Outcome::kFailed;
   const std::vector<DosEntry> files = MatchEntries(context, target, false);

@@ -20,14 +20,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 // never be formatted away.
 Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
   Screen& screen = context.screen;
-  if (arguments.empty()) {
-    screen.PrintLine("Required parameter missing");
-    return Outcome::kFailed;
-  }
-  if (arguments.size() > 1) {
-    screen.PrintLine("Too many parameters");
-    return Outcome::kFailed;
-  }
   const std::string& drive = arguments[0];
   if (drive.size() != 2 || !IsLetter(drive[0]) || drive[1] != ':') {
     screen.PrintLine("Invalid drive specification");

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the interpreter, one a file. Each gets the words after its
-// verb (empty words dropped), prints all it has to say through the screen,
+// verb (empty words dropped; their count already checked against what the
+// verb takes), prints all it has to say through the screen,
 // reads its questions through the keyboard, and reports every disk failure
 // in its output, never by ending the program.
 
