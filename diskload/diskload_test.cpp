@@ -13,15 +13,11 @@ namespace {
 using disksave::testing::ExpectFramesInOrder;
 using disksave::testing::Harness;
 using disksave::testing::Rows;
+using disksave::testing::Script;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
 
-std::string Script(const std::vector<std::string>& lines) {
-  std::string script;
-  for (const std::string& line : lines) script += line + "\n";
-  return script;
-}
 
 int RunDiskLoad(Harness& h) {
   return h.Run([](rt::Runtime& runtime) { DiskLoad(runtime).Run(); });

@@ -13,16 +13,12 @@ namespace {
 using testing::ExpectFramesInOrder;
 using testing::Harness;
 using testing::Rows;
+using testing::Script;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
 const char kOneOrTwoAnother[] = "You must enter either a 1 or a 2.";
 
-std::string Script(const std::vector<std::string>& lines) {
-  std::string script;
-  for (const std::string& line : lines) script += line + "\n";
-  return script;
-}
 
 int RunDiskSave(Harness& h) {
   return h.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); });

@@ -98,6 +98,9 @@ inline std::string Rows(const std::vector<std::string>& rows) {
   return text;
 }
 
+// Scripted keys: one line for each key or typed line, joined as rows are.
+inline std::string Script(const std::vector<std::string>& lines) { return Rows(lines); }
+
 // Each expected frame appears in the log, in this order (others may lie between).
 inline void ExpectFramesInOrder(const std::vector<std::string>& frames,
                          const std::vector<std::string>& expected) {
