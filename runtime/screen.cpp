@@ -140,11 +140,6 @@ void Screen::Sync() {
   if (display_ != nullptr) display_->Sync(*this);
 }
 
-void Screen::Put(std::uint8_t byte) {
-  const char c = static_cast<char>(byte);
-  WriteRun(cells_, row_, column_, attr_, std::string_view(&c, 1));
-}
-
 void Screen::Changed() {
   ++version_;
   if (display_ != nullptr) display_->Changed(*this);

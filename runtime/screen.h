@@ -75,7 +75,6 @@ class Screen {
   void Sync();
 
  private:
-  void Put(std::uint8_t byte);
   void Changed();
 
   std::array<std::array<Cell, kCols>, kRows> cells_{};
