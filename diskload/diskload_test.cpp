@@ -14,6 +14,7 @@ using disksave::testing::ExpectFramesInOrder;
 using disksave::testing::Harness;
 using disksave::testing::Rows;
 using disksave::testing::Script;
+using disksave::testing::HostileAnswers;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -117,11 +118,7 @@ TEST(DiskLoadTest, RefusedKeysRedrawTheMenuBelowTheMessage) {
 }
 
 TEST(DiskLoadTest, AnswersStayInsideTheirOneArgument) {
-  const std::string hostile[] = {"A",          "A:",           "",          "AB",
-                                 "A & del *.*", "A | format C:", "A; rm -rf /", "A > C:\\x",
-                                 "$(reboot)",  "..\\..\\",     "/etc/passwd", "\"A\" 'B'",
-                                 std::string(10000, 'x')};
-  for (const std::string& answer : hostile) {
+  for (const std::string& answer : HostileAnswers()) {
     SCOPED_TRACE("answer of " + std::to_string(answer.size()) + " bytes: " + answer.substr(0, 20));
     {
       Harness h(Script({"1", answer, answer}));

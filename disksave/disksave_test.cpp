@@ -14,6 +14,7 @@ using testing::ExpectFramesInOrder;
 using testing::Harness;
 using testing::Rows;
 using testing::Script;
+using testing::HostileAnswers;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -216,11 +217,7 @@ TEST(DiskSaveTest, AFailedCopyErasesNothing) {
 }
 
 TEST(DiskSaveTest, AnswersStayInsideTheirOneArgument) {
-  const std::string hostile[] = {"A",          "A:",           "",          "AB",
-                                 "A & del *.*", "A | format C:", "A; rm -rf /", "A > C:\\x",
-                                 "$(reboot)",  "..\\..\\",     "/etc/passwd", "\"A\" 'B'",
-                                 std::string(10000, 'x')};
-  for (const std::string& answer : hostile) {
+  for (const std::string& answer : HostileAnswers()) {
     SCOPED_TRACE("answer of " + std::to_string(answer.size()) + " bytes: " + answer.substr(0, 20));
     {
       // As both drives, all files at once on a new disk, erasing.

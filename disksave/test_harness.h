@@ -98,6 +98,16 @@ inline std::string Rows(const std::vector<std::string>& rows) {
   return text;
 }
 
+// Drive and file answers that would be command syntax, a way out of the
+// suite or an outsized line, were they handed to a shell as typed.
+inline const std::vector<std::string>& HostileAnswers() {
+  static const std::vector<std::string> answers = {
+      "A",           "A:",          "",          "AB",          "A & del *.*",
+      "A | format C:", "A; rm -rf /", "A > C:\\x", "$(reboot)",  "..\\..\\",
+      "/etc/passwd", "\"A\" 'B'",   std::string(10000, 'x')};
+  return answers;
+}
+
 // Scripted keys: one line for each key or typed line, joined as rows are.
 inline std::string Script(const std::vector<std::string>& lines) { return Rows(lines); }
 
