@@ -14,33 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "dietscan/nutrients.h"
 #include "dietscan/serving_weight_table.h"
 #include "runtime/program.h"
 #include "runtime/text.h"
 
 namespace dietscan {
 
-// The 26 accumulated nutrients, in the order of every table and result file.
-enum NutrientCode : int {
-  WATE, CALO, PROT, FAT, CARB, CALC, IRON, MAGN, PHOS, POTA, SODI, ZINC, VITC,
-  THIA, RIBO, NIAC, VIB6, FOLA, VB12, VITA, VITE, SATF, MONO, POLY, CHOL, ALCO,
-};
-inline constexpr int kNutrientCount = 26;
-// The four-letter codes, indexed by NutrientCode.
-extern const std::array<std::string_view, kNutrientCount> kNutrientNames;
-
-// Meals by MealCode 1 to 6 (index 0 unused): the names the listing shows.
-extern const std::array<std::string_view, 7> kMealNames;
-
-// The fields of a food composition record, by their 1-based columns.
-struct FoodRecordField {
-  std::string_view label;
-  long column;
-  long width;
-};
-// The 32 shown fields in record order: name, serving, old and new number,
-// then the weight and the 27 nutrient fields of 5 columns every 6 from 62.
-extern const std::array<FoodRecordField, 32> kFoodRecordFields;
 // FoodFields: the weight (index 0) and the 27 nutrient fields, water to alcohol.
 inline constexpr int kFoodFieldCount = 28;
 // The FoodFields index that feeds each NutrientCode (crude fiber, index 6,
