@@ -22,7 +22,7 @@ const char kOneOrTwoAnother[] = "You must enter either a 1 or a 2.";
 
 
 int RunDiskSave(Harness& h) {
-  return h.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); });
+  return h.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); });
 }
 
 const std::string kBackupMenu =
@@ -262,7 +262,7 @@ TEST(DiskSaveTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
     SCOPED_TRACE("script cut after " + std::to_string(lines) + " lines");
     Harness h(Script({kOneByOne.begin(), kOneByOne.begin() + static_cast<long>(lines)}));
     EXPECT_EQ(RunDiskSave(h), 1);
-    EXPECT_FALSE(h.err.str().empty());
+    EXPECT_FALSE(h.tr.err().empty());
     ASSERT_LE(h.commands.words.size(), kOneByOneWords.size());
     EXPECT_TRUE(std::equal(h.commands.words.begin(), h.commands.words.end(), kOneByOneWords.begin()));
   }
@@ -282,13 +282,13 @@ TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
     SCOPED_TRACE("disk full at change " + std::to_string(fail_at));
     rt::RealFileSystem real;
     rt::FaultyFileSystem faulty(real, fail_at, ENOSPC);
-    rt::testing::TestRuntime tr(Script({"2", "A", "C", "1", "1"}), faulty);
+    rt::testing::CommandTestRuntime tr(Script({"2", "A", "C", "1", "1"}), faulty);
     const std::vector<std::string> data = {"MORVADEX/compact/12345678.9",
                                            "MORVADEX/compact/23456789.1"};
     for (const std::string& file : data) tr.WriteFile(file, "data of " + file + "\r\n");
     tr.WriteFile("drives.cfg", "A: backup\n");
     tr.MakeDir("backup");
-    EXPECT_EQ(tr.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); }), 0);
+    EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 0);
     ASSERT_TRUE(faulty.failed());
     for (const std::string& file : data) EXPECT_TRUE(tr.Exists(file)) << file;
     EXPECT_NE(tr.screen().Text().find(
