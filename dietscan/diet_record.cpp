@@ -12,10 +12,10 @@ namespace {
 
 constexpr auto kInput = rt::Files::Mode::kInput;
 
-// "<count> <what>" with the count as read, without its leading blank, and
-// `bound` after it: "16 entries at LUNCH, more than 15". A count too large
-// even for a double has no text and is told by its bound alone.
-std::string TooMany(double count, const std::string& what, const std::string& where, int bound) {
+// "<count> <what><where>" with the count without its leading blank and the
+// bound after it: "16 entries at LUNCH, more than 15". A count infinite as
+// a single (1E39) has no text and is told by its bound alone.
+std::string TooMany(float count, const std::string& what, const std::string& where, int bound) {
   if (!std::isfinite(count)) return "more than " + std::to_string(bound) + " " + what + where;
   rt::Text text = rt::NumberText(count);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
@@ -40,24 +40,21 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
   const rt::Text& stem = record.user_file_stem;
 
   files.OpenFile(stem + "G", 1, kInput);
-  const double days_read = files.ReadNumberField(1);
+  record.day_count = static_cast<float>(files.ReadNumberField(1));
   files.CloseFile(1);
-  record.day_count = static_cast<float>(days_read);
   // The day loop runs while the day is not above the count, so a count of
   // 11 or more (an infinite one too) would reach a day the tables do not
   // hold.
   if (record.day_count >= kMaxDays + 1) {
-    RefuseRun(screen, "The diet record holds " + TooMany(days_read, "days", "", kMaxDays) +
+    RefuseRun(screen, "The diet record holds " + TooMany(record.day_count, "days", "", kMaxDays) +
                           ".  The program is aborted.");
   }
 
   const float days = record.day_count;
-  ByDay<std::array<double, 7>> counts_read{};  // as read, for the messages
   for (float d = 1; d <= days; d = d + 1) {
     files.OpenFile(stem + "F" + DayText(d), 1, kInput);
     for (int m = 1; m <= 6; ++m) {
-      counts_read[Cell(d)][m] = files.ReadNumberField(1);
-      record.meal_entry_count[m][Cell(d)] = static_cast<float>(counts_read[Cell(d)][m]);
+      record.meal_entry_count[m][Cell(d)] = static_cast<float>(files.ReadNumberField(1));
     }
     files.CloseFile(1);
   }
@@ -67,7 +64,7 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
     for (int m = 1; m <= 6; ++m) {
       if (record.meal_entry_count[m][Cell(d)] >= kMaxMealEntries + 1) {
         RefuseRun(screen, "Day " + DayText(d) + " holds " +
-                              TooMany(counts_read[Cell(d)][m], "entries",
+                              TooMany(record.meal_entry_count[m][Cell(d)], "entries",
                                       " at " + std::string(kMealNames[m]), kMaxMealEntries) +
                               ".  The program is aborted.");
       }

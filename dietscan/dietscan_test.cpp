@@ -242,6 +242,15 @@ TEST(DietScanRecords, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
        "The diet record holds 11 days, more than 10.  The program is aborted."},
       {"1", {"1", "16", "0", "0", "0", "0"},
        "Day 1 holds 16 entries at LUNCH, more than 15.  The program is aborted."},
+      // The largest single and counts infinite as a single.
+      {"3.4E38", {"0", "0", "0", "0", "0", "0"},
+       "The diet record holds 3.4E+38 days, more than 10.  The program is aborted."},
+      {"1E39", {"0", "0", "0", "0", "0", "0"},
+       "The diet record holds more than 10 days.  The program is aborted."},
+      {"1", {"0", "0", "0", "0", "0", "1E39"},
+       "Day 1 holds more than 15 entries at EVESNK.  The program is aborted."},
+      {"1", {"1E400", "0", "0", "0", "0", "0"},
+       "Day 1 holds more than 15 entries at BFST.  The program is aborted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -87,15 +87,17 @@ void ConvertPortion(const DietListing& listing, const FoodComposition& food,
                     const DietRecord& record, RatioTable ratios, Portion& portion) {
   const std::string_view amount = Columns(listing.current_entry, 81, 20);
   const std::string_view measure = Columns(listing.current_entry, 101, 30);
-  // Serving measures make no lookup; a lookup that finds no entry keeps the
-  // ratio of the last one that did.
+  // The ratio belongs to the entry's own food: serving measures make no
+  // lookup, and a new number the table has no entry for (blank, 0,
+  // fractional, above 583) gives 0, so the entry counts by its amount in
+  // servings. Nothing carries over from the entry before.
+  portion.volume_ratio = 0;
   if (!IsServingMeasure(measure)) {
     const float n = Single(Columns(food.food_record, 56, 5));
-    if (const std::optional<float> ratio = LookUpVolumeRatio(n, ratios)) {
-      portion.volume_ratio = *ratio;
-    }
+    portion.volume_ratio = LookUpVolumeRatio(n, ratios).value_or(0.0f);
   }
-  portion.portion_factor = PortionFactorOf(amount, measure, portion.volume_ratio, food.food_fields[0]);
+  portion.portion_factor =
+      PortionFactorOf(amount, measure, portion.volume_ratio, food.food_fields[0]);
   portion.day_entry_number = portion.day_entry_number + 1;
   portion.in_meal = MealsOf(portion.day_entry_number, record, listing.current_day);
 }

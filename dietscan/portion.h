@@ -21,7 +21,7 @@ namespace dietscan {
 using RatioTable = std::span<const float, kServingWeightCount>;
 
 struct Portion {
-  float volume_ratio = 0;
+  float volume_ratio = 0;  // of the entry's food; 0 for a serving measure or no entry
   float portion_factor = 0;
   float day_entry_number = 0;  // the entry's running number in its day
   // in_meal[k]: the range of meal k (1 to 6) holds the entry. With counts

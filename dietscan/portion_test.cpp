@@ -127,24 +127,40 @@ TEST(Portion, EachEntryCountsInItsDay) {
   EXPECT_EQ(portion.portion_factor, 2.0f);
 }
 
-TEST(Portion, TheRatioCarriesOverAndServingsMakeNoLookup) {
+TEST(Portion, TheRatioBelongsToTheEntrysOwnFood) {
   DietRecord record;
-  record.meal_entry_count[1][1] = 3;
+  record.meal_entry_count[1][1] = 15;
   DietListing listing;
   listing.current_day = 1;
-  Portion portion;
   const RatioTable ratios{kServingWeightTable};  // 3 holds 1.89, 226 holds 25.2
-  listing.current_entry = Entry("", "1", "1", "a cup");
-  ConvertPortion(listing, testing::FoodOf(Record("FIRST", "3", {{0, "10"}})), record, ratios,
-                 portion);
-  EXPECT_EQ(portion.portion_factor, 12.0f);  // 226.8 / (1.89 x 10)
-  ConvertPortion(listing, testing::FoodOf(Record("BLANK NUMBER", "", {{0, "10"}})), record,
-                 ratios, portion);
-  EXPECT_EQ(portion.portion_factor, 12.0f);
+  const FoodComposition flour = testing::FoodOf(Record("FLOUR", "3", {{0, "10"}}));
+  const std::string cup = Entry("", "1", "2", "a cup");
+  // A food whose new number finds no entry is counted by its amount in
+  // servings, whatever food came before it.
+  for (const std::string& number : {"", "0", "36.6", "584", "-1"}) {
+    SCOPED_TRACE("new number '" + number + "'");
+    const FoodComposition unlisted = testing::FoodOf(Record("UNLISTED", number, {{0, "10"}}));
+    Portion portion;
+    listing.current_entry = cup;
+    ConvertPortion(listing, flour, record, ratios, portion);
+    EXPECT_EQ(portion.portion_factor, 24.0f);  // 226.8 / (1.89 x 10) x 2
+    ConvertPortion(listing, unlisted, record, ratios, portion);
+    EXPECT_EQ(portion.volume_ratio, 0.0f);
+    EXPECT_EQ(portion.portion_factor, 2.0f);
+    Portion first;
+    ConvertPortion(listing, unlisted, record, ratios, first);
+    EXPECT_EQ(first.portion_factor, 2.0f);
+  }
+  // A serving measure makes no lookup: the amount alone, and the next
+  // entry's ratio is its own food's again.
+  Portion portion;
   listing.current_entry = Entry("", "3", "2", "a standard serving");
   ConvertPortion(listing, testing::FoodOf(Record("SERVED", "226", {{0, "10"}})), record, ratios,
                  portion);
   EXPECT_EQ(portion.portion_factor, 2.0f);
+  EXPECT_EQ(portion.volume_ratio, 0.0f);
+  listing.current_entry = cup;
+  ConvertPortion(listing, flour, record, ratios, portion);
   EXPECT_EQ(portion.volume_ratio, 1.89f);
 }
 
