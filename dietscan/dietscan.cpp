@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dietscan/serving_weight_table.h"
+#include "dietscan/user_number.h"
 #include "runtime/failure.h"
 #include "runtime/files.h"
 #include "runtime/numbers.h"
@@ -83,11 +84,8 @@ void DietScan::ApplyColourSetting() {
 
 void DietScan::ReadUserNumber() {
   rt_.screen.ClearScreen();
-  rt_.files.OpenFile("tempstor\\ssn", 1, kInput);
-  user_ssn_ = rt_.files.ReadTextField(1);
-  rt_.files.CloseFile(1);
-  const double v = TextValue(user_ssn_);
-  if (v < 1 || v > 999999999) RefuseRun(std::string(kImpossibleNumber));
+  user_ssn_ = ReadUserSsn(rt_.files);
+  if (!IsPossibleUserNumber(user_ssn_)) RefuseRun(std::string(kImpossibleNumber));
 }
 
 void DietScan::FinishRun() {
@@ -98,9 +96,7 @@ void DietScan::FinishRun() {
 
 // ------------------------------------------------------- diet record files
 
-Text DietScan::UserFileStemOf(std::string_view user_ssn) {
-  return "MORVADEX\\" + SubText(user_ssn, 1, 8) + "." + SubText(user_ssn, 9, 1);
-}
+Text DietScan::UserFileStemOf(std::string_view user_ssn) { return dietscan::UserFileStemOf(user_ssn); }
 
 Text DietScan::DayText(float day) {
   Text text = NumberText(day);
