@@ -69,14 +69,13 @@ NutrientValues Block(const std::vector<float>& values, size_t block) {
   return out;
 }
 
-// The number as messages show it: its number text without the blank.
-std::string Shown(float value) {
+}  // namespace
+
+std::string CountText(float value) {
   std::string text = rt::NumberText(value);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
 }
-
-}  // namespace
 
 bool IsNumberText(std::string_view line) {
   size_t i = 0;
@@ -137,11 +136,11 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   NeedLines(n, count.size(), 1, "the day count takes");
   set.day_count = count[0];
   if (set.day_count < 1) {
-    rt::Fail("cannot read", n, "the day count is " + Shown(set.day_count) + ": no day was analysed");
+    rt::Fail("cannot read", n, "the day count is " + CountText(set.day_count) + ": no day was analysed");
   }
   if (set.day_count >= kMaxDays + 1) {
     rt::Fail("cannot read", n,
-             "the day count is " + Shown(set.day_count) + ", more than the " +
+             "the day count is " + CountText(set.day_count) + ", more than the " +
                  std::to_string(kMaxDays) + " days a diet record holds");
   }
 
@@ -150,7 +149,7 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   const size_t days = static_cast<size_t>(std::floor(set.day_count));
   if (totals.size() != days * kNutrientCount) {
     rt::Fail("cannot read", m,
-             "it holds " + Lines(totals.size()) + ", but the day count " + Shown(set.day_count) +
+             "it holds " + Lines(totals.size()) + ", but the day count " + CountText(set.day_count) +
                  " in " + n + " takes " + Lines(days * kNutrientCount));
   }
   for (size_t d = 0; d < days; ++d) set.day_total.push_back(Block(totals, d));

@@ -39,6 +39,10 @@ struct ResultSet {
 // exponent (E, e, D or d, optional sign, digits), blanks.
 bool IsNumberText(std::string_view line);
 
+// A count as messages and headings show it: its number text without the
+// leading blank ("4", "2.5").
+std::string CountText(float value);
+
 // The lines of a file: split at CRLF, LF or CR, up to a 0x1A byte; a line
 // end at the very end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view data);

@@ -1,10 +1,11 @@
 #include "dietreport/text_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "runtime/cp437.h"
-#include "runtime/numbers.h"
 
 namespace dietreport {
 
@@ -54,12 +55,6 @@ void Add(std::string& out, std::string line) {
   out += '\n';
 }
 
-std::string DayCountText(float day_count) {
-  std::string text = rt::NumberText(day_count);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
-}
-
 std::string Utf8Of(std::string_view cp437) {
   std::string out;
   for (char c : cp437) out += rt::Cp437ToUtf8(static_cast<std::uint8_t>(c));
@@ -96,7 +91,7 @@ std::string Bar(double percent, double full, int cells, Bars bars) {
 
 std::string TextReport(const Report& report, Bars bars) {
   std::string out;
-  const std::string days = DayCountText(report.day_count);
+  const std::string days = CountText(report.day_count);
   Add(out, "Diet report for user " + Utf8Of(report.user) + ": " + days +
                (report.day_count == 1 ? " day" : " days") + " analysed");
   Add(out, "");
