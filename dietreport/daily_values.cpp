@@ -15,36 +15,31 @@ struct Entry {
   double amount;
 };
 
-// As published: CALO 2,000 kcal (the reference intake); PROT 50 g, FAT 65 g,
-// CARB 300 g, SATF 20 g, CHOL 300 mg, SODI 2,400 mg, POTA 3,500 mg (DRVs);
-// CALC 1,000 mg, IRON 18 mg, MAGN 400 mg, PHOS 1,000 mg, ZINC 15 mg,
-// VITC 60 mg, THIA 1.5 mg, RIBO 1.7 mg, NIAC 20 mg, VIB6 2.0 mg, FOLA
-// (folate) 400 micrograms, VB12 6 micrograms, VITA 5,000 IU, VITE 30 IU
-// (RDIs). Stored here in the record fields' units, which are the same except
-// for magnesium, kept in grams: 400 mg is 0.4 g.
+// In the record fields' units, which are the regulation's own except for
+// magnesium, which the records keep in grams.
 constexpr std::array<Entry, 22> kDailyValues = {{
-    {CALO, 2000},
-    {PROT, 50},
-    {FAT, 65},
-    {CARB, 300},
-    {CALC, 1000},
-    {IRON, 18},
-    {MAGN, 0.4},
-    {PHOS, 1000},
-    {POTA, 3500},
-    {SODI, 2400},
-    {ZINC, 15},
-    {VITC, 60},
-    {THIA, 1.5},
-    {RIBO, 1.7},
-    {NIAC, 20},
-    {VIB6, 2.0},
-    {FOLA, 400},
-    {VB12, 6},
-    {VITA, 5000},
-    {VITE, 30},
-    {SATF, 20},
-    {CHOL, 300},
+    {CALO, 2000},  // kcal, the reference intake
+    {PROT, 50},    // g, DRV
+    {FAT, 65},     // g, DRV
+    {CARB, 300},   // g, DRV
+    {CALC, 1000},  // mg, RDI
+    {IRON, 18},    // mg, RDI
+    {MAGN, 0.4},   // g: the RDI of 400 mg
+    {PHOS, 1000},  // mg, RDI
+    {POTA, 3500},  // mg, DRV
+    {SODI, 2400},  // mg, DRV
+    {ZINC, 15},    // mg, RDI
+    {VITC, 60},    // mg, RDI
+    {THIA, 1.5},   // mg, RDI
+    {RIBO, 1.7},   // mg, RDI
+    {NIAC, 20},    // mg, RDI
+    {VIB6, 2.0},   // mg, RDI
+    {FOLA, 400},   // micrograms, RDI of folate
+    {VB12, 6},     // micrograms, RDI
+    {VITA, 5000},  // IU, RDI
+    {VITE, 30},    // IU, RDI
+    {SATF, 20},    // g, DRV
+    {CHOL, 300},   // mg, DRV
 }};
 
 }  // namespace

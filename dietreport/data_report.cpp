@@ -88,8 +88,9 @@ std::string JsonReport(const Report& report) {
   std::string out = "{\n";
   out += "  \"user\": " + JsonString(report.user) + ",\n";
   out += "  \"day_count\": " + Number(report.day_count) + ",\n";
-  out += "  \"daily_value_source\": \"21 CFR 101.9(c)(8)(iv) and (c)(9), before the 2016 "
-         "revision; food energy: the 2,000 kcal reference intake\",\n";
+  out +=
+      "  \"daily_value_source\": \"21 CFR 101.9(c)(8)(iv) and (c)(9), before the 2016 "
+      "revision; food energy: the 2,000 kcal reference intake\",\n";
   out += "  \"nutrients\": [\n";
   for (size_t i = 0; i < report.nutrients.size(); ++i) {
     const NutrientRow& row = report.nutrients[i];
@@ -106,7 +107,8 @@ std::string JsonReport(const Report& report) {
     }
     out += "], \"meal_averages\": {";
     for (size_t m = 0; m < row.meal_average.size(); ++m) {
-      out += (m ? ", " : "") + JsonString(report.meals[m].meal) + ": " + Number(row.meal_average[m]);
+      out +=
+          (m ? ", " : "") + JsonString(report.meals[m].meal) + ": " + Number(row.meal_average[m]);
     }
     out += "}}";
     out += i + 1 < report.nutrients.size() ? ",\n" : "\n";

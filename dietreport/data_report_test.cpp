@@ -27,7 +27,8 @@ TEST(CsvReport, AHeaderAndOneRowPerNutrientWithDaysThenMeals) {
             "code,name,unit,daily average,percent of daily value,day 1,day 2,BFST average,"
             "LUNCH average,SUPPER average,MORSNK average,AFTSNK average,EVESNK average");
   EXPECT_EQ(rows[1 + dietscan::WATE], "WATE,Water,grams,1506,,10,20,1,101,201,301,401,501");
-  EXPECT_EQ(rows[1 + dietscan::CALO], "CALO,Food energy,kcal,-3.2e-05,0,11,21,2,102,202,302,402,502");
+  EXPECT_EQ(rows[1 + dietscan::CALO],
+            "CALO,Food energy,kcal,-3.2e-05,0,11,21,2,102,202,302,402,502");
   EXPECT_EQ(rows[1 + dietscan::MAGN], "MAGN,Magnesium,grams,0.3,75,17,27,8,108,208,308,408,508");
 }
 

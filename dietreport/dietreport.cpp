@@ -40,7 +40,9 @@ namespace {
 constexpr char kProgram[] = "dietreport";
 
 Outcome Refused(const std::string& what) {
-  return {2, "", std::string(kProgram) + ": " + what + "\nTry '" + kProgram + " --help' for more information.\n"};
+  return {2, "",
+          std::string(kProgram) + ": " + what + "\nTry '" + kProgram +
+              " --help' for more information.\n"};
 }
 
 // A typed user number names files, so only digits are taken: 1 to 9 of them
@@ -112,8 +114,12 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
       case Format::kText:
         outcome.out = TextReport(report, options.ascii ? Bars::kAscii : Bars::kBlocks);
         break;
-      case Format::kCsv: outcome.out = CsvReport(report); break;
-      case Format::kJson: outcome.out = JsonReport(report); break;
+      case Format::kCsv:
+        outcome.out = CsvReport(report);
+        break;
+      case Format::kJson:
+        outcome.out = JsonReport(report);
+        break;
     }
     outcome.status = 0;
   } catch (const rt::Failure& failure) {

@@ -25,14 +25,23 @@ TEST(ParseOptions, FollowsTheCommandLineConventionsOfTheSuite) {
       {{"--bogus", "--help"}, 2, "", "dietreport: unknown argument '--bogus'\n" + try_help},
       {{"report.txt"}, 2, "", "dietreport: unknown argument 'report.txt'\n" + try_help},
       {{"--user"}, 2, "", "dietreport: option '--user' requires a user number\n" + try_help},
-      {{"--user", "0"}, 2, "",
+      {{"--user", "0"},
+       2,
+       "",
        "dietreport: invalid user number '0' (1 to 9 digits, from 1 to 999999999)\n" + try_help},
-      {{"--user=1234567890"}, 2, "",
+      {{"--user=1234567890"},
+       2,
+       "",
        "dietreport: invalid user number '1234567890' (1 to 9 digits, from 1 to 999999999)\n" +
            try_help},
-      {{"--user", "..\\x"}, 2, "",
+      {{"--user", "..\\x"},
+       2,
+       "",
        "dietreport: invalid user number '..\\x' (1 to 9 digits, from 1 to 999999999)\n" + try_help},
-      {{"--csv", "--json"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
+      {{"--csv", "--json"},
+       2,
+       "",
+       "dietreport: --csv and --json cannot be used together\n" + try_help},
       {{"--csv", "--csv", "--ascii", "--user=000000001"}, -1, "", ""},
   };
   for (const auto& c : cases) {
@@ -76,7 +85,8 @@ TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {
 
   outcome = RunDietReport({"--user", "987654321", "--csv"}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out.rfind("code,name,unit,daily average,percent of daily value,day 1,day 2,", 0), 0u);
+  EXPECT_EQ(
+      outcome.out.rfind("code,name,unit,daily average,percent of daily value,day 1,day 2,", 0), 0u);
 }
 
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
@@ -86,8 +96,10 @@ TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
   } cases[] = {
       {"-", "dietreport: cannot open tempstor\\ssn: no such file\n"},
       {"", "dietreport: cannot read tempstor\\ssn: read past the end of the file\n"},
-      {"000000000\r\n", "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
-      {"1000000000\r\n", "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
+      {"000000000\r\n",
+       "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
+      {"1000000000\r\n",
+       "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
       {"555555555\r\n", "dietreport: cannot open MORVADEX\\55555555.5H: no such file\n"},
   };
   for (const auto& c : cases) {

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   rt::RealFileSystem fs;
   dietreport::Outcome outcome = dietreport::RunDietReport(args, fs, root);
   if (int write_error = WriteAll(STDOUT_FILENO, outcome.out)) {
-    outcome.err += "dietreport: cannot write to standard output: " + rt::CauseOf(write_error) + "\n";
+    outcome.err +=
+        "dietreport: cannot write to standard output: " + rt::CauseOf(write_error) + "\n";
     if (outcome.status == 0) outcome.status = 1;
   }
   WriteAll(STDERR_FILENO, outcome.err);

@@ -21,7 +21,8 @@ Report BuildReport(const ResultSet& results) {
 
   for (int j = 0; j < kNutrientCount; ++j) {
     NutrientRow& row = report.nutrients[j];
-    const NameAndUnit label = SplitLabel(dietscan::kFoodRecordFields[dietscan::FoodRecordFieldOf(j)].label);
+    const NameAndUnit label =
+        SplitLabel(dietscan::kFoodRecordFields[dietscan::FoodRecordFieldOf(j)].label);
     row.code = dietscan::kNutrientNames[j];
     row.name = label.name;
     row.unit = label.unit;

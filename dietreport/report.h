@@ -15,25 +15,25 @@
 namespace dietreport {
 
 struct NutrientRow {
-  std::string_view code;  // "WATE"
-  std::string_view name;  // "Water", as the food record labels it
-  std::string_view unit;  // "grams"
-  float average = 0;      // daily average (L file)
-  std::optional<double> daily_value;  // reference amount in `unit`
-  std::optional<double> percent;      // average as a percentage of it
-  float lowest = 0, highest = 0;      // smallest and largest day total
+  std::string_view code;                         // "WATE"
+  std::string_view name;                         // "Water", as the food record labels it
+  std::string_view unit;                         // "grams"
+  float average = 0;                             // daily average (L file)
+  std::optional<double> daily_value;             // reference amount in `unit`
+  std::optional<double> percent;                 // average as a percentage of it
+  float lowest = 0, highest = 0;                 // smallest and largest day total
   std::array<float, kMealCount> meal_average{};  // H file, meal 1 first
-  std::vector<float> day_total;                   // M file, day 1 first
+  std::vector<float> day_total;                  // M file, day 1 first
 };
 
 struct MealShare {
-  std::string_view meal;  // "BFST"
-  float energy = 0;       // food energy meal average, kcal
+  std::string_view meal;          // "BFST"
+  float energy = 0;               // food energy meal average, kcal
   std::optional<double> percent;  // of the six meals' energy; none when that is not above 0
 };
 
 struct Report {
-  std::string user;   // the user number text, as read
+  std::string user;  // the user number text, as read
   float day_count = 0;
   std::array<NutrientRow, kNutrientCount> nutrients{};
   std::array<MealShare, kMealCount> meals{};

@@ -24,11 +24,10 @@ TEST(DailyValues, AreTheOlderRdisAndDrvsInTheUnitsTheRecordsStore) {
     int nutrient;
     double amount;  // 0: none
   } cases[] = {
-      {WATE, 0},    {CALO, 2000}, {PROT, 50},   {FAT, 65},   {CARB, 300}, {CALC, 1000},
-      {IRON, 18},   {MAGN, 0.4},  {PHOS, 1000}, {POTA, 3500}, {SODI, 2400}, {ZINC, 15},
-      {VITC, 60},   {THIA, 1.5},  {RIBO, 1.7},  {NIAC, 20},  {VIB6, 2},    {FOLA, 400},
-      {VB12, 6},    {VITA, 5000}, {VITE, 30},   {SATF, 20},  {MONO, 0},    {POLY, 0},
-      {CHOL, 300},  {ALCO, 0},
+      {WATE, 0},   {CALO, 2000}, {PROT, 50},   {FAT, 65},    {CARB, 300}, {CALC, 1000}, {IRON, 18},
+      {MAGN, 0.4}, {PHOS, 1000}, {POTA, 3500}, {SODI, 2400}, {ZINC, 15},  {VITC, 60},   {THIA, 1.5},
+      {RIBO, 1.7}, {NIAC, 20},   {VIB6, 2},    {FOLA, 400},  {VB12, 6},   {VITA, 5000}, {VITE, 30},
+      {SATF, 20},  {MONO, 0},    {POLY, 0},    {CHOL, 300},  {ALCO, 0},
   };
   for (const auto& c : cases) {
     const auto value = DailyValueOf(c.nutrient);

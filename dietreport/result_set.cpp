@@ -28,7 +28,9 @@ std::string Quoted(std::string_view line) {
   return shown + "\"";
 }
 
-std::string Lines(size_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
+std::string Lines(size_t count) {
+  return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
 
 // The lines of one result file, each checked to be a number text, as
 // single-precision values.
@@ -136,7 +138,8 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   NeedLines(n, count.size(), 1, "the day count takes");
   set.day_count = count[0];
   if (set.day_count < 1) {
-    rt::Fail("cannot read", n, "the day count is " + CountText(set.day_count) + ": no day was analysed");
+    rt::Fail("cannot read", n,
+             "the day count is " + CountText(set.day_count) + ": no day was analysed");
   }
   if (set.day_count >= kMaxDays + 1) {
     rt::Fail("cannot read", n,
@@ -149,8 +152,8 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   const size_t days = static_cast<size_t>(std::floor(set.day_count));
   if (totals.size() != days * kNutrientCount) {
     rt::Fail("cannot read", m,
-             "it holds " + Lines(totals.size()) + ", but the day count " + CountText(set.day_count) +
-                 " in " + n + " takes " + Lines(days * kNutrientCount));
+             "it holds " + Lines(totals.size()) + ", but the day count " +
+                 CountText(set.day_count) + " in " + n + " takes " + Lines(days * kNutrientCount));
   }
   for (size_t d = 0; d < days; ++d) set.day_total.push_back(Block(totals, d));
   return set;

@@ -24,7 +24,7 @@ inline constexpr int kMaxDays = 10;
 
 struct ResultSet {
   rt::Text user_ssn;
-  rt::Text stem;  // UserFileStem, a DOS path
+  rt::Text stem;        // UserFileStem, a DOS path
   float day_count = 0;  // the N file's number, as read
   // MealAverageFile: [meal 1..6 - 1][nutrient].
   std::array<NutrientValues, kMealCount> meal_average{};

@@ -16,12 +16,30 @@ TEST(IsNumberText, TakesTheFormsTheSuiteWritesAndNothingElse) {
     const char* line;
     bool number;
   } cases[] = {
-      {" 12.5", true},      {"-3.2E-05", true}, {" .5", true},      {" 1.1D-07", true},
-      {" 0", true},         {"-.0625", true},   {" 1E+07", true},   {"12", true},
-      {"+4", true},         {"5.", true},       {" 7 ", true},      {"1e5", true},
-      {"", false},          {"   ", false},     {".", false},       {"-", false},
-      {"abc", false},       {"1,5", false},     {"1 2", false},     {"12a", false},
-      {"1E", false},        {"1E+", false},     {"--1", false},     {"\t1", false},
+      {" 12.5", true},
+      {"-3.2E-05", true},
+      {" .5", true},
+      {" 1.1D-07", true},
+      {" 0", true},
+      {"-.0625", true},
+      {" 1E+07", true},
+      {"12", true},
+      {"+4", true},
+      {"5.", true},
+      {" 7 ", true},
+      {"1e5", true},
+      {"", false},
+      {"   ", false},
+      {".", false},
+      {"-", false},
+      {"abc", false},
+      {"1,5", false},
+      {"1 2", false},
+      {"12a", false},
+      {"1E", false},
+      {"1E+", false},
+      {"--1", false},
+      {"\t1", false},
       {"123-45-6789", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsNumberText(c.line), c.number) << '"' << c.line << '"';
@@ -58,7 +76,8 @@ TEST(ReadResultFiles, ReadsFilesAsTheDosProgramLeftThem) {
   std::string h = files.H();
   h.replace(0, h.find("\r\n"), " .5");
   std::string l;
-  for (int j = 0; j < kNutrientCount; ++j) l += j == 1 ? "-3.2E-05\r" : j == 2 ? " 1.1D-07\n" : " 4\n";
+  for (int j = 0; j < kNutrientCount; ++j)
+    l += j == 1 ? "-3.2E-05\r" : j == 2 ? " 1.1D-07\n" : " 4\n";
   rt::MemoryFileSystem fs;
   const std::string dir = std::string(kRoot) + "/morvadex/";
   fs.AddFile(dir + "12345678.9h", h + "\x1a");
@@ -98,7 +117,7 @@ TEST(ReadResultFiles, RefusesWhatIsNotAResultSetNamingTheFile) {
   const ResultFiles two(2);
   const struct {
     const char* what;
-    char letter;  // the file changed ('\0' removes nothing, changes nothing)
+    char letter;           // the file changed ('\0' removes nothing, changes nothing)
     std::string contents;  // "" with remove: the file is missing
     bool remove;
     std::string message;

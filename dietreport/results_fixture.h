@@ -49,7 +49,9 @@ struct ResultFiles {
     for (const auto& meal : set.meal_average) v.insert(v.end(), meal.begin(), meal.end());
     return NumberLines(v);
   }
-  std::string L() const { return NumberLines({set.daily_average.begin(), set.daily_average.end()}); }
+  std::string L() const {
+    return NumberLines({set.daily_average.begin(), set.daily_average.end()});
+  }
   std::string M() const {
     std::vector<float> v;
     for (const auto& day : set.day_total) v.insert(v.end(), day.begin(), day.end());
@@ -59,8 +61,8 @@ struct ResultFiles {
 
   // Writes tempstor/ssn and the four files below kRoot.
   void WriteTo(rt::MemoryFileSystem& fs) const {
-    const std::string stem = std::string(kRoot) + "/MORVADEX/" + ssn.substr(0, 8) + "." +
-                             ssn.substr(8, 1);
+    const std::string stem =
+        std::string(kRoot) + "/MORVADEX/" + ssn.substr(0, 8) + "." + ssn.substr(8, 1);
     fs.AddFile(std::string(kRoot) + "/tempstor/ssn", ssn + "\r\n");
     fs.AddFile(stem + "H", H());
     fs.AddFile(stem + "L", L());

@@ -68,7 +68,8 @@ std::string Amount(double value, int width) {
   const double size = std::fabs(value);
   const int decimals = size >= 10 ? 1 : size >= 1 ? 2 : 3;
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   std::string text(buffer, result.ptr);
   if (static_cast<int>(text.size()) <= width) return text;
   result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 2);

@@ -29,9 +29,9 @@ TEST(Amount, ShowsAboutFourFiguresAndFitsItsWidth) {
     int width;
     const char* text;
   } cases[] = {
-      {0, 8, "0"},          {1834.25, 8, "1834.2"}, {12.04, 8, "12.0"},  {1.254, 8, "1.25"},
-      {0.3124, 8, "0.312"}, {-3.2e-5, 8, "-0.000"}, {-12.5, 8, "-12.5"}, {123456.7, 8, "123456.7"},
-      {1234567.8, 8, "1.23e+06"},
+      {0, 8, "0"},         {1834.25, 8, "1834.2"},    {12.04, 8, "12.0"},
+      {1.254, 8, "1.25"},  {0.3124, 8, "0.312"},      {-3.2e-5, 8, "-0.000"},
+      {-12.5, 8, "-12.5"}, {123456.7, 8, "123456.7"}, {1234567.8, 8, "1.23e+06"},
   };
   for (const auto& c : cases) EXPECT_EQ(Amount(c.value, c.width), c.text) << c.value;
 }
@@ -69,8 +69,9 @@ TEST(TextReport, OneRowPerNutrientInListOrderWithinSeventyNineColumns) {
       EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
     }
     EXPECT_EQ(lines[0], "Diet report for user 123456789: 10 days analysed");
-    const auto header =
-        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Nutrient", 0) == 0; });
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("Nutrient", 0) == 0;
+    });
     ASSERT_NE(header, lines.end());
     for (int j = 0; j < kNutrientCount; ++j) {
       const std::string label(dietscan::kFoodRecordFields[dietscan::FoodRecordFieldOf(j)].label);
@@ -98,8 +99,10 @@ TEST(TextReport, ShowsNoPercentageWithoutADailyValueAndAFractionalDayCount) {
     }
     return std::string();
   };
-  EXPECT_EQ(row("Water"), "Water                grams         1500.0                        10.0     20.0");
-  EXPECT_EQ(row("Sodium"), "Sodium               milligrams    3600.0   150% ##########+     20.0     30.0");
+  EXPECT_EQ(row("Water"),
+            "Water                grams         1500.0                        10.0     20.0");
+  EXPECT_EQ(row("Sodium"),
+            "Sodium               milligrams    3600.0   150% ##########+     20.0     30.0");
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ void DietScan::FinishRun() {
 
 // ------------------------------------------------------- diet record files
 
-Text DietScan::UserFileStemOf(std::string_view user_ssn) { return dietscan::UserFileStemOf(user_ssn); }
+Text DietScan::UserFileStemOf(std::string_view user_ssn) {
+  return dietscan::UserFileStemOf(user_ssn);
+}
 
 Text DietScan::DayText(float day) {
   Text text = NumberText(day);

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   size_t start = 0;
   for (int i = 0; i < 4; ++i) {
     const size_t bar = bytes.find('|', start);
-    parts.push_back(bytes.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    parts.push_back(
+        bytes.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
     start = bar == std::string::npos ? bytes.size() : bar + 1;
   }
   const std::string ssn = bytes.substr(start);
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rt::MemoryFileSystem fs;
   fs.AddFile("/suite/tempstor/ssn", ssn.empty() ? "123456789" : ssn);
   const char letters[] = "HLMN";
-  for (int i = 0; i < 4; ++i) fs.AddFile(std::string("/suite/MORVADEX/12345678.9") + letters[i], parts[i]);
+  for (int i = 0; i < 4; ++i)
+    fs.AddFile(std::string("/suite/MORVADEX/12345678.9") + letters[i], parts[i]);
 
   Check(dietreport::RunDietReport({}, fs, "/suite"), true);
   Check(dietreport::RunDietReport({"--ascii"}, fs, "/suite"), true);
