@@ -7,15 +7,11 @@
 #include "disksave/dialogue.h"
 #include "runtime/command/command.h"
 
-namespace rt {
-struct Runtime;
-}
-
 namespace diskload {
 
 class DiskLoad {
  public:
-  explicit DiskLoad(rt::Runtime& runtime) : runtime_(runtime), dialogue_(runtime) {}
+  explicit DiskLoad(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
 
   // The whole dialogue; ends through EndProgram, with status 0 when every
   // disk command was done and 1 when one failed.
@@ -31,7 +27,7 @@ class DiskLoad {
   [[noreturn]] void Closing();
 
  private:
-  rt::Runtime& runtime_;
+  rt::CommandRuntime& runtime_;
   disksave::Dialogue dialogue_;
 
   std::string restore_kind_;   // "1" all files of the storage disk; "2" selected files

@@ -22,7 +22,7 @@ const char kOneOrTwo[] = "You entered a number other than one or two.";
 
 
 int RunDiskLoad(Harness& h) {
-  return h.Run([](rt::Runtime& runtime) { DiskLoad(runtime).Run(); });
+  return h.Run([](rt::CommandRuntime& runtime) { DiskLoad(runtime).Run(); });
 }
 
 const std::vector<std::string> kMenuLines = {
@@ -188,7 +188,7 @@ TEST(DiskLoadTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
     SCOPED_TRACE("script cut after " + std::to_string(lines) + " lines");
     Harness h(Script({keys.begin(), keys.begin() + static_cast<long>(lines)}));
     EXPECT_EQ(RunDiskLoad(h), 1);
-    EXPECT_FALSE(h.err.str().empty());
+    EXPECT_FALSE(h.tr.err().empty());
     EXPECT_NE(h.tr.screen().Text(), kClosing);
   }
 }

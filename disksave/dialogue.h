@@ -10,10 +10,6 @@
 
 #include "runtime/command/command.h"
 
-namespace rt {
-struct Runtime;
-}
-
 namespace disksave {
 
 // What NamesOneFile shows for a name it refuses.
@@ -21,7 +17,7 @@ extern const char kNotOneFile[];
 
 class Dialogue {
  public:
-  explicit Dialogue(rt::Runtime& runtime) : runtime_(runtime) {}
+  explicit Dialogue(rt::CommandRuntime& runtime) : runtime_(runtime) {}
 
   // How a menu comes back after a refused key, once its message has stood
   // on a cleared screen for a pause.
@@ -76,7 +72,7 @@ class Dialogue {
   static constexpr float kThanksPause = 500;
 
  private:
-  rt::Runtime& runtime_;
+  rt::CommandRuntime& runtime_;
   float pause_counter_ = 0;
   int failures_ = 0;  // commands that failed, and names refused
 };

@@ -22,11 +22,11 @@
 #include "runtime/filesystem.h"
 #include "runtime/program.h"
 #include "runtime/testing/logging_filesystem.h"
-#include "runtime/testing/test_runtime.h"
+#include "runtime/testing/command_test_runtime.h"
 
 namespace {
 
-using rt::testing::TestRuntime;
+using rt::testing::CommandTestRuntime;
 using Tree = std::map<std::string, std::string>;  // relative path -> contents
 
 using rt::testing::LoggingFileSystem;
@@ -35,7 +35,7 @@ using rt::testing::LoggingFileSystem;
 // relative to the suite directory (drive C:); drive A: is its folder backup.
 struct Scenario {
   const char* name;
-  std::function<void(rt::Runtime&)> program;
+  std::function<void(rt::CommandRuntime&)> program;
   std::vector<std::string> keys;
   std::string originals;      // the folder the data comes from
   std::string receiving;      // the folder it is copied to
@@ -46,8 +46,8 @@ struct Scenario {
 const char kCompact[] = "MORVADEX/compact";
 const char kBackup[] = "backup";
 
-void RunDiskSave(rt::Runtime& runtime) { disksave::DiskSave(runtime).Run(); }
-void RunDiskLoad(rt::Runtime& runtime) { diskload::DiskLoad(runtime).Run(); }
+void RunDiskSave(rt::CommandRuntime& runtime) { disksave::DiskSave(runtime).Run(); }
+void RunDiskLoad(rt::CommandRuntime& runtime) { diskload::DiskLoad(runtime).Run(); }
 
 const Scenario kScenarios[] = {
     {"DiskSaveAllFilesAndErase", RunDiskSave,
@@ -99,7 +99,7 @@ Result RunDialogue(const Scenario& dialogue, long fail_at, int error) {
   rt::RealFileSystem real;
   rt::FaultyFileSystem faulty(real, fail_at, error);
   LoggingFileSystem logged(faulty);
-  TestRuntime t(keys, logged);
+  CommandTestRuntime t(keys, logged);
   for (const auto& [path, contents] : SuiteFor(dialogue)) t.WriteFile(path, contents);
   Result run;
   run.status = t.Run(dialogue.program);

@@ -8,15 +8,11 @@
 #include "disksave/dialogue.h"
 #include "runtime/command/command.h"
 
-namespace rt {
-struct Runtime;
-}
-
 namespace disksave {
 
 class DiskSave {
  public:
-  explicit DiskSave(rt::Runtime& runtime) : runtime_(runtime), dialogue_(runtime) {}
+  explicit DiskSave(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
 
   // The whole dialogue; ends through EndProgram, with status 0 when every
   // disk command was done and 1 when one failed.
@@ -43,7 +39,7 @@ class DiskSave {
   // Says why an erase was skipped, below the copy's output.
   void SkippedErase(const char* message);
 
-  rt::Runtime& runtime_;
+  rt::CommandRuntime& runtime_;
   Dialogue dialogue_;
 
   std::string backup_kind_;      // "1" new disk, to be formatted; "2" used before

@@ -26,7 +26,7 @@ const char kOneOrTwoAnother[] = "You must enter either a 1 or a 2.";
 
 
 int RunDiskSave(Harness& h) {
-  return h.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); });
+  return h.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); });
 }
 
 const std::string kBackupMenu =
@@ -287,7 +287,7 @@ TEST(DiskSaveTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
     SCOPED_TRACE("script cut after " + std::to_string(lines) + " lines");
     Harness h(Script({kOneByOne.begin(), kOneByOne.begin() + static_cast<long>(lines)}));
     EXPECT_EQ(RunDiskSave(h), 1);
-    EXPECT_FALSE(h.err.str().empty());
+    EXPECT_FALSE(h.tr.err().empty());
     ASSERT_LE(h.commands.words.size(), kOneByOneWords.size());
     EXPECT_TRUE(std::equal(h.commands.words.begin(), h.commands.words.end(), kOneByOneWords.begin()));
   }
@@ -307,13 +307,13 @@ TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
     SCOPED_TRACE("disk full at change " + std::to_string(fail_at));
     rt::RealFileSystem real;
     rt::FaultyFileSystem faulty(real, fail_at, ENOSPC);
-    rt::testing::TestRuntime tr(Script({"2", "A", "C", "1", "1"}), faulty);
+    rt::testing::CommandTestRuntime tr(Script({"2", "A", "C", "1", "1"}), faulty);
     const std::vector<std::string> data = {"MORVADEX/compact/12345678.9",
                                            "MORVADEX/compact/23456789.1"};
     for (const std::string& file : data) tr.WriteFile(file, "data of " + file + "\r\n");
     tr.WriteFile("drives.cfg", "A: backup\n");
     tr.MakeDir("backup");
-    EXPECT_EQ(tr.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); }), 1);
+    EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 1);
     ASSERT_TRUE(faulty.failed());
     for (const std::string& file : data) EXPECT_TRUE(tr.Exists(file)) << file;
     EXPECT_NE(tr.screen().Text().find(
@@ -376,14 +376,14 @@ TEST(DiskSaveBetweenCopyAndEraseTest, AnOriginalWhoseCopyNoLongerHoldsStays) {
           std::ofstream(copy, std::ios::trunc) << "data of MORVADEX/compact/23456789.!\r\n";
         }
       });
-      rt::testing::TestRuntime tr(Script(c.keys), meddling);
+      rt::testing::CommandTestRuntime tr(Script(c.keys), meddling);
       dir = tr.dir();
       for (const char* file : {"MORVADEX/compact/12345678.9", "MORVADEX/compact/23456789.1"}) {
         tr.WriteFile(file, std::string("data of ") + file + "\r\n");
       }
       tr.WriteFile("drives.cfg", "A: backup\n");
       tr.MakeDir("backup");
-      EXPECT_EQ(tr.Run([](rt::Runtime& runtime) { DiskSave(runtime).Run(); }), 1);
+      EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 1);
       EXPECT_TRUE(tr.Exists("MORVADEX/compact/23456789.1"));
       // With all files, the other original, whose copy holds, goes.
       EXPECT_EQ(tr.Exists("MORVADEX/compact/12345678.9"), c.keys[3] != "1");

@@ -16,7 +16,7 @@
 #include "runtime/program.h"
 #include "runtime/screen.h"
 #include "runtime/screen_log.h"
-#include "runtime/testing/test_runtime.h"
+#include "runtime/testing/command_test_runtime.h"
 
 namespace disksave::testing {
 
@@ -63,15 +63,11 @@ class RecordingPacer : public rt::Pacer {
 
 struct Harness {
   explicit Harness(std::string keys)
-      : tr(std::move(keys)),
-        commands(tr.screen()),
-        pacer(tr.screen()),
-        runtime{tr.screen(),  tr.keyboard(), tr.runtime().fs, tr.runtime().files,
-                pacer,        commands,      tr.dir()} {}
+      : tr(std::move(keys)), commands(tr.screen()), pacer(tr.screen()), runtime(Assemble()) {}
 
   template <typename Body>
   int Run(Body body) {
-    return rt::RunProgram(runtime, err, "test", body);
+    return tr.Run(body);
   }
 
   // The frames of the screen log, each without its form feed line.
@@ -86,11 +82,16 @@ struct Harness {
     return frames;
   }
 
-  rt::testing::TestRuntime tr;
+  rt::testing::CommandTestRuntime tr;
   FakeCommands commands;
   RecordingPacer pacer;
-  rt::Runtime runtime;
-  std::ostringstream err;
+  rt::CommandRuntime& runtime;
+
+ private:
+  rt::CommandRuntime& Assemble() {
+    tr.UsePacer(pacer);
+    return tr.UseCommands(commands);
+  }
 };
 
 // A screen text made of rows: each given row's text, from column 1.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fuzz/fuzz_runtime.h"
+#include "runtime/command/dos_shell.h"
 #include "runtime/failure.h"
 
 namespace {
@@ -50,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   {
     fuzz::FuzzRuntime f(tracking, keys, kSuite);
+    rt::DosShell shell(f.screen, f.keyboard, tracking, kSuite);
     try {
-      f.shell.Run(command);
+      shell.Run(command);
     } catch (const rt::Failure&) {
       // Only the end of the answers may end a command this way.
     }

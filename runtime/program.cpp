@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "runtime/cleanup.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/display.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
@@ -104,8 +103,7 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   int status;
   {
     Files files(fs, root);
-    DosShell shell(screen, *keyboard, fs, root);
-    Runtime runtime{screen, *keyboard, fs, files, *pacer, shell, root};
+    Runtime runtime{screen, *keyboard, fs, files, *pacer, root};
     status = RunProgram(runtime, std::cerr, program, body);
   }
   screen.SetDisplay(nullptr);

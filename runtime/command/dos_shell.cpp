@@ -45,4 +45,12 @@ Outcome DosShell::Run(const Command& command) {
   return Outcome::kFailed;
 }
 
+std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program) {
+  return [program = std::move(program)](Runtime& runtime) {
+    DosShell shell(runtime.screen, runtime.keyboard, runtime.fs, runtime.root);
+    CommandRuntime with_shell{runtime, shell};
+    program(with_shell);
+  };
+}
+
 }  // namespace rt
