@@ -8,11 +8,44 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <cstdlib>
 
 namespace rt {
 
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+int WritableFile::AppendFrom(ReadableFile& source) {
+  const auto buffer = std::make_unique<char[]>(kCopyChunk);
+  for (;;) {
+    std::size_t got = 0;
+    if (const int error = source.Read(buffer.get(), kCopyChunk, &got); error != 0) return error;
+    if (got == 0) return 0;
+    if (const int error = Append(std::string_view(buffer.get(), got)); error != 0) return error;
+  }
+}
+
 namespace {
+
+class RealReadableFile : public ReadableFile {
+ public:
+  explicit RealReadableFile(int fd) : fd_(fd) {}
+  ~RealReadableFile() override { ::close(fd_); }
+  int Read(char* buffer, std::size_t size, std::size_t* got) override {
+    for (;;) {
+      const ssize_t read = ::read(fd_, buffer, size);
+      if (read >= 0) {
+        *got = static_cast<std::size_t>(read);
+        return 0;
+      }
+      if (errno != EINTR) return errno;
+    }
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 class RealWritableFile : public WritableFile {
  public:
@@ -31,6 +64,25 @@ class RealWritableFile : public WritableFile {
       data.remove_prefix(static_cast<size_t>(written));
     }
     return 0;
+  }
+  // Between two files of the disk the kernel copies the bytes itself; where
+  // it cannot (another file system, an old kernel), they go through a
+  // buffer of constant size.
+  int AppendFrom(ReadableFile& source) override {
+    if (fd_ < 0) return EBADF;
+    auto* real = dynamic_cast<RealReadableFile*>(&source);
+    while (real != nullptr) {
+      const ssize_t copied = ::copy_file_range(real->fd(), nullptr, fd_, nullptr, 1 << 30, 0);
+      if (copied == 0) return 0;
+      if (copied > 0) continue;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+          errno != EPERM) {
+        return errno;
+      }
+      real = nullptr;  // the offsets stand where the kernel stopped
+    }
+    return WritableFile::AppendFrom(source);
   }
   int Sync() override {
     if (fd_ < 0) return EBADF;
@@ -75,7 +127,12 @@ std::string LastName(const std::string& path) {
 
 }  // namespace
 
-int RealFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
+namespace {
+
+// The entries of `dir`, sorted by name bytes. With `details` every entry is
+// looked at (size, time, bits); without, only where the directory does not
+// tell an entry's kind, and for symbolic links, whose kind is their target's.
+int ReadDirectory(const std::string& dir, bool details, std::vector<FileInfo>* out) {
   const std::string d = dir.empty() ? "." : dir;
   DIR* stream = ::opendir(d.c_str());
   if (stream == nullptr) return errno;
@@ -86,15 +143,25 @@ int RealFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
     if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st;
-    if (::fstatat(::dirfd(stream), entry->d_name, &st, 0) != 0) {
-      // A dangling link or an entry removed meanwhile: listed as a file.
-      FileInfo info;
-      info.name = name;
-      entries.push_back(std::move(info));
-      continue;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(::dirfd(stream), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+      }
     }
-    entries.push_back(InfoOf(name, st));
+    FileInfo info;
+    info.name = name;
+    if (details || type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat st;
+      // A dangling link or an entry removed meanwhile is listed as a file.
+      if (::fstatat(::dirfd(stream), entry->d_name, &st, 0) == 0) info = InfoOf(name, st);
+    } else {
+      info.is_directory = type == DT_DIR;
+      info.is_special = type != DT_DIR && type != DT_REG;
+    }
+    info.is_link = type == DT_LNK;
+    entries.push_back(std::move(info));
   }
   const int error = errno;
   ::closedir(stream);
@@ -103,6 +170,16 @@ int RealFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
             [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
   *out = std::move(entries);
   return 0;
+}
+
+}  // namespace
+
+int RealFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
+  return ReadDirectory(dir, true, out);
+}
+
+int RealFileSystem::ListNames(const std::string& dir, std::vector<FileInfo>* out) {
+  return ReadDirectory(dir, false, out);
 }
 
 int RealFileSystem::Stat(const std::string& path, FileInfo* out) {
@@ -143,6 +220,19 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out) {
   return 0;
 }
 
+int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return error;
+  }
+  *out = std::make_unique<RealReadableFile>(fd);
+  return 0;
+}
+
 int RealFileSystem::Create(const std::string& path, std::unique_ptr<WritableFile>* out) {
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
@@ -156,6 +246,15 @@ int RealFileSystem::Rename(const std::string& from, const std::string& to) {
 
 int RealFileSystem::Remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int RealFileSystem::SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // A file system that cannot flush a directory by itself says EINVAL.
+  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
 }
 
 int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
@@ -183,6 +282,10 @@ class FaultyWritableFile : public WritableFile {
   int Append(std::string_view data) override {
     if (int error = fs_.Count()) return error;
     return inner_->Append(data);
+  }
+  int AppendFrom(ReadableFile& source) override {
+    if (int error = fs_.Count()) return error;
+    return inner_->AppendFrom(source);
   }
   int Sync() override {
     if (int error = fs_.Count()) return error;
@@ -218,6 +321,19 @@ int FaultyFileSystem::Count() {
 
 int FaultyFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
   return inner_.List(dir, out);
+}
+
+int FaultyFileSystem::ListNames(const std::string& dir, std::vector<FileInfo>* out) {
+  return inner_.ListNames(dir, out);
+}
+
+int FaultyFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) {
+  return inner_.OpenRead(path, out);
+}
+
+int FaultyFileSystem::SyncDirectory(const std::string& dir) {
+  if (int error = Count()) return error;
+  return inner_.SyncDirectory(dir);
 }
 
 int FaultyFileSystem::Stat(const std::string& path, FileInfo* out) {

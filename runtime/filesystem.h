@@ -5,6 +5,7 @@
 //
 // Every operation returns 0 on success or an errno value.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,12 +22,24 @@ struct FileInfo {
   std::int64_t mtime_nsec = 0;  // and the nanoseconds within that second
   std::uint32_t mode = 0644;    // permission bits
   bool is_special = false;      // a device, pipe or socket: neither file nor directory
+  bool is_link = false;         // listed as a symbolic link (the rest is of its target)
+};
+
+// A file open for reading, from its start.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to `size` bytes; *got 0 at the end of the file.
+  virtual int Read(char* buffer, std::size_t size, std::size_t* got) = 0;
 };
 
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
   virtual int Append(std::string_view data) = 0;
+  // Appends the rest of `source`, in chunks of constant memory (by the
+  // kernel where it can copy between the two files itself).
+  virtual int AppendFrom(ReadableFile& source);
   // Flushes to stable storage.
   virtual int Sync() = 0;
   virtual int Close() = 0;
@@ -41,13 +54,23 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // The entries of a directory (without "." and ".."), sorted by name bytes.
   virtual int List(const std::string& dir, std::vector<FileInfo>* out) = 0;
+  // The same entries with their names and kinds alone (directory, special,
+  // link; symbolic links followed for the kind), as the directory itself
+  // tells them: no entry is looked at one by one unless the directory
+  // cannot say. Size, time and bits are not filled in.
+  virtual int ListNames(const std::string& dir, std::vector<FileInfo>* out) = 0;
   virtual int Stat(const std::string& path, FileInfo* out) = 0;
   virtual int ReadAll(const std::string& path, std::string* out) = 0;
+  // Opens a file (not a directory) for reading.
+  virtual int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) = 0;
   // Creates a new file; fails with EEXIST when the path exists.
   virtual int Create(const std::string& path, std::unique_ptr<WritableFile>* out) = 0;
   // Renames over an existing file atomically.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
+  // Flushes a directory's entries (the names renamed into it) to stable
+  // storage.
+  virtual int SyncDirectory(const std::string& dir) = 0;
   virtual int FreeBytes(const std::string& dir, std::uint64_t* out) = 0;
   // The path of an existing file or directory with every symbolic link,
   // "." and ".." resolved.
@@ -57,11 +80,14 @@ class FileSystem {
 class RealFileSystem : public FileSystem {
  public:
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
   int ReadAll(const std::string& path, std::string* out) override;
+  int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int SyncDirectory(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int Canonical(const std::string& path, std::string* out) override;
 };
@@ -74,9 +100,15 @@ class ForwardingFileSystem : public FileSystem {
   int List(const std::string& dir, std::vector<FileInfo>* out) override {
     return inner_.List(dir, out);
   }
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
+    return inner_.ListNames(dir, out);
+  }
   int Stat(const std::string& path, FileInfo* out) override { return inner_.Stat(path, out); }
   int ReadAll(const std::string& path, std::string* out) override {
     return inner_.ReadAll(path, out);
+  }
+  int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override {
+    return inner_.OpenRead(path, out);
   }
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override {
     return inner_.Create(path, out);
@@ -85,6 +117,7 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.Rename(from, to);
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
+  int SyncDirectory(const std::string& dir) override { return inner_.SyncDirectory(dir); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
     return inner_.FreeBytes(dir, out);
   }
@@ -100,7 +133,8 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Passes every operation to `inner`, counting the operations that change
-// the disk (Create, Append, Sync, Close, Rename, Remove), and fails the
+// the disk (Create, Append or AppendFrom, Sync, Close, Rename, Remove,
+// SyncDirectory), and fails the
 // fail_at-th of them (from 1; 0 never) with `error` (ENOSPC, EIO) without
 // passing it on. Reading operations are never failed.
 class FaultyFileSystem : public FileSystem {
@@ -111,11 +145,14 @@ class FaultyFileSystem : public FileSystem {
   bool failed() const { return failed_; }
 
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
   int ReadAll(const std::string& path, std::string* out) override;
+  int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int SyncDirectory(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int Canonical(const std::string& path, std::string* out) override;
 

@@ -134,6 +134,37 @@ int MemoryFileSystem::ReadAll(const std::string& path, std::string* out) {
   return 0;
 }
 
+namespace {
+
+class MemoryReader : public ReadableFile {
+ public:
+  explicit MemoryReader(std::string data) : data_(std::move(data)) {}
+  int Read(char* buffer, std::size_t size, std::size_t* got) override {
+    *got = data_.copy(buffer, size, at_);
+    at_ += *got;
+    return 0;
+  }
+
+ private:
+  std::string data_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+int MemoryFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) {
+  std::string data;
+  if (const int error = ReadAll(path, &data); error != 0) return error;
+  *out = std::make_unique<MemoryReader>(std::move(data));
+  return 0;
+}
+
+int MemoryFileSystem::SyncDirectory(const std::string& dir) {
+  auto it = nodes_.find(Normal(dir));
+  if (it == nodes_.end()) return ENOENT;
+  return it->second.is_directory ? 0 : ENOTDIR;
+}
+
 int MemoryFileSystem::Create(const std::string& path, std::unique_ptr<WritableFile>* out) {
   const std::string p = Normal(path);
   if (nodes_.count(p)) return EEXIST;

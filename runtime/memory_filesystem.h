@@ -24,11 +24,18 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> Files() const;
 
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
+    return List(dir, out);
+  }
   int Stat(const std::string& path, FileInfo* out) override;
   int ReadAll(const std::string& path, std::string* out) override;
+  // The reader holds the contents as they were when it was opened, as an
+  // open descriptor keeps a replaced file.
+  int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int SyncDirectory(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   // There are no links here: "." and ".." are resolved by name.
   int Canonical(const std::string& path, std::string* out) override;

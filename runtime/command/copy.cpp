@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -15,18 +16,18 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-// Copies one file: the whole text is written under a temporary name beside
-// the destination, flushed to stable storage and closed, and only then
-// renamed over the destination, so the destination is either its old self
-// or the whole new copy. On a failure the temporary is removed again; while
-// it exists it is registered, so a signal removes it too. The copy keeps
-// the source's modification time; its permission bits are those of the
-// source, narrowed to those of the file it replaces, so a copy is never
-// open to more users than either.
+// Copies one file: its bytes are written, in chunks of constant memory,
+// under a temporary name beside the destination, flushed to stable storage
+// and closed, and only then renamed over the destination, so the
+// destination is either its old self or the whole new copy. On a failure
+// the temporary is removed again; while it exists it is registered, so a
+// signal removes it too. The copy keeps the source's modification time; its
+// permission bits are those of the source, narrowed to those of the file it
+// replaces, so a copy is never open to more users than either.
 int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& dir,
              const std::string& destination) {
-  std::string data;
-  int error = fs.ReadAll(source.host, &data);
+  std::unique_ptr<ReadableFile> in;
+  int error = fs.OpenRead(source.host, &in);
   if (error != 0) return error;
   std::uint32_t mode = source.info.mode & 0777;
   FileInfo replaced;
@@ -48,9 +49,7 @@ int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& dir,
     if (error != 0) return error;
     slot = RegisterTempFile(temp);
   }
-  for (size_t at = 0; at < data.size() && error == 0; at += kChunk) {
-    error = file->Append(std::string_view(data).substr(at, kChunk));
-  }
+  error = file->AppendFrom(*in);
   if (error == 0) file->KeepAttributes(mode, source.info.mtime, source.info.mtime_nsec);
   if (error == 0) error = file->Sync();
   const int closed = file->Close();
@@ -61,23 +60,23 @@ int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& dir,
   return error;
 }
 
-bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
-  std::string real_a, real_b;
-  return fs.Canonical(a, &real_a) == 0 && fs.Canonical(b, &real_b) == 0 && real_a == real_b;
-}
-
-// Where each file lands: the name a copy gives it in the destination.
-std::string TargetFor(FileSystem& fs, const DosTarget& destination, const DosEntry& file) {
+// Where each file lands: the name a copy gives it in the destination, found
+// in the destination's listing.
+std::string TargetFor(const NameIndex& names, const DosTarget& destination, const DosEntry& file) {
   switch (destination.kind) {
     case DosTarget::Kind::kDirectory:
-      return destination.dir_host + "/" + FindName(fs, destination.dir_host, file.name);
+      return destination.dir_host + "/" + names.Find(file.name);
     case DosTarget::Kind::kPattern:
-      return destination.dir_host + "/" +
-             FindName(fs, destination.dir_host, ApplyDosPattern(destination.name, file.name));
+      return destination.dir_host + "/" + names.Find(ApplyDosPattern(destination.name, file.name));
     case DosTarget::Kind::kName:
       break;
   }
   return destination.host;
+}
+
+std::string Resolved(FileSystem& fs, const std::string& dir) {
+  std::string real;
+  return fs.Canonical(dir, &real) == 0 ? real : dir;
 }
 
 Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copied) {
@@ -116,10 +115,13 @@ Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copi
   // Sources that would land on one file (names that differ only in case, or
   // several files onto one name) are none of them copied: the second would
   // replace the first.
+  const NameIndex names(context.fs, destination.dir_host);
+  const bool same_directory =
+      Resolved(context.fs, source.dir_host) == Resolved(context.fs, destination.dir_host);
   std::vector<std::string> targets;
   std::map<std::string, std::vector<size_t>> landing;  // folded target -> sources
   for (size_t i = 0; i < files.size(); ++i) {
-    targets.push_back(TargetFor(context.fs, destination, files[i]));
+    targets.push_back(TargetFor(names, destination, files[i]));
     landing[UpperCase(targets.back())].push_back(i);
   }
   Outcome outcome = Outcome::kDone;
@@ -138,14 +140,17 @@ Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copi
     if (clashes[i]) continue;
     const DosEntry& file = files[i];
     screen.PrintLine(UpperCase(source.shown_prefix + file.name));
-    if (SameFile(context.fs, file.host, targets[i])) {
+    if (same_directory && UpperCase(targets[i].substr(targets[i].rfind('/') + 1)) ==
+                              UpperCase(file.name)) {
       screen.PrintLine("File cannot be copied onto itself");
-      return Outcome::kFailed;
+      outcome = Outcome::kFailed;
+      break;
     }
     const int error = CopyFile(context.fs, file, destination.dir_host, targets[i]);
     if (error == ENOSPC || error == EDQUOT) {
       screen.PrintLine("Insufficient disk space");
-      return Outcome::kFailed;
+      outcome = Outcome::kFailed;
+      break;
     }
     if (error != 0) {
       screen.PrintLine(DosErrorText(error));
@@ -154,7 +159,30 @@ Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copi
     }
     ++*copied;
   }
+  // The names renamed into the directory last as long as its entries do.
+  if (*copied > 0) {
+    if (const int error = context.fs.SyncDirectory(destination.dir_host); error != 0) {
+      screen.PrintLine(DosErrorText(error));
+      outcome = Outcome::kFailed;
+    }
+  }
   return outcome;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads until `size` bytes are in or the file ends.
+int ReadFull(ReadableFile& file, char* buffer, size_t size, size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    size_t part = 0;
+    if (const int error = file.Read(buffer + *got, size - *got, &part); error != 0) return error;
+    if (part == 0) break;
+    *got += part;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -164,9 +192,19 @@ bool CopyHolds(FileSystem& fs, const DosEntry& original, const std::string& copy
   if (fs.Stat(copy, &info) != 0 || info.is_directory || info.size != original.info.size) {
     return false;
   }
-  std::string original_data, copy_data;
-  return fs.ReadAll(original.host, &original_data) == 0 && fs.ReadAll(copy, &copy_data) == 0 &&
-         original_data == copy_data;
+  std::unique_ptr<ReadableFile> a, b;
+  if (fs.OpenRead(original.host, &a) != 0 || fs.OpenRead(copy, &b) != 0) return false;
+  const auto left = std::make_unique<char[]>(kChunk);
+  const auto right = std::make_unique<char[]>(kChunk);
+  for (;;) {
+    size_t got_left = 0, got_right = 0;
+    if (ReadFull(*a, left.get(), kChunk, &got_left) != 0 ||
+        ReadFull(*b, right.get(), kChunk, &got_right) != 0 || got_left != got_right ||
+        std::memcmp(left.get(), right.get(), got_left) != 0) {
+      return false;
+    }
+    if (got_left == 0) return true;
+  }
 }
 
 Outcome RunCopy(ShellContext& context, const CommandArguments& arguments) {

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <optional>
 
 #include "runtime/command/shell_commands.h"
 #include "runtime/command/wildcard.h"
@@ -49,10 +50,10 @@ Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
     if (!Confirmed(context.keyboard.ReadLine(screen))) return Outcome::kDone;
   }
   Outcome outcome = Outcome::kDone;
+  std::optional<NameIndex> copy_names;
+  if (!context.copies_on.empty()) copy_names.emplace(context.fs, copies.dir_host);
   for (const DosEntry& file : files) {
-    if (!context.copies_on.empty() &&
-        !CopyHolds(context.fs, file,
-                   copies.dir_host + "/" + FindName(context.fs, copies.dir_host, file.name))) {
+    if (copy_names && !CopyHolds(context.fs, file, copies.dir_host + "/" + copy_names->Find(file.name))) {
       screen.PrintLine("Not erased, its copy on " + UpperCase(context.copies_on) +
                        " is gone or differs - " + UpperCase(file.name));
       outcome = Outcome::kFailed;

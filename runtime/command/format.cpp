@@ -35,7 +35,7 @@ Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
     return Outcome::kFailed;
   }
   std::vector<FileInfo> entries;
-  if (const int error = context.fs.List(*folder, &entries); error != 0) {
+  if (const int error = context.fs.ListNames(*folder, &entries); error != 0) {
     screen.PrintLine(DosErrorText(error));
     return Outcome::kFailed;
   }

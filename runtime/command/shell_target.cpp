@@ -170,16 +170,21 @@ bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir) {
   return !real.empty() && real == ResolvedPath(context.fs, dir);
 }
 
-std::string FindName(FileSystem& fs, const std::string& dir, const std::string& name) {
+NameIndex::NameIndex(FileSystem& fs, const std::string& dir) {
   std::vector<FileInfo> entries;
-  if (fs.List(dir, &entries) != 0) return name;
-  for (const FileInfo& entry : entries) {
-    if (entry.name == name) return name;
+  if (fs.ListNames(dir, &entries) != 0) return;
+  for (FileInfo& entry : entries) {
+    // In byte order, so the first of the names that differ only in case
+    // stays; an exact name is kept under itself as well.
+    names_.emplace(UpperCase(entry.name), entry.name);
+    names_.emplace("\n" + entry.name, entry.name);
   }
-  for (const FileInfo& entry : entries) {
-    if (SameDosName(entry.name, name)) return entry.name;
-  }
-  return name;
+}
+
+std::string NameIndex::Find(const std::string& name) const {
+  if (names_.count("\n" + name) != 0) return name;
+  const auto found = names_.find(UpperCase(name));
+  return found == names_.end() ? name : found->second;
 }
 
 bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* target) {
@@ -279,26 +284,39 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
 std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& target,
                                    bool with_directories) {
   std::vector<DosEntry> entries;
-  auto take = [&](const FileInfo& info, const std::string& host) {
-    if (info.is_special || !InsideFolder(context.fs, host, target.drive_folder)) return;
-    if (info.is_directory && !with_directories) return;
-    entries.push_back(DosEntry{info.name, host, info});
-  };
   if (target.kind == DosTarget::Kind::kName) {
     FileInfo info;
-    if (context.fs.Stat(target.host, &info) != 0) return entries;
+    if (context.fs.Stat(target.host, &info) != 0 || info.is_special) return entries;
+    if (info.is_directory && !with_directories) return entries;
     info.name = target.host.substr(target.host.rfind('/') + 1);
-    take(info, target.host);
+    entries.push_back(DosEntry{info.name, target.host, info});
     return entries;
   }
+  // The listing of `dir` shows sizes and times of everything; copy and
+  // erase need them only of the files they take.
   std::vector<FileInfo> listed;
-  if (context.fs.List(target.dir_host, &listed) != 0) return entries;
-  for (const FileInfo& info : listed) {
-    if (info.name.starts_with('.')) continue;
+  const int error = with_directories ? context.fs.List(target.dir_host, &listed)
+                                     : context.fs.ListNames(target.dir_host, &listed);
+  if (error != 0) return entries;
+  for (FileInfo& info : listed) {
+    if (info.name.starts_with('.') || info.is_special) continue;
+    if (info.is_directory && !with_directories) continue;
     if (target.kind == DosTarget::Kind::kPattern && !MatchesDosPattern(target.name, info.name)) {
       continue;
     }
-    take(info, target.dir_host + "/" + info.name);
+    const std::string host = target.dir_host + "/" + info.name;
+    // The directory lies in the drive's folder; only a link can lead out.
+    if (info.is_link && !InsideFolder(context.fs, host, target.drive_folder)) continue;
+    if (!with_directories) {
+      FileInfo details;
+      if (context.fs.Stat(host, &details) != 0 || details.is_directory || details.is_special) {
+        continue;
+      }
+      details.name = info.name;
+      details.is_link = info.is_link;
+      info = std::move(details);
+    }
+    entries.push_back(DosEntry{info.name, host, std::move(info)});
   }
   return entries;
 }

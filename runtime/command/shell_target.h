@@ -85,7 +85,8 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
 
 // The entries an argument names, in name byte order: the regular files (and,
 // with `with_directories`, the subdirectories) that its pattern matches, all
-// of a directory's, or the one name when it exists. Names that begin with a
+// of a directory's, or the one name when it exists. The directory is listed
+// once; only the files taken are looked at one by one. Names that begin with a
 // "." (no DOS name does: the interpreter's own temporaries, the host's hidden
 // files) are never listed nor matched. Entries whose host path leads out of
 // the drive's folder (a symbolic link) are left out.
@@ -96,10 +97,18 @@ std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& targe
 // or below it; a path that does not exist yet counts by its directory.
 bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& folder);
 
-// The host name in `dir` for `name`: the existing entry of that name
-// (exact case first, else the first in byte order that differs only in
-// case), or `name` itself.
-std::string FindName(FileSystem& fs, const std::string& dir, const std::string& name);
+// The names of one directory, listed once per command, to find a name in
+// as DOS does: the entry of that name (exact case first, else the first in
+// byte order that differs only in case), or the name itself when there is
+// none.
+class NameIndex {
+ public:
+  NameIndex(FileSystem& fs, const std::string& dir);
+  std::string Find(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::string> names_;  // folded name -> the name found
+};
 
 // True for a name a DOS disk could hold, the kind format erases: up to 8
 // characters, optionally a "." and up to 3 more, none of them a blank, a

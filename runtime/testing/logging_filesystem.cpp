@@ -12,6 +12,10 @@ class LoggedFile : public WritableFile {
     log_.push_back({"append", path_, ""});
     return inner_->Append(data);
   }
+  int AppendFrom(ReadableFile& source) override {
+    log_.push_back({"append", path_, ""});
+    return inner_->AppendFrom(source);
+  }
   int Sync() override {
     log_.push_back({"sync", path_, ""});
     return inner_->Sync();
@@ -48,6 +52,11 @@ int LoggingFileSystem::Rename(const std::string& from, const std::string& to) {
 int LoggingFileSystem::Remove(const std::string& path) {
   log_.push_back({"remove", path, ""});
   return inner().Remove(path);
+}
+
+int LoggingFileSystem::SyncDirectory(const std::string& dir) {
+  log_.push_back({"sync-directory", dir, ""});
+  return inner().SyncDirectory(dir);
 }
 
 }  // namespace rt::testing
