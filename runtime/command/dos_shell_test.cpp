@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/filesystem.h"
+#include "runtime/keyboard.h"
+#include "runtime/memory_filesystem.h"
 #include "runtime/screen.h"
 #include "runtime/testing/test_runtime.h"
 
@@ -564,6 +568,88 @@ TEST(DosShell, DriveProblemsNameTheTableLineAndTheFolder) {
                                   "/suite/../missing does not exist"),
             std::string::npos)
       << missing.Screen();
+}
+
+// Counts the looks at the disk, by kind and path.
+class CountingFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int List(const std::string& dir, std::vector<FileInfo>* out) override {
+    ++lists[dir];
+    return ForwardingFileSystem::List(dir, out);
+  }
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
+    ++lists[dir];
+    return ForwardingFileSystem::ListNames(dir, out);
+  }
+  int Stat(const std::string& path, FileInfo* out) override {
+    ++stats;
+    return ForwardingFileSystem::Stat(path, out);
+  }
+  std::map<std::string, int> lists;
+  int stats = 0;
+};
+
+// However many files a command copies, each directory is listed once and
+// each file looked at a bounded number of times: the cost of a file does not
+// grow with the number of files.
+TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
+  for (const int count : {10, 200}) {
+    SCOPED_TRACE(count);
+    testing::TestRuntime t;
+    t.WriteFile("suite/drives.cfg", "A: ../backup\n");
+    for (int i = 0; i < count; ++i) {
+      t.WriteFile("suite/morvadex/compact/" + std::to_string(10000000 + i) + ".1", "data");
+      t.WriteFile("backup/" + std::to_string(10000000 + i) + ".1", "older");
+    }
+    CountingFileSystem counting(t.real_fs());
+    DosShell shell(t.screen(), t.keyboard(), counting, t.dir() + "/suite");
+    ASSERT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone);
+    // By whatever path the directory was reached.
+    const auto listings = [&](const std::string& last) {
+      int n = 0;
+      for (const auto& [dir, times] : counting.lists) n += dir.ends_with(last) ? times : 0;
+      return n;
+    };
+    EXPECT_EQ(listings("/compact"), 1);
+    EXPECT_EQ(listings("/backup"), 1);
+    EXPECT_LE(counting.stats, 2 * count + 20);
+    EXPECT_EQ(t.ReadFile("backup/" + std::to_string(10000000 + count - 1) + ".1"), "data");
+  }
+}
+
+// Every look at the disk goes through the file system interface: the whole
+// interpreter, its confinement and its refusals included, runs on a file
+// system held in memory.
+TEST(DosShell, RunsWhollyOnAFileSystemInMemory) {
+  MemoryFileSystem memory;
+  memory.AddFile("/suite/drives.cfg", "A: ../disk\nD: morvadex/.\n");
+  memory.AddFile("/suite/morvadex/compact/12345678.9", "day one\n");
+  memory.AddFile("/suite/morvadex/compact/.zelmora-copy-1-1", "half");
+  memory.AddFile("/disk/old.1", "old");
+  memory.AddFile("/disk/.profile", "the user's");
+  memory.AddFile("/secret", "keep");
+  std::istringstream keys("\n\n");
+  ScriptedKeyboard keyboard(keys);
+  Screen screen;
+  DosShell shell(screen, keyboard, memory, "/suite");
+  EXPECT_EQ(shell.Run(Command{{"format", "A:"}}), Outcome::kDone);
+  EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone);
+  EXPECT_EQ(shell.Run(Command{{"format", "D:"}}), Outcome::kFailed);
+  EXPECT_EQ(shell.Run(Command{{"copy", "A:*.*", "D:*.*"}}), Outcome::kFailed);
+  EXPECT_EQ(shell.Run(Command{{"copy", "A:..\\secret", "C:morvadex\\compact\\x"}}),
+            Outcome::kFailed);
+  EXPECT_EQ(shell.Run(Command{{"dir", "A:\\*.*"}}), Outcome::kDone);
+  const std::map<std::string, std::string> expected = {
+      {"/disk/.profile", "the user's"},
+      {"/disk/12345678.9", "day one\n"},
+      {"/secret", "keep"},
+      {"/suite/drives.cfg", "A: ../disk\nD: morvadex/.\n"},
+      {"/suite/morvadex/compact/.zelmora-copy-1-1", "half"},
+      {"/suite/morvadex/compact/12345678.9", "day one\n"},
+  };
+  EXPECT_EQ(memory.Files(), expected) << screen.Text();
+  EXPECT_NE(screen.Text().find("12345678 9 "), std::string::npos) << screen.Text();
 }
 
 TEST(DosShell, NamesDosCouldNotWriteAreRefused) {
