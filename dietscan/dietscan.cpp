@@ -57,6 +57,12 @@ Text CountText(float value) {
 DietScan::DietScan(rt::Runtime& runtime, RatioTable ratios) : rt_(runtime), ratios_(ratios) {}
 
 void DietScan::Run() {
+  // One run at a time replaces the results in the data directory, and a
+  // replacement that an earlier run left half done is finished first.
+  rt_.files.GuardCommits(kLockFile, kCommitRecord, [this] {
+    rt_.screen.PrintLine(kWaitingForLock);
+    rt_.screen.Sync();
+  });
   ApplyColourSetting();
   ReadUserNumber();
   LoadDietRecords();

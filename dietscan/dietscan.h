@@ -37,6 +37,15 @@ inline constexpr std::string_view kImpossibleNumber =
     "The social security number retrieved is not possible.  The program is aborted.";
 inline constexpr std::string_view kCompleted = "The diet analysis has been completed and recorded.";
 
+// The lock that lets one run at a time replace the results, the record of a
+// replacement in progress, and what the screen says while another run holds
+// the lock. Both names begin with "." and are longer than 8.3: no DOS name of
+// the suite is one, and the disk programs never list or copy them.
+inline constexpr std::string_view kLockFile = "MORVADEX\\.dietscan.lock";
+inline constexpr std::string_view kCommitRecord = "MORVADEX\\.dietscan.commit";
+inline constexpr std::string_view kWaitingForLock =
+    "Another diet analysis is recording its results.  Waiting for it to finish.";
+
 class DietScan {
  public:
   template <class T>

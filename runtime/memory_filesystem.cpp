@@ -18,6 +18,13 @@ class MemoryFileSystem::Writer : public WritableFile {
     return 0;
   }
   int Sync() override { return closed_ ? EBADF : 0; }
+  int SetMode(unsigned mode) override {
+    if (closed_) return EBADF;
+    auto it = fs_.nodes_.find(path_);
+    if (it == fs_.nodes_.end()) return ENOENT;
+    it->second.mode = mode & 07777;
+    return 0;
+  }
   int Close() override {
     if (closed_) return EBADF;
     closed_ = true;
@@ -95,7 +102,8 @@ int MemoryFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
        child != nodes_.end() && child->first.compare(0, prefix.size(), prefix) == 0; ++child) {
     const std::string name = child->first.substr(prefix.size());
     if (name.empty() || name.find('/') != std::string::npos) continue;
-    out->push_back(FileInfo{name, child->second.is_directory, child->second.data.size(), 0});
+    out->push_back(FileInfo{name, child->second.is_directory, child->second.data.size(), 0,
+                            child->second.mode});
   }
   return 0;
 }
@@ -104,14 +112,16 @@ int MemoryFileSystem::Stat(const std::string& path, FileInfo* out) {
   const std::string p = Normal(path);
   auto it = nodes_.find(p);
   if (it == nodes_.end()) return CheckParent(p) ? CheckParent(p) : ENOENT;
-  *out = FileInfo{p.substr(p.rfind('/') + 1), it->second.is_directory, it->second.data.size(), 0};
+  *out = FileInfo{p.substr(p.rfind('/') + 1), it->second.is_directory, it->second.data.size(), 0,
+                  it->second.mode};
   return 0;
 }
 
-int MemoryFileSystem::ReadAll(const std::string& path, std::string* out) {
+int MemoryFileSystem::ReadAll(const std::string& path, std::string* out, std::uint64_t limit) {
   auto it = nodes_.find(Normal(path));
   if (it == nodes_.end()) return ENOENT;
   if (it->second.is_directory) return EISDIR;
+  if (it->second.data.size() > limit) return EFBIG;
   *out = it->second.data;
   return 0;
 }
@@ -120,7 +130,7 @@ int MemoryFileSystem::Create(const std::string& path, std::unique_ptr<WritableFi
   const std::string p = Normal(path);
   if (nodes_.count(p)) return EEXIST;
   if (int error = CheckParent(p)) return error;
-  nodes_[p] = Node{};
+  nodes_[p] = Node{false, {}, 0666 & ~0022u};
   *out = std::make_unique<Writer>(*this, p);
   return 0;
 }
@@ -151,6 +161,40 @@ int MemoryFileSystem::Remove(const std::string& path) {
 int MemoryFileSystem::FreeBytes(const std::string&, std::uint64_t* out) {
   const std::uint64_t used = Used();
   *out = used >= capacity_ ? 0 : capacity_ - used;
+  return 0;
+}
+
+}  // namespace rt
+
+namespace rt {
+
+class MemoryFileSystem::HeldLock : public FileLock {
+ public:
+  HeldLock(std::shared_ptr<std::set<std::string>> locked, std::string path)
+      : locked_(std::move(locked)), path_(std::move(path)) {}
+  ~HeldLock() override { locked_->erase(path_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locked_;
+  std::string path_;
+};
+
+int MemoryFileSystem::SyncDirectory(const std::string& dir) {
+  auto it = nodes_.find(Normal(dir));
+  if (it == nodes_.end()) return ENOENT;
+  return it->second.is_directory ? 0 : ENOTDIR;
+}
+
+int MemoryFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
+  // The lock file is made for the lock and gone with it, as on a disk; in
+  // memory it is only the lock.
+  const std::string p = Normal(path);
+  if (int error = CheckParent(p)) return error;
+  auto it = nodes_.find(p);
+  if (it != nodes_.end() && it->second.is_directory) return EISDIR;
+  if (locked_->count(p)) return wait ? EDEADLK : EWOULDBLOCK;
+  locked_->insert(p);
+  *out = std::make_unique<HeldLock>(locked_, p);
   return 0;
 }
 

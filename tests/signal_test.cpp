@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -458,28 +459,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, DialogueInterrupted, ::testing::ValuesIn(kInte
 
 class DietScanInterrupted : public ::testing::TestWithParam<Interruption> {};
 
-// A day file that is a pipe with a writer that never writes holds the
-// program in the middle of loading the diet for as long as the test wants.
-TEST_P(DietScanInterrupted, WhileLoadingTheDiet) {
+// Another run holding the data directory's lock holds the program at its
+// start, telling the user so, for as long as the test wants.
+TEST_P(DietScanInterrupted, WhileWaitingForAnotherRun) {
   Scratch s;
-  const fs::path pipe = s.data() / "12345678.9E2";
-  fs::remove(pipe);
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const fs::path lock = s.data() / ".dietscan.lock";
+  const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
   PtyRun run;
   run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-  // A writer can open the pipe only once the program has it open to read.
-  int writer = -1;
-  const auto deadline = Clock::now() + kPatience;
-  while (writer < 0 && Clock::now() < deadline && run.Running()) {
-    writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer < 0) run.ReadFor(milliseconds(2));
-  }
-  ASSERT_GE(writer, 0) << "the program never opened the day file; " << Read(s.top() / "stderr");
-  run.ReadFor(milliseconds(20));  // the first screen on the terminal
-  ASSERT_FALSE(run.output().empty());
+  EXPECT_TRUE(run.ReadUntilShown("Another diet analysis is recording its results."));
   Interrupt(run, GetParam());
   const int status = run.Wait();
-  close(writer);
+  close(held);
   EXPECT_TRUE(EndedBy(status, GetParam().signo)) << Read(s.top() / "stderr");
   EXPECT_TRUE(run.ModeAsBefore());
   EXPECT_TRUE(EndsWithReset(run.output()));
