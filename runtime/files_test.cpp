@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <cerrno>
@@ -123,6 +126,34 @@ TEST_F(FilesTest, InputIsTheFileItsDosNamesLeadTo) {
     EXPECT_EQ(files.ReadTextField(1), c.field) << c.dos_path;
     files.CloseFile(1);
   }
+}
+
+// What stands where a file should be read: only a regular file of at most
+// kMaxInputBytes is; anything else fails at once, naming the DOS path.
+TEST_F(FilesTest, OnlyRegularFilesWithinTheCapAreRead) {
+  t_.MakeDir("MORVADEX/E1");
+  ASSERT_EQ(mkfifo((t_.dir() + "/MORVADEX/E2").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (t_.dir() + "/MORVADEX/E3").c_str()), 0);
+  t_.WriteFile("MORVADEX/E4", std::string(kMaxInputBytes + 1, '1'));
+  t_.WriteFile("MORVADEX/E5", std::string(kMaxInputBytes, '1'));
+  struct Case {
+    const char* dos_path;
+    const char* message;
+  } cases[] = {
+      {"MORVADEX\\E1", "cannot open MORVADEX\\E1: is a directory, not a file"},
+      {"MORVADEX\\E2", "cannot open MORVADEX\\E2: not a file (a pipe or a device)"},
+      {"morvadex\\e2", "cannot open morvadex\\e2: not a file (a pipe or a device)"},
+      {"MORVADEX\\E3", "cannot open MORVADEX\\E3: not a file (a pipe or a device)"},
+      {"MORVADEX\\E4", "cannot open MORVADEX\\E4: file too large"},
+      {"aNEW#\\\\701", "cannot open aNEW#\\\\701: no such directory"},
+  };
+  for (const Case& c : cases) {
+    Files files(fs_, t_.dir());
+    EXPECT_EQ(FailureOf([&] { files.OpenFile(c.dos_path, 1, Mode::kInput); }), c.message);
+  }
+  Files files(fs_, t_.dir());
+  files.OpenFile("MORVADEX\\E5", 1, Mode::kInput);
+  EXPECT_EQ(files.ReadTextField(1).size(), kMaxInputBytes);
 }
 
 TEST_F(FilesTest, MisusedChannelsAreFailingOperations) {
