@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -289,6 +294,85 @@ INSTANTIATE_TEST_SUITE_P(OldResults, DietScanOnAFailingDisk,
                              default: return std::string("OnlyHAndM");
                            }
                          });
+
+// ------------------------------------------------ one run at a time, modes
+
+// Tells when the run waits for a lock, so that the test releases its own
+// only once the run is blocked on it.
+class LockWatchingFileSystem : public rt::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int Lock(const std::string& path, bool wait, std::unique_ptr<rt::FileLock>* out) override {
+    if (wait) waiting = true;
+    return inner().Lock(path, wait, out);
+  }
+  std::atomic<bool> waiting{false};
+};
+
+TEST(DietScanResultSet, ASecondRunWaitsForTheFirstAndSaysSo) {
+  rt::RealFileSystem real;
+  LockWatchingFileSystem watched(real);
+  TestRuntime t("", watched);
+  WriteSuite(t, 0xF);
+  std::unique_ptr<rt::FileLock> first;
+  ASSERT_EQ(real.Lock(t.dir() + "/MORVADEX/.dietscan.lock", false, &first), 0);
+  int status = -1;
+  std::string err;
+  std::thread second([&] { status = RunDietScan(t, watched, &err); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!watched.waiting && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const bool waited = watched.waiting;
+  // The other run's results are all still the old ones while it waits.
+  EXPECT_EQ(t.ReadFile(kResults[0]), " 1\r\n 2\r\n");
+  first.reset();
+  second.join();
+  ASSERT_TRUE(waited);
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(t.log().find(std::string(kWaitingForLock)), std::string::npos) << t.log();
+  EXPECT_EQ(Temporaries(t.ListAll()), std::vector<std::string>{});
+}
+
+TEST(DietScanResultSet, ResultFilesKeepTheirPermissionBits) {
+  rt::RealFileSystem real;
+  TestRuntime t("", real);
+  WriteSuite(t, 0xF);
+  const unsigned modes[] = {0600, 0640, 0664, 0644};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(chmod((t.dir() + "/" + kResults[i]).c_str(), modes[i]), 0);
+  }
+  std::string err;
+  ASSERT_EQ(RunDietScan(t, real, &err), 0) << err;
+  for (int i = 0; i < 4; ++i) {
+    rt::FileInfo info;
+    ASSERT_EQ(real.Stat(t.dir() + "/" + kResults[i], &info), 0);
+    EXPECT_EQ(info.mode, modes[i]) << kResults[i];
+    EXPECT_NE(t.ReadFile(kResults[i]), " 3\r\n");  // and they were replaced
+  }
+}
+
+// A user number is a text of the user's files: whatever bytes it holds, the
+// report shows them escaped and whole.
+TEST(DietScanResultSet, HostileUserNumbersAreReportedEscaped) {
+  struct Case {
+    std::string ssn;
+    std::string err;
+  } cases[] = {
+      {"1 \x1b[2J", "dietscan: cannot open MORVADEX\\1 \\x1b[2J.G: no such file\n"},
+      {std::string("1\0", 2) + "2345678" + "9",
+       "dietscan: cannot open MORVADEX\\1\\x00234567.8G: invalid file name\n"},
+  };
+  for (const Case& c : cases) {
+    rt::RealFileSystem real;
+    TestRuntime t("", real);
+    WriteSuite(t, 0xF);
+    t.WriteFile("tempstor/ssn", c.ssn + "\r\n");
+    std::string err;
+    EXPECT_EQ(RunDietScan(t, real, &err), 1);
+    EXPECT_EQ(err, c.err);
+  }
+}
 
 }  // namespace
 }  // namespace dietscan
