@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host_files.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,17 +52,8 @@ const char* const kResultLetters[] = {"H", "L", "M", "N"};
 
 using Tree = std::map<std::string, std::string>;  // relative path -> contents
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& path, const std::string& contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  if (!out.good()) throw std::runtime_error("cannot write " + path.string());
-}
+using host_files::Read;
+using host_files::Write;
 
 // Every regular file below `dir` with its contents.
 Tree Files(const fs::path& dir) {
@@ -76,22 +69,13 @@ Tree Files(const fs::path& dir) {
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "zelmora-signal-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    top_ = pattern;
     fs::copy(SAMPLE_SUITE, suite(), fs::copy_options::recursive);
     fs::create_directories(suite() / "backup-disk");
     PutOldResults();
   }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
 
-  fs::path top() const { return top_; }
-  fs::path suite() const { return top_ / "suite"; }
+  fs::path top() const { return top_.path(); }
+  fs::path suite() const { return top() / "suite"; }
   fs::path data() const { return suite() / "MORVADEX"; }
   fs::path Result(const char* letter) const { return data() / (std::string("12345678.9") + letter); }
 
@@ -147,7 +131,7 @@ class Scratch {
   }
 
  private:
-  fs::path top_;
+  host_files::ScratchDir top_{"zelmora-signal"};
 };
 
 // Temporary files anywhere below `dir`: both kinds the run-time makes.
