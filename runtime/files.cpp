@@ -75,7 +75,13 @@ struct Files::Held {
 Files::Files(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {}
 
 // The temporaries of unclosed and uncommitted outputs remove themselves.
-Files::~Files() = default;
+Files::~Files() { ReleaseLock(); }
+
+void Files::ReleaseLock() {
+  ReleaseTempFile(lock_slot_);
+  lock_slot_ = -1;
+  lock_.reset();
+}
 
 std::string Files::DosFormOf(const std::string& host) const {
   std::string dos = RelativeTo(root_, host);
@@ -207,6 +213,8 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   }
   if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) return;
   if (error != 0) Fail("cannot lock", lock_path, CauseOf(error));
+  // Held, the lock file may go on a signal as it goes at the release.
+  lock_slot_ = RegisterTempFile(lock_host);
 
   RecoveryFailure failure;
   error = RecoverCommit(fs_, root_, record_host_, &failure);
@@ -271,7 +279,7 @@ void Files::CommitOutputs() {
     if (int error = fs_.SyncDirectory(dir)) Fail("cannot write", DosFormOf(dir), CauseOf(error));
   }
   if (int error = fs_.Remove(record_host_)) Fail("cannot remove", record_dos_path_, CauseOf(error));
-  lock_.reset();
+  ReleaseLock();
 }
 
 }  // namespace rt

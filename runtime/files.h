@@ -81,6 +81,7 @@ class Files {
   Channel& Get(int channel, const char* action);
   // The DOS form of a host path below the root, for reports.
   std::string DosFormOf(const std::string& host) const;
+  void ReleaseLock();
 
   FileSystem& fs_;
   std::string root_;
@@ -88,6 +89,7 @@ class Files {
   bool holding_ = false;
   std::vector<Held> held_;
   std::unique_ptr<FileLock> lock_;
+  int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
   std::string record_dos_path_, record_host_;  // empty until GuardCommits
 };
 

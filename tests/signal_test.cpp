@@ -134,12 +134,14 @@ class Scratch {
   host_files::ScratchDir top_{"zelmora-signal"};
 };
 
-// Temporary files anywhere below `dir`: both kinds the run-time makes.
+// Temporary files anywhere below `dir`: both kinds the run-time makes, and
+// the diet analysis's lock and commit record.
 std::vector<std::string> Temporaries(const fs::path& dir) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.find(".zelmora-") != std::string::npos) {
+    if (name.find(".tmp-") != std::string::npos || name.find(".zelmora-") != std::string::npos ||
+        name.rfind(".dietscan.", 0) == 0) {
       found.push_back(fs::relative(entry.path(), dir).string());
     }
   }
@@ -456,6 +458,7 @@ TEST_P(DietScanInterrupted, WhileWaitingForAnotherRun) {
   EXPECT_TRUE(run.ReadUntilShown("Another diet analysis is recording its results."));
   Interrupt(run, GetParam());
   const int status = run.Wait();
+  unlink(lock.c_str());  // the test's own, as its release would remove it
   close(held);
   EXPECT_TRUE(EndedBy(status, GetParam().signo)) << Read(s.top() / "stderr");
   EXPECT_TRUE(run.ModeAsBefore());
