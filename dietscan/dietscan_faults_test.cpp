@@ -374,5 +374,19 @@ TEST(DietScanResultSet, HostileUserNumbersAreReportedEscaped) {
   }
 }
 
+// A first food code above 700 leaves the block empty: its path has an empty
+// name between two backslashes, which finds nothing, as on DOS.
+TEST(DietScanResultSet, AFirstFoodCodeAbove700FindsNoFile) {
+  rt::RealFileSystem real;
+  TestRuntime t("", real);
+  WriteSuite(t, 0xF);
+  t.WriteFile("MORVADEX/12345678.9F1", "1,0,0,0,0,0\r\n");
+  t.WriteFile("MORVADEX/12345678.9E1", Entry("NOTHING", "701", "1", "a cup") + "\r\n");
+  t.WriteFile("aNEW#/701", "a file the path must not reach\r\n");
+  std::string err;
+  EXPECT_EQ(RunDietScan(t, real, &err), 1);
+  EXPECT_EQ(err, "dietscan: cannot open aNEW#\\\\701: no such directory\n");
+}
+
 }  // namespace
 }  // namespace dietscan
