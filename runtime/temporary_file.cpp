@@ -97,7 +97,11 @@ int TemporaryFile::Create(FileSystem& fs, const std::string& target) {
     cleanup_slot_ = RegisterTempFile(path_);
   }
   if (replaces) {
-    if (int mode_error = writer_->SetMode(old.mode)) {
+    // A file system that cannot hold the bits (a FAT stick) refuses them;
+    // the contents matter more than the mode there.
+    const int mode_error = writer_->SetMode(old.mode);
+    if (mode_error != 0 && mode_error != EPERM && mode_error != EOPNOTSUPP &&
+        mode_error != EINVAL) {
       Discard();
       return mode_error;
     }
