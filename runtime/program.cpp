@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -44,6 +46,10 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body) {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG and is
+  // reported like any other failing write, instead of the signal killing
+  // the program with a file half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) {
     const std::string argument = argv[1];
     if (argc == 2 && argument == "--help") {
