@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
 #include "runtime/files.h"
@@ -121,14 +120,13 @@ struct Outcome {
   std::string dir;         // the suite's directory, gone by now
 };
 
-// One run of the program in t's suite on `fs`. The files and the command
-// interpreter live only for the run, as in the program's main, so what is
-// left once they are gone is what the user finds.
+// One run of the program in t's suite on `fs`. The files live only for the
+// run, as in the program's main, so what is left once they are gone is what
+// the user finds.
 int RunDietScan(TestRuntime& t, rt::FileSystem& fs, std::string* err) {
   rt::Files files(fs, t.dir());
-  rt::DosShell shell(t.screen(), t.keyboard(), fs, t.dir());
   rt::NoPacer pacer;
-  rt::Runtime runtime{t.screen(), t.keyboard(), fs, files, pacer, shell, t.dir()};
+  rt::Runtime runtime{t.screen(), t.keyboard(), fs, files, pacer, t.dir()};
   std::ostringstream out;
   const int status =
       rt::RunProgram(runtime, out, "dietscan", [](rt::Runtime& r) { DietScan(r).Run(); });

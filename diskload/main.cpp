@@ -1,4 +1,5 @@
 #include "diskload/diskload.h"
+#include "runtime/command/dos_shell.h"
 #include "runtime/program.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
       "directory; the other drive letters come from drives.cfg there\n"
       "(\"A: /path/to/backup-folder\").\n";
   return rt::RunMain(argc, argv, "diskload", usage,
-                     [](rt::Runtime& runtime) { diskload::DiskLoad(runtime).Run(); });
+                     rt::WithDosShell([](rt::CommandRuntime& runtime) { diskload::DiskLoad(runtime).Run(); }));
 }

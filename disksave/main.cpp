@@ -1,4 +1,5 @@
 #include "disksave/disksave.h"
+#include "runtime/command/dos_shell.h"
 #include "runtime/program.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,5 @@ int main(int argc, char** argv) {
       "dialogue. Run it in the suite's directory. C: is that directory; the other\n"
       "drive letters come from drives.cfg there (\"A: /path/to/backup-folder\").\n";
   return rt::RunMain(argc, argv, "disksave", usage,
-                     [](rt::Runtime& runtime) { disksave::DiskSave(runtime).Run(); });
+                     rt::WithDosShell([](rt::CommandRuntime& runtime) { disksave::DiskSave(runtime).Run(); }));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace rt {
 
@@ -36,7 +37,7 @@ class RealWritableFile : public WritableFile {
     if (fd_ < 0) return EBADF;
     return ::fsync(fd_) == 0 ? 0 : errno;
   }
-  int SetMode(unsigned mode) override {
+  int SetMode(std::uint32_t mode) override {
     if (fd_ < 0) return EBADF;
     return ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
   }
@@ -45,6 +46,13 @@ class RealWritableFile : public WritableFile {
     const int fd = fd_;
     fd_ = -1;  // closed even when close reports an error: never retried
     return ::close(fd) == 0 ? 0 : errno;
+  }
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    if (fd_ < 0) return;
+    (void)::fchmod(fd_, static_cast<mode_t>(mode & 07777));
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {static_cast<time_t>(mtime), static_cast<long>(mtime_nsec)}};
+    (void)::futimens(fd_, times);
   }
 
  private:
@@ -56,8 +64,10 @@ FileInfo InfoOf(std::string name, const struct stat& st) {
   info.name = std::move(name);
   info.is_directory = S_ISDIR(st.st_mode);
   info.size = static_cast<std::uint64_t>(st.st_size);
-  info.mtime = static_cast<std::int64_t>(st.st_mtime);
-  info.mode = static_cast<unsigned>(st.st_mode & 07777);
+  info.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  info.mtime_nsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  info.is_special = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
   return info;
 }
 
@@ -233,6 +243,14 @@ int RealFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<Fil
   }
 }
 
+int RealFileSystem::Canonical(const std::string& path, std::string* out) {
+  char* resolved = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (resolved == nullptr) return errno;
+  *out = resolved;
+  ::free(resolved);
+  return 0;
+}
+
 namespace {
 
 // Counts Append, Sync and Close through the FaultyFileSystem that made it.
@@ -248,13 +266,17 @@ class FaultyWritableFile : public WritableFile {
     if (int error = fs_.Count()) return error;
     return inner_->Sync();
   }
-  int SetMode(unsigned mode) override { return inner_->SetMode(mode); }
+  int SetMode(std::uint32_t mode) override { return inner_->SetMode(mode); }
   int Close() override {
     if (int error = fs_.Count()) {
       inner_->Close();  // the descriptor is released all the same
       return error;
     }
     return inner_->Close();
+  }
+  // Never fails, so it is not counted.
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
 
  private:
@@ -315,6 +337,10 @@ int FaultyFileSystem::SyncDirectory(const std::string& dir) {
 
 int FaultyFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
   return inner_.Lock(path, wait, out);
+}
+
+int FaultyFileSystem::Canonical(const std::string& path, std::string* out) {
+  return inner_.Canonical(path, out);
 }
 
 }  // namespace rt

@@ -27,7 +27,9 @@ struct FileInfo {
   bool is_directory = false;
   std::uint64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch, local file time
-  unsigned mode = 0644;    // the permission bits
+  std::int64_t mtime_nsec = 0;  // and the nanoseconds within that second
+  std::uint32_t mode = 0644;    // permission bits
+  bool is_special = false;      // a device, pipe or socket: neither file nor directory
 };
 
 class WritableFile {
@@ -36,9 +38,15 @@ class WritableFile {
   virtual int Append(std::string_view data) = 0;
   // Flushes to stable storage.
   virtual int Sync() = 0;
-  // Sets the permission bits exactly (the creation mask does not apply).
-  virtual int SetMode(unsigned mode) = 0;
+  // Sets the permission bits exactly (the creation mask does not apply),
+  // before the file is written: a replacement takes the bits of the file
+  // it replaces from its creation on.
+  virtual int SetMode(std::uint32_t mode) = 0;
   virtual int Close() = 0;
+  // Gives the file these permission bits and modification time, after its
+  // last Append. Best effort: a disk that holds no permission bits (a FAT
+  // stick) keeps what it can, and the file is whole all the same.
+  virtual void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) = 0;
 };
 
 // An exclusive lock held until it is destroyed.
@@ -69,6 +77,9 @@ class FileSystem {
   // it is missing; releasing the lock removes the file. With wait false, a
   // lock held elsewhere is EWOULDBLOCK; with wait true the call waits for it.
   virtual int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) = 0;
+  // The path of an existing file or directory with every symbolic link,
+  // "." and ".." resolved.
+  virtual int Canonical(const std::string& path, std::string* out) = 0;
 };
 
 class RealFileSystem : public FileSystem {
@@ -82,6 +93,7 @@ class RealFileSystem : public FileSystem {
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
+  int Canonical(const std::string& path, std::string* out) override;
 };
 
 // Passes every operation to another file system; a base for wrappers that
@@ -109,6 +121,9 @@ class ForwardingFileSystem : public FileSystem {
   int SyncDirectory(const std::string& dir) override { return inner_.SyncDirectory(dir); }
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override {
     return inner_.Lock(path, wait, out);
+  }
+  int Canonical(const std::string& path, std::string* out) override {
+    return inner_.Canonical(path, out);
   }
 
  protected:
@@ -141,6 +156,7 @@ class FaultyFileSystem : public FileSystem {
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
+  int Canonical(const std::string& path, std::string* out) override;
 
   // Counts one operation; gives the error to return, or 0 to pass it on.
   int Count();

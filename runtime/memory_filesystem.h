@@ -36,13 +36,17 @@ class MemoryFileSystem : public FileSystem {
   // Locks held through this file system; waiting for one held here would
   // never end and is EDEADLK.
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
+  // There are no links here: "." and ".." are resolved by name.
+  int Canonical(const std::string& path, std::string* out) override;
 
  private:
   struct Node {
     bool is_directory = false;
     std::string data;
-    unsigned mode = 0644;
+    std::uint32_t mode = 0644;
+    std::int64_t mtime = 0, mtime_nsec = 0;
   };
+  static FileInfo InfoOf(std::string name, const Node& node);
   class Writer;
   class HeldLock;
   static std::string Normal(const std::string& path);

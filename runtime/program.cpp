@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <csignal>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "runtime/cleanup.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/display.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
@@ -47,7 +47,8 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body) {
   // Past a file size limit (ulimit -f) a write then fails with EFBIG and is
-  // reported, instead of the signal ending the program silently.
+  // reported like any other failing write, instead of the signal killing
+  // the program with a file half-written.
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) {
     const std::string argument = argv[1];
@@ -102,8 +103,7 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   int status;
   {
     Files files(fs, root);
-    DosShell shell(screen, *keyboard, fs, root);
-    Runtime runtime{screen, *keyboard, fs, files, *pacer, shell, root};
+    Runtime runtime{screen, *keyboard, fs, files, *pacer, root};
     status = RunProgram(runtime, std::cerr, program, body);
   }
   screen.SetDisplay(nullptr);

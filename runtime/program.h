@@ -1,6 +1,7 @@
 #pragma once
 // What a program is handed: the screen, the keyboard, the files and the
-// command interpreter, and the ending of a program in one place.
+// pacer, and the ending of a program in one place. A program that runs disk
+// commands gets the interpreter on top (runtime/command/command.h).
 
 #include <functional>
 #include <ostream>
@@ -13,7 +14,6 @@ class Keyboard;
 class FileSystem;
 class Files;
 class Pacer;
-class CommandInterpreter;
 
 struct Runtime {
   Screen& screen;
@@ -21,7 +21,6 @@ struct Runtime {
   FileSystem& fs;
   Files& files;
   Pacer& pacer;
-  CommandInterpreter& commands;
   std::string root;  // host path of the current directory (drive C:)
 };
 

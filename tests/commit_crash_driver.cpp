@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "dietscan/dietscan.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/files.h"
 #include "runtime/filesystem.h"
 #include "runtime/keyboard.h"
@@ -42,10 +41,13 @@ class KillingFile : public rt::WritableFile {
     Change();
     return inner_->Sync();
   }
-  int SetMode(unsigned mode) override { return inner_->SetMode(mode); }
+  int SetMode(std::uint32_t mode) override { return inner_->SetMode(mode); }
   int Close() override {
     Change();
     return inner_->Close();
+  }
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
 
  private:
@@ -92,8 +94,7 @@ int main(int argc, char** argv) {
   int status;
   {
     rt::Files files(fs, root);
-    rt::DosShell shell(screen, keyboard, fs, root);
-    rt::Runtime runtime{screen, keyboard, fs, files, pacer, shell, root};
+    rt::Runtime runtime{screen, keyboard, fs, files, pacer, root};
     status = rt::RunProgram(runtime, std::cerr, "dietscan",
                             [](rt::Runtime& r) { dietscan::DietScan(r).Run(); });
   }

@@ -16,10 +16,13 @@ class LoggedFile : public WritableFile {
     log_.push_back({"sync", path_, ""});
     return inner_->Sync();
   }
-  int SetMode(unsigned mode) override { return inner_->SetMode(mode); }
+  int SetMode(std::uint32_t mode) override { return inner_->SetMode(mode); }
   int Close() override {
     log_.push_back({"close", path_, ""});
     return inner_->Close();
+  }
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
 
  private:
