@@ -10,159 +10,30 @@
 #include <vector>
 
 #include "runtime/cp437.h"
+#include "runtime/testing/virtual_terminal.h"
 
 namespace rt {
 namespace {
 
-// A small model of an ANSI terminal of 25 x 80 with deferred wrap (as xterm
-// and the Linux console): enough to replay what TerminalUpdate writes and see
-// what a real terminal would show.
-class ModelTerminal {
- public:
-  ModelTerminal() { Erase(); }
+using testing::VirtualTerminal;
 
-  void Feed(const std::string& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      const unsigned char c = bytes[i];
-      if (c == 0x1b) {
-        i = Escape(bytes, i + 1);
-      } else if (c == '\r') {
-        column_ = 1;
-        pending_ = false;
-        ++i;
-      } else if (c == '\n') {
-        LineFeed();
-        ++i;
-      } else {
-        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        Print(bytes.substr(i, length));
-        i += length;
-      }
+// Every cell, the cursor and the colours in force of the terminal agree with
+// the screen, where the terminal's default colours stand for light grey on
+// black, and the terminal never scrolled nor saw a sequence it does not know.
+void ExpectShows(const VirtualTerminal& terminal, const Screen& screen) {
+  EXPECT_EQ(terminal.scrolls(), 0) << "the terminal scrolled";
+  EXPECT_EQ(terminal.unknown(), std::vector<std::string>{});
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const Cell& cell = screen.At(r, c);
+      ASSERT_EQ(terminal.Glyph(r, c), Cp437ToUtf8(cell.ch)) << "at " << r << "," << c;
+      ASSERT_EQ(terminal.Attribute(r, c), cell.attr) << "at " << r << "," << c;
     }
   }
-
-  // Every cell, the cursor and the colours in force agree with the screen.
-  void ExpectShows(const Screen& screen) const {
-    EXPECT_FALSE(scrolled_) << "the terminal scrolled";
-    for (int r = 1; r <= Screen::kRows; ++r) {
-      for (int c = 1; c <= Screen::kCols; ++c) {
-        const Cell& cell = screen.At(r, c);
-        ASSERT_EQ(glyph_[r - 1][c - 1], Cp437ToUtf8(cell.ch)) << "at " << r << "," << c;
-        ASSERT_EQ(attr_[r - 1][c - 1], cell.attr) << "at " << r << "," << c;
-      }
-    }
-    EXPECT_EQ(row_, screen.CursorRow());
-    EXPECT_EQ(column_, std::min(screen.CursorColumn(), Screen::kCols));
-    EXPECT_EQ(Attribute(), screen.Attribute());
-  }
-
-  bool scrolled() const { return scrolled_; }
-
- private:
-  // ANSI colour numbers back to PC ones (red and blue swap, so do cyan and brown).
-  static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-  int Attribute() const {
-    if (fg_ < 0 || bg_ < 0) return -1;  // the terminal's own default colours
-    return (blink_ ? 0x80 : 0) | bg_ << 4 | fg_;
-  }
-
-  void Erase() {
-    for (int r = 0; r < 25; ++r) {
-      for (int c = 0; c < 80; ++c) {
-        glyph_[r][c] = " ";
-        attr_[r][c] = Attribute();
-      }
-    }
-  }
-
-  void LineFeed() {
-    pending_ = false;
-    if (row_ == 25) {
-      scrolled_ = true;
-    } else {
-      ++row_;
-    }
-  }
-
-  void Print(const std::string& glyph) {
-    if (pending_) {
-      column_ = 1;
-      LineFeed();
-    }
-    glyph_[row_ - 1][column_ - 1] = glyph;
-    attr_[row_ - 1][column_ - 1] = Attribute();
-    if (column_ == 80) {
-      pending_ = true;
-    } else {
-      ++column_;
-    }
-  }
-
-  std::size_t Escape(const std::string& bytes, std::size_t i) {
-    EXPECT_EQ(bytes[i], '[') << "only CSI sequences are written";
-    ++i;
-    bool private_mode = false;
-    std::vector<int> params{0};
-    bool given = false;
-    for (; i < bytes.size(); ++i) {
-      const char c = bytes[i];
-      if (c == '?') {
-        private_mode = true;
-      } else if (c >= '0' && c <= '9') {
-        params.back() = params.back() * 10 + (c - '0');
-        given = true;
-      } else if (c == ';') {
-        params.push_back(0);
-      } else {
-        break;
-      }
-    }
-    const char final_byte = bytes[i];
-    if (private_mode) return i + 1;  // cursor visibility
-    switch (final_byte) {
-      case 'H':
-        row_ = given || params.size() > 1 ? std::max(params[0], 1) : 1;
-        column_ = params.size() > 1 ? std::max(params[1], 1) : 1;
-        pending_ = false;
-        break;
-      case 'J':
-        EXPECT_EQ(params[0], 2);
-        Erase();
-        break;
-      case 'm':
-        for (int p : params) {
-          if (p == 0) {
-            fg_ = bg_ = -1;
-            blink_ = false;
-          } else if (p == 5) {
-            blink_ = true;
-          } else if (p >= 30 && p <= 37) {
-            fg_ = kPc[p - 30];
-          } else if (p >= 90 && p <= 97) {
-            fg_ = kPc[p - 90] + 8;
-          } else if (p >= 40 && p <= 47) {
-            bg_ = kPc[p - 40];
-          } else {
-            ADD_FAILURE() << "unexpected SGR " << p;
-          }
-        }
-        break;
-      default:
-        ADD_FAILURE() << "unexpected escape final " << final_byte;
-    }
-    return i + 1;
-  }
-
-  std::string glyph_[25][80];
-  int attr_[25][80];
-  int row_ = 1, column_ = 1;
-  bool pending_ = false;
-  bool scrolled_ = false;
-  int fg_ = -1, bg_ = -1;
-  bool blink_ = false;
-};
+  EXPECT_EQ(terminal.cursor_row(), screen.CursorRow());
+  EXPECT_EQ(terminal.cursor_column(), std::min(screen.CursorColumn(), Screen::kCols));
+  EXPECT_EQ(terminal.attribute(), screen.Attribute());
+}
 
 TEST(TerminalUpdateTest, WritesColoursAndGlyphsOfChangedCells) {
   struct Case {
@@ -206,9 +77,9 @@ TEST(TerminalUpdateTest, FullDrawClearsTheTerminalThenDrawsEveryCell) {
   screen.PrintLine("\xC9\xCD\xBB");
   const std::string out = TerminalUpdate(Screen(), screen, true);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[0;37;44m\u2554\u2550\u2557", 0), 0u);
-  ModelTerminal terminal;
+  VirtualTerminal terminal;
   terminal.Feed(out);
-  terminal.ExpectShows(screen);
+  ExpectShows(terminal, screen);
 }
 
 TEST(TerminalUpdateTest, TheLastCellIsFollowedByACursorMoveSoTheTerminalNeverScrolls) {
@@ -221,16 +92,16 @@ TEST(TerminalUpdateTest, TheLastCellIsFollowedByACursorMoveSoTheTerminalNeverScr
     const auto z = out.rfind('Z');
     ASSERT_NE(z, std::string::npos);
     EXPECT_EQ(out.substr(z + 1), "\x1b[25;80H") << "full " << full;
-    ModelTerminal terminal;
+    VirtualTerminal terminal;
     terminal.Feed(TerminalUpdate(Screen(), from, true));
     terminal.Feed(out);
-    terminal.ExpectShows(to);
+    ExpectShows(terminal, to);
     // Output that follows (the next draw) must not wrap either.
     Screen next = to;
     next.Locate(1, 1);
     next.PrintText("a");
     terminal.Feed(TerminalUpdate(to, next, false));
-    terminal.ExpectShows(next);
+    ExpectShows(terminal, next);
   }
 }
 
@@ -243,7 +114,7 @@ TEST(TerminalUpdateTest, UpdatesReplayedOnATerminalShowTheScreen) {
     SCOPED_TRACE("run " + std::to_string(run));
     Screen shown;
     Screen screen;
-    ModelTerminal terminal;
+    VirtualTerminal terminal;
     bool full = true;
     for (int step = 0; step < 15; ++step) {
       for (int edits = between(1, 6); edits > 0; --edits) {
@@ -262,7 +133,7 @@ TEST(TerminalUpdateTest, UpdatesReplayedOnATerminalShowTheScreen) {
       terminal.Feed(TerminalUpdate(shown, screen, full));
       full = false;
       shown = screen;
-      terminal.ExpectShows(screen);
+      ExpectShows(terminal, screen);
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
@@ -300,9 +171,9 @@ TEST_F(TerminalOnFileTest, ManyRepaintsEndWithTheLastScreenShownAtSync) {
     for (int row = 1; row <= 24; ++row) screen.PrintLine("screen " + std::to_string(i) + " row " + std::to_string(row));
   }
   screen.Sync();
-  ModelTerminal model;
+  VirtualTerminal model;
   model.Feed(Written());
-  model.ExpectShows(screen);
+  ExpectShows(model, screen);
   EXPECT_EQ(terminal.bytes_written(), Written().size());
 }
 
