@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,22 +19,31 @@ namespace {
 
 using testing::VirtualTerminal;
 
-// Every cell, the cursor and the colours in force of the terminal agree with
-// the screen, where the terminal's default colours stand for light grey on
-// black, and the terminal never scrolled nor saw a sequence it does not know.
-void ExpectShows(const VirtualTerminal& terminal, const Screen& screen) {
+// What a terminal of `view` shows of the screen agrees with it: every cell
+// that fits (light grey on black in the terminal's default colours, every
+// cell so without colours), the notice on the last row when the terminal is
+// too small, the cursor, and the colours in force. The terminal never
+// scrolled nor saw a sequence it does not know.
+void ExpectShows(const VirtualTerminal& terminal, const Screen& screen, const TerminalView& view = {}) {
   EXPECT_EQ(terminal.scrolls(), 0) << "the terminal scrolled";
   EXPECT_EQ(terminal.unknown(), std::vector<std::string>{});
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
+  const bool too_small = view.rows < Screen::kRows || view.columns < Screen::kCols;
+  const int rows = too_small ? std::min(Screen::kRows, view.rows - 1) : Screen::kRows;
+  const int columns = std::min(Screen::kCols, view.columns);
+  auto shown_attr = [&](int attr) { return view.colours ? attr : 0x07; };
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
       const Cell& cell = screen.At(r, c);
       ASSERT_EQ(terminal.Glyph(r, c), Cp437ToUtf8(cell.ch)) << "at " << r << "," << c;
-      ASSERT_EQ(terminal.Attribute(r, c), cell.attr) << "at " << r << "," << c;
+      ASSERT_EQ(terminal.Attribute(r, c), shown_attr(cell.attr)) << "at " << r << "," << c;
     }
   }
-  EXPECT_EQ(terminal.cursor_row(), screen.CursorRow());
-  EXPECT_EQ(terminal.cursor_column(), std::min(screen.CursorColumn(), Screen::kCols));
-  EXPECT_EQ(terminal.attribute(), screen.Attribute());
+  if (too_small) {
+    EXPECT_EQ(terminal.Row(rows + 1), std::string(kTooSmallNotice).substr(0, view.columns - 1));
+  }
+  EXPECT_EQ(terminal.cursor_row(), std::clamp(screen.CursorRow(), 1, std::max(rows, 1)));
+  EXPECT_EQ(terminal.cursor_column(), std::min(screen.CursorColumn(), columns));
+  EXPECT_EQ(terminal.attribute(), shown_attr(screen.Attribute()));
 }
 
 TEST(TerminalUpdateTest, WritesColoursAndGlyphsOfChangedCells) {
@@ -105,37 +116,117 @@ TEST(TerminalUpdateTest, TheLastCellIsFollowedByACursorMoveSoTheTerminalNeverScr
   }
 }
 
-// Random screens through random steps: each update, applied to what the
-// terminal shows, gives exactly the new screen.
+// Random screens through random steps, on terminals of several sizes, with
+// and without colours: each update, applied to what the terminal shows,
+// gives exactly the new screen, and never a byte outside the terminal.
 TEST(TerminalUpdateTest, UpdatesReplayedOnATerminalShowTheScreen) {
+  const TerminalView views[] = {
+      {25, 80, true}, {24, 80, true}, {30, 120, true}, {20, 60, true},
+      {40, 70, true}, {1, 10, true},  {25, 80, false}, {24, 80, false},
+  };
   std::mt19937 random(437);
   auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  for (int run = 0; run < 20; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
-    Screen shown;
-    Screen screen;
-    VirtualTerminal terminal;
-    bool full = true;
-    for (int step = 0; step < 15; ++step) {
-      for (int edits = between(1, 6); edits > 0; --edits) {
-        switch (between(0, 5)) {
-          case 0: screen.SetColor(between(0, 31), between(0, 7)); break;
-          case 1: screen.Locate(between(1, 25), between(1, 80)); break;
-          case 2: screen.ClearScreen(); break;
-          case 3: screen.PrintLine(std::string(between(0, 100), static_cast<char>(between(0, 255)))); break;
-          default: {
-            std::string text;
-            for (int n = between(1, 90); n > 0; --n) text.push_back(static_cast<char>(between(0, 255)));
-            screen.PrintText(text);
+  for (const TerminalView& view : views) {
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE(std::to_string(view.rows) + "x" + std::to_string(view.columns) +
+                   (view.colours ? "" : " no colour") + ", run " + std::to_string(run));
+      Screen shown;
+      Screen screen;
+      VirtualTerminal terminal(view.rows, view.columns);
+      bool full = true;
+      for (int step = 0; step < 15; ++step) {
+        for (int edits = between(1, 6); edits > 0; --edits) {
+          switch (between(0, 5)) {
+            case 0: screen.SetColor(between(0, 31), between(0, 7)); break;
+            case 1: screen.Locate(between(1, 25), between(1, 80)); break;
+            case 2: screen.ClearScreen(); break;
+            case 3: screen.PrintLine(std::string(between(0, 100), static_cast<char>(between(0, 255)))); break;
+            default: {
+              std::string text;
+              for (int n = between(1, 90); n > 0; --n) text.push_back(static_cast<char>(between(0, 255)));
+              screen.PrintText(text);
+            }
           }
         }
+        const std::string update = TerminalUpdate(shown, screen, full, view);
+        if (!view.colours) {
+          static const std::regex kColour("\x1b\\[(?!0m)[0-9;]*m");
+          EXPECT_FALSE(std::regex_search(update, kColour)) << "colours drawn: " << ::testing::PrintToString(update);
+        }
+        terminal.Feed(update);
+        full = step % 5 == 4;  // now and then the whole screen again, as after a resize
+        shown = screen;
+        ExpectShows(terminal, screen, view);
+        if (::testing::Test::HasFatalFailure()) return;
       }
-      terminal.Feed(TerminalUpdate(shown, screen, full));
-      full = false;
-      shown = screen;
-      ExpectShows(terminal, screen);
-      if (::testing::Test::HasFatalFailure()) return;
     }
+  }
+}
+
+// A gap of unchanged cells between two changes is rewritten when that is
+// shorter than the cursor move over it (six bytes and more), colour changes
+// counted.
+TEST(TerminalUpdateTest, AShortGapIsRewrittenALongOneJumped) {
+  struct Case {
+    const char* name;
+    int gap;            // unchanged cells between the two changed ones
+    bool other_colour;  // the gap is in colours other than the changes
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"one cell", 1, false, "\x1b[3;1HA.B"},
+      {"five cells", 5, false, "\x1b[3;1HA.....B"},
+      {"six cells cost the move", 6, false, "\x1b[3;1HA......B"},
+      {"seven cells", 7, false, "\x1b[3;1HA\x1b[3;9HB"},
+      {"colour changes count", 1, true, "\x1b[3;1HA\x1b[3;3HB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen from;
+    from.Locate(3, 2);
+    if (c.other_colour) from.SetColor(4, 0);
+    from.PrintText(std::string(c.gap, '.'));
+    from.SetColor(7, 0);
+    from.Locate(1, 1);
+    Screen to = from;
+    to.Locate(3, 1);
+    to.PrintText("A");
+    to.Locate(3, c.gap + 2);
+    to.PrintText("B");
+    to.Locate(1, 1);
+    const std::string out = TerminalUpdate(from, to, false);
+    EXPECT_EQ(out, c.expected + "\x1b[1;1H");
+    VirtualTerminal terminal;
+    terminal.Feed(TerminalUpdate(Screen(), from, true));
+    terminal.Feed(out);
+    ExpectShows(terminal, to);
+  }
+}
+
+TEST(TerminalUpdateTest, LeavingPutsTheCursorBelowTheTextAndTakesTheNoticeAway) {
+  struct Case {
+    const char* name;
+    TerminalView view;
+    int last_row;  // of the screen's text
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nothing shown", {25, 80, true}, 0, "\x1b[0m\x1b[?25h\x1b[1;1H"},
+      {"text to row 7", {25, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[8;1H"},
+      {"text on row 25", {25, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[25;1H\r\n"},
+      {"a taller terminal", {30, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[26;1H"},
+      {"24 rows, text to row 7", {24, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[24;1H\x1b[K\x1b[8;1H"},
+      {"24 rows, text on row 25", {24, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[24;1H\x1b[K\x1b[24;1H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    if (c.last_row > 0) {
+      screen.Locate(c.last_row, 10);
+      screen.PrintText("end");
+    }
+    screen.Locate(2, 2);
+    EXPECT_EQ(TerminalLeave(screen, c.view), c.expected);
   }
 }
 
