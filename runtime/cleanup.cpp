@@ -1,6 +1,7 @@
 #include "runtime/cleanup.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <termios.h>
@@ -35,6 +36,9 @@ size_t terminal_reset_length[2] = {0, 0};
 std::atomic<int> reset_current{0};
 
 std::atomic<bool> redraw_requested{false};
+// The pipe a handler writes a byte into when it asks for a redraw: a wait
+// that began just before the signal still wakes up.
+int wake_pipe[2] = {-1, -1};
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the handlers need lock-free flags");
@@ -77,14 +81,26 @@ void StopHandler(int signo) {
   errno = saved_errno;
 }
 
+void RequestRedraw() {
+  redraw_requested.store(true);
+  if (wake_pipe[1] >= 0) {
+    ssize_t ignored = write(wake_pipe[1], "r", 1);  // a full pipe wakes up anyway
+    (void)ignored;
+  }
+}
+
 void ContinueHandler(int) {
   const int saved_errno = errno;
   if (terminal_set.load() && terminal_retake) tcsetattr(terminal_fd, TCSADRAIN, &terminal_taken);
-  redraw_requested.store(true);
+  RequestRedraw();
   errno = saved_errno;
 }
 
-void ResizeHandler(int) { redraw_requested.store(true); }
+void ResizeHandler(int) {
+  const int saved_errno = errno;
+  RequestRedraw();
+  errno = saved_errno;
+}
 
 // Installs `handler` for `signo`, except where the signal was ignored.
 void Catch(int signo, void (*handler)(int), bool restart) {
@@ -106,6 +122,7 @@ void Catch(int signo, void (*handler)(int), bool restart) {
 void InstallSignalCleanup() {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     for (int signo : kEndingSignals) Catch(signo, EndHandler, false);
     Catch(SIGTSTP, StopHandler, true);
     Catch(SIGCONT, ContinueHandler, true);
@@ -159,5 +176,13 @@ void SetTerminalReset(const std::string& reset) {
 void ClearTerminalRestore() { terminal_set.store(false); }
 
 bool TakeRedrawRequest() { return redraw_requested.exchange(false); }
+
+int RedrawWakeFd() { return wake_pipe[0]; }
+
+void DrainRedrawWake() {
+  char bytes[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
 
 }  // namespace rt

@@ -56,4 +56,10 @@ void ClearTerminalRestore();
 // after a stop, or the terminal changed its size) since the last call.
 bool TakeRedrawRequest();
 
+// A descriptor that turns readable when a redraw is asked for, so that a
+// wait for a key can include it (-1 before InstallSignalCleanup); and the
+// emptying of it once seen.
+int RedrawWakeFd();
+void DrainRedrawWake();
+
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "runtime/cleanup.h"
 #include "runtime/cp437.h"
 #include "runtime/failure.h"
 #include "runtime/screen.h"
@@ -58,14 +59,19 @@ std::string ScriptedKeyboard::ReadLine(Screen& screen) {
 int TerminalKeyboard::ReadByte(Screen& screen) {
   if (pending_ >= 0) return std::exchange(pending_, -1);
   for (;;) {
-    // poll() returns on every signal handled, restarting or not: a resize
-    // or a continue is drawn while the program waits for a key.
-    struct pollfd wait {fd_, POLLIN, 0};
-    if (poll(&wait, 1, -1) < 0) {
+    // A resize or a continue after a stop is drawn while the program waits
+    // for a key: the handlers wake this wait through their pipe.
+    const int wake = RedrawWakeFd();
+    struct pollfd waits[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (poll(waits, wake >= 0 ? 2 : 1, -1) < 0) {
       if (errno != EINTR) Fail("cannot read", "", CauseOf(errno));
-      screen.Sync();
       continue;
     }
+    if (wake >= 0 && (waits[1].revents & POLLIN) != 0) {
+      DrainRedrawWake();
+      screen.Sync();
+    }
+    if (waits[0].revents == 0) continue;
     unsigned char byte;
     const ssize_t n = read(fd_, &byte, 1);
     if (n == 1) return byte;
