@@ -61,6 +61,23 @@ void EndHandler(int signo) {
   raise(signo);
 }
 
+void RequestRedraw() {
+  redraw_requested.store(true);
+  if (wake_pipe[1] >= 0) {
+    ssize_t ignored = write(wake_pipe[1], "r", 1);  // a full pipe wakes up anyway
+    (void)ignored;
+  }
+}
+
+// After a stop: the terminal taken again and the screen drawn whole, when
+// the program is the terminal's foreground job. Continued in the background
+// (bg) it leaves the shell's terminal alone until fg continues it again.
+void TakeTerminalAgain() {
+  if (terminal_set.load() && tcgetpgrp(terminal_fd) != getpgrp()) return;
+  if (terminal_set.load() && terminal_retake) tcsetattr(terminal_fd, TCSADRAIN, &terminal_taken);
+  RequestRedraw();
+}
+
 void StopHandler(int signo) {
   const int saved_errno = errno;
   GiveTerminalBack(TCSADRAIN);
@@ -78,21 +95,15 @@ void StopHandler(int signo) {
   sigfillset(&again.sa_mask);
   again.sa_flags = SA_RESTART;
   sigaction(signo, &again, nullptr);
+  // Also where the stop was refused: a process group no shell can continue
+  // (an orphaned one) is not stopped, and goes on at once.
+  TakeTerminalAgain();
   errno = saved_errno;
-}
-
-void RequestRedraw() {
-  redraw_requested.store(true);
-  if (wake_pipe[1] >= 0) {
-    ssize_t ignored = write(wake_pipe[1], "r", 1);  // a full pipe wakes up anyway
-    (void)ignored;
-  }
 }
 
 void ContinueHandler(int) {
   const int saved_errno = errno;
-  if (terminal_set.load() && terminal_retake) tcsetattr(terminal_fd, TCSADRAIN, &terminal_taken);
-  RequestRedraw();
+  TakeTerminalAgain();
   errno = saved_errno;
 }
 
