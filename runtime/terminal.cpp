@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "runtime/cleanup.h"
 #include "runtime/cp437.h"
@@ -90,14 +92,6 @@ int LastTextRow(const Screen& screen) {
     }
   }
   return 0;
-}
-
-// The bytes the signal handlers write: default colours, the cursor shown, on
-// a fresh line below the part of the terminal the program used.
-std::string SignalReset(const TerminalView& view) {
-  const Fit fit = FitOf(view);
-  const int bottom = fit.notice_row != 0 ? fit.notice_row : Screen::kRows;
-  return std::string(kShowDefaults) + MoveTo(bottom, 1) + "\r\n";
 }
 
 TerminalView QueryView(int fd, bool colours) {
@@ -248,13 +242,13 @@ Terminal::Terminal(int in_fd, int out_fd, bool colours)
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // Registered before the mode changes, so that no signal finds it changed
-    // and unknown.
-    SetTerminalRestore(restore_fd, original, &raw, SignalReset(view_));
+    // and unknown. Until the first draw the cursor stays where it is.
+    SetTerminalRestore(restore_fd, original, &raw, kShowDefaults);
     saved_->registered = true;
     saved_->raw = tcsetattr(in_fd_, TCSANOW, &raw) == 0;
   } else if (isatty(out_fd_) == 1 && tcgetattr(out_fd_, &original) == 0) {
     // Input is left alone; an interrupt still resets colours and cursor.
-    SetTerminalRestore(out_fd_, original, nullptr, SignalReset(view_));
+    SetTerminalRestore(out_fd_, original, nullptr, kShowDefaults);
     saved_->registered = true;
   }
 }
@@ -292,11 +286,13 @@ void Terminal::Draw(const Screen& screen) {
     // known any more.
     full = true;
     view_ = QueryView(out_fd_, view_.colours);
-    if (saved_->registered) SetTerminalReset(SignalReset(view_));
   }
   Write(TerminalUpdate(shown_, screen, full, view_));
   shown_ = screen;
   shown_.SetDisplay(nullptr);
+  // A signal that ends or stops the program leaves the cursor below what is
+  // shown now.
+  if (saved_->registered) SetTerminalReset(TerminalLeave(shown_, view_));
   drawn_once_ = true;
   last_draw_ = std::chrono::steady_clock::now();
 }

@@ -109,7 +109,7 @@ std::vector<std::string> Temporaries(const fs::path& dir) {
   const std::size_t at = output.rfind(kReset);
   if (at == std::string::npos) return ::testing::AssertionFailure() << "no reset in the output";
   const std::string tail = output.substr(at + kReset.size());
-  static const std::regex kMovesOnly("(\x1b\\[[0-9]+;[0-9]+H|\r|\n)*");
+  static const std::regex kMovesOnly("(\x1b\\[[0-9]+;[0-9]+H|\x1b\\[K|\r|\n)*");
   if (!std::regex_match(tail, kMovesOnly)) {
     return ::testing::AssertionFailure() << "drawn after the reset: " << ::testing::PrintToString(tail);
   }
