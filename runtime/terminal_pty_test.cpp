@@ -20,6 +20,7 @@
 #include "runtime/keyboard.h"
 #include "runtime/screen.h"
 #include "runtime/terminal.h"
+#include "runtime/testing/child_signals.h"
 #include "runtime/testing/virtual_terminal.h"
 
 namespace rt {
@@ -63,6 +64,7 @@ class TerminalPtyTest : public ::testing::Test {
           dup2(slave_, 1) == 1 && dup2(slave_, 2) == 2) {
         close(master_);
         close(slave_);
+        testing::ResetSignalsAsAShellWould();
         try {
           status = body();
         } catch (...) {

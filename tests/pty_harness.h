@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/testing/child_signals.h"
 #include "runtime/testing/virtual_terminal.h"
 
 namespace pty_harness {
@@ -153,6 +154,7 @@ class PtyRun {
       }
       close(slave_);
       if (err_fd != slave_) close(err_fd);
+      rt::testing::ResetSignalsAsAShellWould();
       // A program ended by SIGQUIT leaves no core file behind.
       struct rlimit no_core {0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
