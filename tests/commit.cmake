@@ -8,3 +8,4 @@ target_compile_definitions(dietscan_process_test PRIVATE
   DIETSCAN_PATH="$<TARGET_FILE:dietscan>"
   CRASH_DRIVER_PATH="$<TARGET_FILE:commit_crash_driver>"
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite")
+target_link_libraries(dietscan_process_test PRIVATE runtime_testing)

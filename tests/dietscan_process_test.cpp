@@ -16,43 +16,33 @@
 
 #include <gtest/gtest.h>
 
-#include "host_files.h"
-
 #include <chrono>
-#include <functional>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/pty_harness.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace pty_harness;
 
-constexpr auto kPatience = std::chrono::seconds(30);
+// Longer than the harness's: a case here runs the program many times.
+constexpr auto kRunPatience = std::chrono::seconds(30);
 const char* const kLetters[] = {"H", "L", "M", "N"};
 
 using Results = std::map<std::string, std::string>;  // letter -> contents
 
-using host_files::Read;
-using host_files::Write;
-
-// A scratch directory with one copy of the sample suite in it.
-class Scratch {
+// A scratch copy of the sample suite with known old result files.
+class Scratch : public ScratchSuite {
  public:
-  Scratch() {
-    AddSuite(suite());
-    PutOldResults();
-  }
+  Scratch() { PutOldResults(); }
 
   void AddSuite(const fs::path& dir) const { fs::copy(SAMPLE_SUITE, dir, fs::copy_options::recursive); }
-  fs::path top() const { return top_.path(); }
-  fs::path suite() const { return top() / "suite"; }
-  fs::path data() const { return suite() / "MORVADEX"; }
   fs::path Result(const std::string& letter) const { return data() / ("12345678.9" + letter); }
 
   Results OldResults() const {
@@ -81,8 +71,6 @@ class Scratch {
     return found;
   }
 
- private:
-  host_files::ScratchDir top_{"zelmora-process"};
 };
 
 struct Ended {
@@ -120,7 +108,7 @@ pid_t Start(const std::string& program, const std::string& argument, const fs::p
 }
 
 int Wait(pid_t pid) {
-  const auto deadline = Clock::now() + kPatience;
+  const auto deadline = Clock::now() + kRunPatience;
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() > deadline) {
