@@ -3,8 +3,12 @@
 // separated). RealFileSystem is the disk; FaultyFileSystem wraps another and
 // fails a chosen operation, for fault-injection tests.
 //
-// Every operation returns 0 on success or an errno value.
+// Every operation returns 0 on success or an errno value. Two values carry
+// a meaning of their own: kNotAFile for a path that names a pipe, a device
+// or a socket where a file is to be read, and EFBIG for a file larger than
+// the reader takes.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +17,11 @@
 #include <vector>
 
 namespace rt {
+
+// A path that names something other than a regular file or a directory.
+inline constexpr int kNotAFile = ENOSTR;
+// No limit on the bytes ReadAll takes.
+inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
 struct FileInfo {
   std::string name;  // the last component
@@ -42,11 +51,21 @@ class WritableFile {
   virtual int AppendFrom(ReadableFile& source);
   // Flushes to stable storage.
   virtual int Sync() = 0;
+  // Sets the permission bits exactly (the creation mask does not apply),
+  // before the file is written: a replacement takes the bits of the file
+  // it replaces from its creation on.
+  virtual int SetMode(std::uint32_t mode) = 0;
   virtual int Close() = 0;
   // Gives the file these permission bits and modification time, after its
   // last Append. Best effort: a disk that holds no permission bits (a FAT
   // stick) keeps what it can, and the file is whole all the same.
   virtual void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) = 0;
+};
+
+// An exclusive lock held until it is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
@@ -60,18 +79,25 @@ class FileSystem {
   // cannot say. Size, time and bits are not filled in.
   virtual int ListNames(const std::string& dir, std::vector<FileInfo>* out) = 0;
   virtual int Stat(const std::string& path, FileInfo* out) = 0;
-  virtual int ReadAll(const std::string& path, std::string* out) = 0;
-  // Opens a file (not a directory) for reading.
+  // Reads a whole regular file: a directory is EISDIR, a pipe or a device
+  // kNotAFile (found without waiting for a writer), and a file of more than
+  // `limit` bytes EFBIG.
+  virtual int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) = 0;
+  // Opens a regular file for reading: a directory is EISDIR, a pipe or a
+  // device kNotAFile (found without waiting for a writer).
   virtual int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) = 0;
   // Creates a new file; fails with EEXIST when the path exists.
   virtual int Create(const std::string& path, std::unique_ptr<WritableFile>* out) = 0;
   // Renames over an existing file atomically.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
-  // Flushes a directory's entries (the names renamed into it) to stable
-  // storage.
-  virtual int SyncDirectory(const std::string& dir) = 0;
   virtual int FreeBytes(const std::string& dir, std::uint64_t* out) = 0;
+  // Flushes a directory's entries (renames, removals) to stable storage.
+  virtual int SyncDirectory(const std::string& dir) = 0;
+  // Takes the exclusive lock of the file at `path`, creating the file when
+  // it is missing; releasing the lock removes the file. With wait false, a
+  // lock held elsewhere is EWOULDBLOCK; with wait true the call waits for it.
+  virtual int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) = 0;
   // The path of an existing file or directory with every symbolic link,
   // "." and ".." resolved.
   virtual int Canonical(const std::string& path, std::string* out) = 0;
@@ -82,13 +108,14 @@ class RealFileSystem : public FileSystem {
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
   int ListNames(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
-  int ReadAll(const std::string& path, std::string* out) override;
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override;
   int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
-  int SyncDirectory(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int SyncDirectory(const std::string& dir) override;
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
   int Canonical(const std::string& path, std::string* out) override;
 };
 
@@ -104,8 +131,8 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.ListNames(dir, out);
   }
   int Stat(const std::string& path, FileInfo* out) override { return inner_.Stat(path, out); }
-  int ReadAll(const std::string& path, std::string* out) override {
-    return inner_.ReadAll(path, out);
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override {
+    return inner_.ReadAll(path, out, limit);
   }
   int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override {
     return inner_.OpenRead(path, out);
@@ -117,9 +144,12 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.Rename(from, to);
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
-  int SyncDirectory(const std::string& dir) override { return inner_.SyncDirectory(dir); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
     return inner_.FreeBytes(dir, out);
+  }
+  int SyncDirectory(const std::string& dir) override { return inner_.SyncDirectory(dir); }
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override {
+    return inner_.Lock(path, wait, out);
   }
   int Canonical(const std::string& path, std::string* out) override {
     return inner_.Canonical(path, out);
@@ -134,26 +164,29 @@ class ForwardingFileSystem : public FileSystem {
 
 // Passes every operation to `inner`, counting the operations that change
 // the disk (Create, Append or AppendFrom, Sync, Close, Rename, Remove,
-// SyncDirectory), and fails the
-// fail_at-th of them (from 1; 0 never) with `error` (ENOSPC, EIO) without
-// passing it on. Reading operations are never failed.
+// SyncDirectory), and fails the fail_at-th of them (from 1; 0 never) with
+// `error` (ENOSPC, EIO) without passing it on. Reading operations and locks
+// are never failed. A disk that stops dead fails that change and every
+// later one: what is on it is what a crash at that step would leave.
 class FaultyFileSystem : public FileSystem {
  public:
-  FaultyFileSystem(FileSystem& inner, long fail_at, int error)
-      : inner_(inner), fail_at_(fail_at), error_(error) {}
+  enum class Fault { kOnce, kStopDead };
+  FaultyFileSystem(FileSystem& inner, long fail_at, int error, Fault fault = Fault::kOnce)
+      : inner_(inner), fail_at_(fail_at), error_(error), fault_(fault) {}
   long operations() const { return count_; }
   bool failed() const { return failed_; }
 
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
   int ListNames(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
-  int ReadAll(const std::string& path, std::string* out) override;
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override;
   int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
-  int SyncDirectory(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int SyncDirectory(const std::string& dir) override;
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
   int Canonical(const std::string& path, std::string* out) override;
 
   // Counts one operation; gives the error to return, or 0 to pass it on.
@@ -163,6 +196,7 @@ class FaultyFileSystem : public FileSystem {
   FileSystem& inner_;
   long fail_at_;
   int error_;
+  Fault fault_;
   long count_ = 0;
   bool failed_ = false;
 };

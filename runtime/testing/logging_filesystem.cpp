@@ -20,6 +20,7 @@ class LoggedFile : public WritableFile {
     log_.push_back({"sync", path_, ""});
     return inner_->Sync();
   }
+  int SetMode(std::uint32_t mode) override { return inner_->SetMode(mode); }
   int Close() override {
     log_.push_back({"close", path_, ""});
     return inner_->Close();
@@ -49,14 +50,14 @@ int LoggingFileSystem::Rename(const std::string& from, const std::string& to) {
   return inner().Rename(from, to);
 }
 
+int LoggingFileSystem::SyncDirectory(const std::string& dir) {
+  log_.push_back({"syncdir", dir, ""});
+  return inner().SyncDirectory(dir);
+}
+
 int LoggingFileSystem::Remove(const std::string& path) {
   log_.push_back({"remove", path, ""});
   return inner().Remove(path);
-}
-
-int LoggingFileSystem::SyncDirectory(const std::string& dir) {
-  log_.push_back({"sync-directory", dir, ""});
-  return inner().SyncDirectory(dir);
 }
 
 }  // namespace rt::testing

@@ -13,7 +13,7 @@
 namespace rt::testing {
 
 struct DiskOperation {
-  std::string kind;  // create, append, sync, close, rename, remove, sync-directory
+  std::string kind;  // create, append, sync, close, rename, remove, syncdir
   std::string path;  // the file it is on (for a rename, the source)
   std::string to;    // a rename's destination
   // "create PATH", "rename FROM -> TO".
