@@ -62,6 +62,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
     path_ = std::move(other.path_);
     target_ = std::move(other.target_);
     writer_ = std::move(other.writer_);
+    replaced_mode_ = other.replaced_mode_;
     cleanup_slot_ = other.cleanup_slot_;
     other.fs_ = nullptr;
     other.cleanup_slot_ = -1;
@@ -96,6 +97,7 @@ int TemporaryFile::Create(FileSystem& fs, const std::string& target) {
     writer_ = std::move(writer);
     cleanup_slot_ = RegisterTempFile(path_);
   }
+  replaced_mode_ = replaces ? old.mode : 0777;
   if (replaces) {
     // A file system that cannot hold the bits (a FAT stick) refuses them;
     // the contents matter more than the mode there.
@@ -113,6 +115,19 @@ int TemporaryFile::Write(std::string_view data) {
   if (!writer_) return EBADF;
   int error = writer_->Append(data);
   if (error == 0) error = writer_->Sync();
+  const int close_error = writer_->Close();
+  if (error == 0) error = close_error;
+  writer_.reset();
+  return error;
+}
+
+int TemporaryFile::WriteCopy(ReadableFile& source, const FileInfo& copied) {
+  if (!writer_) return EBADF;
+  int error = writer_->AppendFrom(source);
+  if (error == 0) {
+    writer_->KeepAttributes(copied.mode & replaced_mode_ & 0777, copied.mtime, copied.mtime_nsec);
+    error = writer_->Sync();
+  }
   const int close_error = writer_->Close();
   if (error == 0) error = close_error;
   writer_.reset();

@@ -10,6 +10,7 @@
 // counter: it starts with "." and is longer than 8.3, so no DOS name the
 // programs write is ever one, and IsTemporaryName tells it apart.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +18,9 @@
 namespace rt {
 
 class FileSystem;
+class ReadableFile;
 class WritableFile;
+struct FileInfo;
 
 // Whether `name` (a last path component) is a temporary's name.
 bool IsTemporaryName(std::string_view name);
@@ -40,6 +43,12 @@ class TemporaryFile {
   int Create(FileSystem& fs, const std::string& target);
   // Writes the whole contents, flushes them to stable storage and closes.
   int Write(std::string_view data);
+  // The same for a copy: writes the rest of `source` in chunks of constant
+  // memory, gives the temporary the modification time of the file it copies
+  // (`copied`) and its permission bits, narrowed to those of the file it
+  // replaces (a copy is never open to more users than either); flushes and
+  // closes.
+  int WriteCopy(ReadableFile& source, const FileInfo& copied);
   // Renames the written temporary over its target.
   int Rename();
   // Removes the temporary (nothing when there is none).
@@ -58,6 +67,7 @@ class TemporaryFile {
   FileSystem* fs_ = nullptr;  // null: no temporary on disk in our charge
   std::string path_, target_;
   std::unique_ptr<WritableFile> writer_;
+  std::uint32_t replaced_mode_ = 0777;  // the bits of the file replaced; all for a new one
   int cleanup_slot_ = -1;
 };
 

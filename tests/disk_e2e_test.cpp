@@ -478,11 +478,11 @@ TEST(DiskLoadEndToEnd, HostileAnswersChangeNothing) {
 TEST(DiskLoadEndToEnd, AKilledCopysTemporaryIsNeverRestoredAndFormatRemovesIt) {
   Scratch s;
   Write(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
-  Write(s.backup() / ".zelmora-copy-4242-7", "SMITH,JO");
+  Write(s.backup() / ".12345678.9.tmp-4242-7", "SMITH,JO");
   Result r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.Shows("1 file(s) copied")) << r.out;
-  EXPECT_FALSE(r.Shows("ZELMORA-COPY"));
+  EXPECT_FALSE(r.Shows("TMP-4242"));
   EXPECT_EQ(Files(s.compact())["12345678.9"], "SMITH,JOHN\r\n11\r\n");
   EXPECT_EQ(Files(s.compact()).size(), 3u);
   // DISKSAVE's listing does not show it either; a format takes it away.

@@ -1,14 +1,12 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 
-#include "runtime/cleanup.h"
 #include "runtime/command/shell_commands.h"
 #include "runtime/command/wildcard.h"
 #include "runtime/screen.h"
+#include "runtime/temporary_file.h"
 
 namespace rt {
 
@@ -16,48 +14,17 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-// Copies one file: its bytes are written, in chunks of constant memory,
-// under a temporary name beside the destination, flushed to stable storage
-// and closed, and only then renamed over the destination, so the
-// destination is either its old self or the whole new copy. On a failure
-// the temporary is removed again; while it exists it is registered, so a
-// signal removes it too. The copy keeps the source's modification time; its
-// permission bits are those of the source, narrowed to those of the file it
-// replaces, so a copy is never open to more users than either.
-int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& dir,
-             const std::string& destination) {
+// Copies one file through a temporary beside the destination (see
+// temporary_file.h): the destination is either its old self or the whole
+// new copy, which keeps the source's modification time and is never open to
+// more users than the source or the file it replaces.
+int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& destination) {
   std::unique_ptr<ReadableFile> in;
-  int error = fs.OpenRead(source.host, &in);
-  if (error != 0) return error;
-  std::uint32_t mode = source.info.mode & 0777;
-  FileInfo replaced;
-  if (fs.Stat(destination, &replaced) == 0 && !replaced.is_directory) mode &= replaced.mode;
-  static unsigned counter = 0;
-  std::string temp;
-  std::unique_ptr<WritableFile> file;
-  int slot = -1;
-  {
-    // No signal between the creation and the registration, or the
-    // temporary would outlive the process.
-    DeferredSignals deferred;
-    error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-      temp = dir + "/" + kCopyTemporaryPrefix + std::to_string(getpid()) + "-" +
-             std::to_string(++counter);
-      error = fs.Create(temp, &file);
-    }
-    if (error != 0) return error;
-    slot = RegisterTempFile(temp);
-  }
-  error = file->AppendFrom(*in);
-  if (error == 0) file->KeepAttributes(mode, source.info.mtime, source.info.mtime_nsec);
-  if (error == 0) error = file->Sync();
-  const int closed = file->Close();
-  if (error == 0) error = closed;
-  if (error == 0) error = fs.Rename(temp, destination);
-  if (error != 0) fs.Remove(temp);
-  ReleaseTempFile(slot);
-  return error;
+  if (const int error = fs.OpenRead(source.host, &in); error != 0) return error;
+  TemporaryFile temp;
+  if (const int error = temp.Create(fs, destination); error != 0) return error;
+  if (const int error = temp.WriteCopy(*in, source.info); error != 0) return error;
+  return temp.Rename();
 }
 
 // Where each file lands: the name a copy gives it in the destination, found
@@ -146,7 +113,7 @@ Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copi
       outcome = Outcome::kFailed;
       break;
     }
-    const int error = CopyFile(context.fs, file, destination.dir_host, targets[i]);
+    const int error = CopyFile(context.fs, file, targets[i]);
     if (error == ENOSPC || error == EDQUOT) {
       screen.PrintLine("Insufficient disk space");
       outcome = Outcome::kFailed;

@@ -301,7 +301,7 @@ TEST(DosShell, FormatErasesOnlyWhatADosDiskCouldHold) {
   Shell shell("\n");
   shell.t().WriteFile("backup/12345678.9", "old");
   shell.t().WriteFile("backup/notes.txt", "old");
-  shell.t().WriteFile("backup/.zelmora-copy-999-1", "half a copy");
+  shell.t().WriteFile("backup/.12345678.9.tmp-999-1", "half a copy");
   shell.t().WriteFile("backup/.profile", "the user's");
   shell.t().WriteFile("backup/longername.text", "the user's");
   shell.t().WriteFile("backup/two words.txt", "the user's");
@@ -476,17 +476,17 @@ TEST(DosShell, ANameThatIsADirectoryIsRefusedByCopyAndErase) {
 TEST(DosShell, TemporariesOfAKilledCopyAreInvisible) {
   Shell shell;
   shell.t().WriteFile("backup/12345678.9", "backup");
-  shell.t().WriteFile("backup/.zelmora-copy-999-1", "half a cop");
+  shell.t().WriteFile("backup/.12345678.9.tmp-999-1", "half a cop");
   shell.t().WriteFile("backup/.DS_Store", "host's");
   EXPECT_EQ(shell.Run({"dir", "A:\\*.*"}), Outcome::kDone);
-  EXPECT_EQ(shell.Screen().find("ZELMORA"), std::string::npos) << shell.Screen();
+  EXPECT_EQ(shell.Screen().find("TMP-999"), std::string::npos) << shell.Screen();
   EXPECT_EQ(shell.Screen().find("DS_STORE"), std::string::npos) << shell.Screen();
   EXPECT_TRUE(Shows(shell.Screen(), "        1 File(s) ") ||
               shell.Screen().find("\n        1 File(s) ") != std::string::npos)
       << shell.Screen();
   EXPECT_EQ(shell.Run({"copy", "A:*.*", "C:morvadex\\compact\\*.*"}), Outcome::kDone);
-  EXPECT_EQ(shell.Run({"copy", "A:?zelmora*.*", "C:morvadex\\compact\\*.*"}), Outcome::kFailed);
-  EXPECT_EQ(shell.Run({"copy", "A:.zelmora-copy-999-1", "C:morvadex\\compact\\x"}),
+  EXPECT_EQ(shell.Run({"copy", "A:*.tmp-999-1", "C:morvadex\\compact\\*.*"}), Outcome::kFailed);
+  EXPECT_EQ(shell.Run({"copy", "A:.12345678.9.tmp-999-1", "C:morvadex\\compact\\x"}),
             Outcome::kFailed);
   EXPECT_TRUE(Shows(shell.Screen(), "Invalid filename")) << shell.Screen();
   for (const std::string& path : shell.All()) {
@@ -625,7 +625,7 @@ TEST(DosShell, RunsWhollyOnAFileSystemInMemory) {
   MemoryFileSystem memory;
   memory.AddFile("/suite/drives.cfg", "A: ../disk\nD: morvadex/.\n");
   memory.AddFile("/suite/morvadex/compact/12345678.9", "day one\n");
-  memory.AddFile("/suite/morvadex/compact/.zelmora-copy-1-1", "half");
+  memory.AddFile("/suite/morvadex/compact/.12345678.9.tmp-1-1", "half");
   memory.AddFile("/disk/old.1", "old");
   memory.AddFile("/disk/.profile", "the user's");
   memory.AddFile("/secret", "keep");
@@ -645,7 +645,7 @@ TEST(DosShell, RunsWhollyOnAFileSystemInMemory) {
       {"/disk/12345678.9", "day one\n"},
       {"/secret", "keep"},
       {"/suite/drives.cfg", "A: ../disk\nD: morvadex/.\n"},
-      {"/suite/morvadex/compact/.zelmora-copy-1-1", "half"},
+      {"/suite/morvadex/compact/.12345678.9.tmp-1-1", "half"},
       {"/suite/morvadex/compact/12345678.9", "day one\n"},
   };
   EXPECT_EQ(memory.Files(), expected) << screen.Text();

@@ -1,6 +1,7 @@
 #include "runtime/command/shell_commands.h"
 #include "runtime/keyboard.h"
 #include "runtime/screen.h"
+#include "runtime/temporary_file.h"
 
 namespace rt {
 
@@ -44,7 +45,7 @@ Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
   int kept = 0;
   for (const FileInfo& entry : entries) {
     const bool disk_file = !entry.is_directory && !entry.is_special &&
-                           (IsDosFileName(entry.name) || entry.name.starts_with(kCopyTemporaryPrefix));
+                           (IsDosFileName(entry.name) || IsTemporaryName(entry.name));
     // A symbolic link is erased as the link itself; what it points to stays.
     if (!disk_file) {
       ++kept;

@@ -94,8 +94,6 @@ std::string DosErrorText(int error) {
   return cause;
 }
 
-const char kCopyTemporaryPrefix[] = ".zelmora-copy-";
-
 bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& folder) {
   const std::string real = ResolvedPath(fs, path);
   return !real.empty() && Within(real, folder);

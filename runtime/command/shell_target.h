@@ -115,9 +115,6 @@ class NameIndex {
 // control byte or one of "*?./\:<>|\"+;,=[]", and not beginning with ".".
 bool IsDosFileName(std::string_view name);
 
-// The prefix of the temporaries a copy writes beside its destination.
-extern const char kCopyTemporaryPrefix[];
-
 // The DOS message for a failing file operation.
 std::string DosErrorText(int error);
 
