@@ -249,13 +249,12 @@ int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFi
     error = EISDIR;
   } else if (!S_ISREG(st.st_mode)) {
     error = kNotAFile;
-  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    error = errno;
   }
   if (error != 0) {
     ::close(fd);
     return error;
   }
+  // O_NONBLOCK changes nothing for a regular file: it may stay.
   *out = std::make_unique<RealReadableFile>(fd);
   return 0;
 }
