@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "runtime/memory_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {
@@ -193,6 +196,63 @@ TEST_F(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {
   EXPECT_EQ(t_.ReadFile("f"), "");
   std::string data;
   EXPECT_EQ(dead.ReadAll(Path("f"), &data), 0);  // reading is never failed
+}
+
+// The names and kinds a directory tells, without looking at each entry:
+// links are followed for their kind and marked.
+TEST_F(FileSystemTest, ListsNamesAndKindsAlone) {
+  t_.WriteFile("file", "12");
+  t_.MakeDir("dir");
+  ASSERT_EQ(symlink(Path("dir").c_str(), Path("to-dir").c_str()), 0);
+  ASSERT_EQ(symlink(Path("none").c_str(), Path("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  std::vector<FileInfo> entries;
+  ASSERT_EQ(fs_.ListNames(t_.dir(), &entries), 0);
+  struct Kind {
+    std::string name;
+    bool directory, special, link;
+  };
+  std::vector<Kind> kinds;
+  for (const FileInfo& e : entries) kinds.push_back({e.name, e.is_directory, e.is_special, e.is_link});
+  const std::vector<Kind> expected = {{"dangling", false, false, true}, {"dir", true, false, false},
+                                      {"file", false, false, false},    {"pipe", false, true, false},
+                                      {"to-dir", true, false, true}};
+  ASSERT_EQ(kinds.size(), expected.size());
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(kinds[i].name, expected[i].name);
+    EXPECT_EQ(kinds[i].directory, expected[i].directory) << kinds[i].name;
+    EXPECT_EQ(kinds[i].special, expected[i].special) << kinds[i].name;
+    EXPECT_EQ(kinds[i].link, expected[i].link) << kinds[i].name;
+  }
+}
+
+// A file appended from a reader holds the reader's bytes, whether the kernel
+// copies them (two files of the disk) or a buffer does (a reader of another
+// kind); a pipe is not opened for reading and never waited on.
+TEST_F(FileSystemTest, AppendsFromAReaderOnTheDiskAndFromElsewhere) {
+  std::string big;
+  for (int i = 0; big.size() < 300 * 1024; ++i) big += std::to_string(i) + ",";
+  t_.WriteFile("source", big);
+  MemoryFileSystem memory;
+  memory.AddFile("/elsewhere", big);
+  for (const bool on_disk : {true, false}) {
+    SCOPED_TRACE(on_disk ? "disk" : "memory");
+    std::unique_ptr<ReadableFile> in;
+    ASSERT_EQ(on_disk ? fs_.OpenRead(Path("source"), &in) : memory.OpenRead("/elsewhere", &in), 0);
+    std::unique_ptr<WritableFile> out;
+    const std::string copy = on_disk ? "copy-disk" : "copy-memory";
+    ASSERT_EQ(fs_.Create(Path(copy), &out), 0);
+    EXPECT_EQ(out->Append("head:"), 0);
+    EXPECT_EQ(out->AppendFrom(*in), 0);
+    EXPECT_EQ(out->Close(), 0);
+    EXPECT_EQ(t_.ReadFile(copy), "head:" + big);
+  }
+  std::unique_ptr<ReadableFile> in;
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(fs_.OpenRead(Path("pipe"), &in), kNotAFile);
+  t_.MakeDir("dir");
+  EXPECT_EQ(fs_.OpenRead(Path("dir"), &in), EISDIR);
+  EXPECT_EQ(fs_.OpenRead(Path("none"), &in), ENOENT);
 }
 
 }  // namespace

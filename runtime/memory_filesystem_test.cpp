@@ -100,5 +100,30 @@ TEST(MemoryFileSystem, ModesAndSizeLimits) {
   EXPECT_EQ(fs.SyncDirectory("/d/f"), ENOTDIR);
 }
 
+// A reader keeps what the file held when it was opened, as an open
+// descriptor keeps a replaced file; paths resolve by name.
+TEST(MemoryFileSystem, ReadersAndCanonicalPaths) {
+  MemoryFileSystem fs;
+  fs.AddFile("/d/f", "first");
+  std::unique_ptr<ReadableFile> in;
+  ASSERT_EQ(fs.OpenRead("/d/f", &in), 0);
+  fs.AddFile("/d/f", "second");
+  char buffer[16];
+  std::size_t got = 0;
+  ASSERT_EQ(in->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "first");
+  ASSERT_EQ(in->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(fs.OpenRead("/d", &in), EISDIR);
+
+  std::string path;
+  ASSERT_EQ(fs.Canonical("/d/./../d/f", &path), 0);
+  EXPECT_EQ(path, "/d/f");
+  ASSERT_EQ(fs.Canonical("/d/..", &path), 0);
+  EXPECT_EQ(path, "/");
+  EXPECT_EQ(fs.Canonical("/d/none", &path), ENOENT);
+  EXPECT_EQ(fs.Canonical("/d/f/x", &path), ENOTDIR);
+}
+
 }  // namespace
 }  // namespace rt
