@@ -34,8 +34,10 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 // The real environment: the current directory, a Terminal when standard
 // output is a tty (else the screen log on standard output), terminal keys
 // when both are ttys (else scripted lines), the real file system.
-// Handles --help and --version (exit 0) and refuses any other argument with
-// the usage on standard error (exit 2).
+// Answers --help and --version (exit 0) and refuses any other argument
+// (exit 2) as AnswerCommandLine does. A failed write to standard output (the
+// help, the version, the screen log) makes a run that did not fail
+// otherwise end with status 1 and a message on standard error.
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body);
 

@@ -1,0 +1,193 @@
+// The command line of every installed program, through the real
+// executables: what each argument list prints on standard output and
+// standard error and the exit status, and a standard output that cannot be
+// written (/dev/full) for the help, the version and a whole screen log.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch directory, removed at the end.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "zelmora-cli-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// Runs `program` with `arguments` in `cwd`, standard input from /dev/null,
+// standard output into `out_path` (a file of the scratch directory unless
+// given, e.g. /dev/full), standard error into a file.
+Result Start(const std::string& program, const std::vector<std::string>& arguments,
+           const fs::path& cwd, const Scratch& scratch, const std::string& out_path = "") {
+  const fs::path out_file = out_path.empty() ? scratch.dir() / "stdout" : fs::path(out_path);
+  const fs::path err_file = scratch.dir() / "stderr";
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(cwd.c_str()) != 0) {
+      _exit(127);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  Result result;
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (out_path.empty()) result.out = Read(out_file);
+  result.err = Read(err_file);
+  return result;
+}
+
+// The programs under test: "path:path:..." from the build.
+std::vector<std::string> Programs() {
+  std::vector<std::string> programs;
+  std::istringstream paths(ZELMORA_PROGRAM_PATHS);
+  for (std::string path; std::getline(paths, path, ':');) {
+    if (!path.empty()) programs.push_back(path);
+  }
+  return programs;
+}
+
+std::string NameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+// The tables below run over this list: an empty one would pass them all.
+TEST(CommandLine, TheProgramsAreThere) {
+  const std::vector<std::string> programs = Programs();
+  ASSERT_FALSE(programs.empty());
+  for (const std::string& program : programs) EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
+}
+
+TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
+  enum Shows { kHelp, kVersion, kRefusal };
+  struct Case {
+    std::vector<std::string> arguments;
+    Shows shows;
+    std::string complaint;  // the first line on standard error, after "<name>: "
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, kHelp, ""},
+      {{"--he"}, kHelp, ""},
+      {{"--help", "--version"}, kHelp, ""},
+      {{"--version"}, kVersion, ""},
+      {{"--version", "--help"}, kVersion, ""},
+      {{"stray", "--help"}, kHelp, ""},
+      {{"--bogus"}, kRefusal, "unrecognized option '--bogus'"},
+      {{"--bogus", "--help"}, kRefusal, "unrecognized option '--bogus'"},
+      {{"-h"}, kRefusal, "invalid option -- 'h'"},
+      {{"--help=1"}, kRefusal, "option '--help' doesn't allow an argument"},
+      {{"stray"}, kRefusal, "extra operand 'stray'"},
+      {{"--", "--help"}, kRefusal, "extra operand '--help'"},
+  };
+  Scratch scratch;
+  for (const std::string& program : Programs()) {
+    const std::string name = NameOf(program);
+    for (const Case& c : cases) {
+      std::string shown = name;
+      for (const std::string& argument : c.arguments) shown += " " + argument;
+      SCOPED_TRACE(shown);
+      const Result result = Start(program, c.arguments, scratch.dir(), scratch);
+      switch (c.shows) {
+        case kHelp:
+          EXPECT_EQ(result.status, 0);
+          EXPECT_TRUE(StartsWith(result.out, "Usage: " + name)) << result.out;
+          EXPECT_NE(result.out.find("  --version  "), std::string::npos) << result.out;
+          EXPECT_EQ(result.err, "");
+          break;
+        case kVersion:
+          EXPECT_EQ(result.status, 0);
+          EXPECT_TRUE(StartsWith(result.out, name + " (zelmora) ")) << result.out;
+          EXPECT_EQ(result.err, "");
+          break;
+        case kRefusal:
+          EXPECT_EQ(result.status, 2);
+          EXPECT_EQ(result.out, "");
+          EXPECT_EQ(result.err, name + ": " + c.complaint + "\nTry '" + name +
+                                    " --help' for more information.\n");
+          break;
+      }
+    }
+  }
+}
+
+TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
+  Scratch scratch;
+  for (const std::string& program : Programs()) {
+    for (const std::string option : {"--help", "--version"}) {
+      const std::string name = NameOf(program);
+      SCOPED_TRACE(name + " " + option + " >/dev/full");
+      const Result result = Start(program, {option}, scratch.dir(), scratch, "/dev/full");
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err,
+                name + ": cannot write to standard output: disk full\n");
+    }
+  }
+}
+
+// The screen log of a whole analysis going to a full disk: the run is
+// reported as failed, and the results, which are on another disk, are
+// written all the same.
+TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
+  std::string dietscan;
+  for (const std::string& program : Programs()) {
+    if (NameOf(program) == "dietscan") dietscan = program;
+  }
+  ASSERT_FALSE(dietscan.empty());
+  Scratch scratch;
+  const fs::path suite = scratch.dir() / "suite";
+  fs::copy(SAMPLE_SUITE, suite, fs::copy_options::recursive);
+  const Result result = Start(dietscan, {}, suite, scratch, "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "dietscan: cannot write to standard output: disk full\n");
+  for (const char letter : {'H', 'L', 'M', 'N'}) {
+    const fs::path file = suite / "MORVADEX" / (std::string("12345678.9") + letter);
+    EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 0u) << file;
+  }
+}
+
+}  // namespace
