@@ -75,7 +75,9 @@ set(CPACK_PACKAGE_NAME zelmora)
 set(CPACK_PACKAGE_VENDOR "ZELMORA developers")
 set(CPACK_PACKAGE_CONTACT "${ZELMORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diet analysis, backup and restore of a personal health suite")
-set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/packaging/description.txt)
+# Read here rather than named as CPACK_PACKAGE_DESCRIPTION_FILE, which CPack
+# would escape as XML ("'" becoming "&apos;").
+file(READ ${PROJECT_SOURCE_DIR}/packaging/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
