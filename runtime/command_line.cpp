@@ -1,5 +1,6 @@
 #include "runtime/command_line.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,6 +45,17 @@ CommandLine LongOptionOf(std::string_view argument) {
     return Refusal("option '--" + std::string(found->name) + "' doesn't allow an argument");
   }
   return {found->action, {}};
+}
+
+// A closed descriptor 0, 1 or 2 gets /dev/null.
+int ReserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    // open gives the lowest free descriptor: `fd` itself.
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+  return STDOUT_FILENO;
 }
 
 constexpr char kOptionList[] =
@@ -143,7 +155,8 @@ int OutputStatus(DescriptorBuffer& buffer, const std::string& program, std::ostr
   return 1;
 }
 
-StandardOutput::StandardOutput() : buffer_(STDOUT_FILENO), previous_(std::cout.rdbuf(&buffer_)) {}
+StandardOutput::StandardOutput()
+    : buffer_(ReserveStandardDescriptors()), previous_(std::cout.rdbuf(&buffer_)) {}
 
 StandardOutput::~StandardOutput() {
   std::cout.flush();

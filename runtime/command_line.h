@@ -64,6 +64,10 @@ class DescriptorBuffer : public std::streambuf {
 // writes through a DescriptorBuffer on descriptor 1.
 class StandardOutput {
  public:
+  // Also gives each of the descriptors 0, 1 and 2 that the program was
+  // started without /dev/null (1 opened for reading, so that every write to
+  // it fails and is reported): no file the program opens later can take
+  // their place and receive the screen log.
   StandardOutput();
   ~StandardOutput();  // flushes and gives std::cout its own buffer back
   StandardOutput(const StandardOutput&) = delete;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -140,6 +141,25 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
   ASSERT_GE(n, 0);
   read_back.resize(static_cast<size_t>(n));
   EXPECT_EQ(read_back, text);
+}
+
+// Started with standard output closed, a program that opens a file must
+// not get descriptor 1 for it, or the screen log would be written into the
+// file; what it writes fails and is reported.
+TEST(StandardOutput, AClosedStandardOutputIsNotTakenByAFile) {
+  EXPECT_EXIT(
+      {
+        ::close(STDOUT_FILENO);
+        StandardOutput output;
+        const int file = ::open("/dev/null", O_WRONLY);
+        std::cout << "a frame\n";
+        std::ostringstream err;
+        const int status = output.Finish("dietscan", err, 0);
+        const bool ok = file > STDERR_FILENO && status == 1 &&
+                        err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
+        ::_exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OutputStatus, AFailedWriteTurnsSuccessIntoFailure) {

@@ -50,7 +50,7 @@ class Scratch {
 
 // Runs `program` with `arguments` in `cwd`, standard input from /dev/null,
 // standard output into `out_path` (a file of the scratch directory unless
-// given, e.g. /dev/full), standard error into a file.
+// given, e.g. /dev/full; closed for "-"), standard error into a file.
 Result Start(const std::string& program, const std::vector<std::string>& arguments,
            const fs::path& cwd, const Scratch& scratch, const std::string& out_path = "") {
   const fs::path out_file = out_path.empty() ? scratch.dir() / "stdout" : fs::path(out_path);
@@ -62,11 +62,15 @@ Result Start(const std::string& program, const std::vector<std::string>& argumen
   const pid_t child = fork();
   if (child == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(cwd.c_str()) != 0) {
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
       _exit(127);
+    }
+    if (out_path == "-") {
+      close(1);
+    } else {
+      const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, 1) < 0) _exit(127);
     }
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -169,24 +173,37 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
   }
 }
 
-// The screen log of a whole analysis going to a full disk: the run is
-// reported as failed, and the results, which are on another disk, are
-// written all the same.
+// The screen log of a whole analysis going to a full disk, or to a closed
+// standard output: the run is reported as failed, and the results, which
+// are on another disk, are written all the same, exactly as with the log
+// written.
 TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
   std::string dietscan;
   for (const std::string& program : Programs()) {
     if (NameOf(program) == "dietscan") dietscan = program;
   }
   ASSERT_FALSE(dietscan.empty());
+  const std::string results[] = {"12345678.9H", "12345678.9L", "12345678.9M", "12345678.9N"};
   Scratch scratch;
-  const fs::path suite = scratch.dir() / "suite";
-  fs::copy(SAMPLE_SUITE, suite, fs::copy_options::recursive);
-  const Result result = Start(dietscan, {}, suite, scratch, "/dev/full");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "dietscan: cannot write to standard output: disk full\n");
-  for (const char letter : {'H', 'L', 'M', 'N'}) {
-    const fs::path file = suite / "MORVADEX" / (std::string("12345678.9") + letter);
-    EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 0u) << file;
+  const fs::path logged = scratch.dir() / "logged";
+  fs::copy(SAMPLE_SUITE, logged, fs::copy_options::recursive);
+  ASSERT_EQ(Start(dietscan, {}, logged, scratch).status, 0);
+
+  struct Case {
+    std::string out_path;
+    std::string cause;
+  };
+  for (const Case& c : {Case{"/dev/full", "disk full"}, Case{"-", "Bad file descriptor"}}) {
+    SCOPED_TRACE(c.out_path);
+    const fs::path suite = scratch.dir() / "suite";
+    fs::remove_all(suite);
+    fs::copy(SAMPLE_SUITE, suite, fs::copy_options::recursive);
+    const Result result = Start(dietscan, {}, suite, scratch, c.out_path);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "dietscan: cannot write to standard output: " + c.cause + "\n");
+    for (const std::string& name : results) {
+      EXPECT_EQ(Read(suite / "MORVADEX" / name), Read(logged / "MORVADEX" / name)) << name;
+    }
   }
 }
 
