@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
 #include "runtime/files.h"
@@ -112,8 +111,7 @@ struct Outcome {
 };
 
 // One run of the program on a fresh suite whose disk fails its fail_at-th
-// change with `error`. The files and the command interpreter live only for
-// the run, as in the program's main, so what is left once they are gone is
+// change with `error`. The files live only for the run, as in the program's main, so what is left once they are gone is
 // what the user finds.
 Outcome RunOnFailingDisk(unsigned present, long fail_at, int error) {
   rt::RealFileSystem real;
@@ -124,9 +122,8 @@ Outcome RunOnFailingDisk(unsigned present, long fail_at, int error) {
   Outcome outcome;
   {
     rt::Files files(logged, t.dir());
-    rt::DosShell shell(t.screen(), t.keyboard(), logged, t.dir());
     rt::NoPacer pacer;
-    rt::Runtime runtime{t.screen(), t.keyboard(), logged, files, pacer, shell, t.dir()};
+    rt::Runtime runtime{t.screen(), t.keyboard(), logged, files, pacer, t.dir()};
     std::ostringstream err;
     outcome.status =
         rt::RunProgram(runtime, err, "dietscan", [](rt::Runtime& r) { DietScan(r).Run(); });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dietscan/test_fixtures.h"
 #include "runtime/filesystem.h"
 #include "runtime/screen.h"
 #include "runtime/testing/test_runtime.h"
@@ -20,35 +21,11 @@ using rt::testing::TestRuntime;
 
 // ---------------------------------------------------------------- fixtures
 
-std::string PadRight(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-std::string PadLeft(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-// A DietEntry: description (1-60), code (61-63, right-aligned, 64-80 blank),
-// amount (81-100), and the measure with which the record ends.
-std::string Entry(const std::string& description, const std::string& code,
-                  const std::string& amount, const std::string& measure) {
-  return PadRight(description, 60) + PadRight(PadLeft(code, 3), 20) + PadRight(amount, 20) +
-         measure;
-}
-
-// A full FoodRecord of 228 columns. `fields`: FoodFields index (0 weight,
-// 1 water, 2 food energy, ... 6 crude fiber, ... 27 alcohol) to its text.
-std::string Record(const std::string& name, const std::string& new_number,
-                   const std::map<int, std::string>& fields) {
-  std::string record = PadRight(name, 35) + " " + PadRight("1 serving", 12) + " " +
-                       PadLeft("1", 5) + " " + PadLeft(new_number, 5);
-  for (int i = 0; i < kFoodFieldCount; ++i) {
-    const auto it = fields.find(i);
-    record += " " + PadLeft(it == fields.end() ? "" : it->second, 5);
-  }
-  return record;
-}
+using testing::Entry;
+using testing::PadLeft;
+using testing::PadRight;
+using testing::Placed;
+using testing::Record;
 
 struct Day {
   std::array<std::string, 6> counts;  // as written in the F file
@@ -86,13 +63,10 @@ class Suite {
     t_->WriteFile("aNEW#/" + block + "/" + code, record + "\r\n");
   }
 
-  // Runs the program; the program object stays for inspection.
-  int Run(DietScan::RatioTable ratios = DietScan::RatioTable(kServingWeightTable)) {
-    scan_ = std::make_unique<DietScan>(t_->runtime(), ratios);
-    return t_->Run([this](rt::Runtime&) { scan_->Run(); });
+  int Run() {
+    return t_->Run([](rt::Runtime& runtime) { DietScan(runtime).Run(); });
   }
 
-  const DietScan& scan() const { return *scan_; }
   TestRuntime& t() { return *t_; }
   std::vector<std::string> Lines(const std::string& relative) const {
     std::vector<std::string> lines;
@@ -130,7 +104,6 @@ class Suite {
 
  private:
   std::unique_ptr<TestRuntime> t_;
-  std::unique_ptr<DietScan> scan_;
 };
 
 // Columns `from` to `to` (from 1) of row `row` (from 1) of a frame.
@@ -138,24 +111,6 @@ std::string Cols(const std::vector<std::string>& frame, int row, int from, int t
   if (row > static_cast<int>(frame.size())) return "";
   const std::string line = PadRight(frame[row - 1], 80);
   return line.substr(from - 1, to - from + 1);
-}
-
-// A screen row of texts placed at their columns, without trailing blanks.
-std::string Placed(const std::vector<std::pair<int, std::string>>& items) {
-  std::string row(80, ' ');
-  for (const auto& [column, text] : items) row.replace(column - 1, text.size(), text);
-  return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
-// A table whose VolumeRatio for new number n is n itself, so the ratio
-// shows which entry a lookup found.
-const std::array<float, kServingWeightCount>& NumberedRatios() {
-  static const auto table = [] {
-    std::array<float, kServingWeightCount> t{};
-    for (int i = 0; i < kServingWeightCount; ++i) t[i] = static_cast<float>(i + 1);
-    return t;
-  }();
-  return table;
 }
 
 // -------------------------------------------------------------- whole runs
@@ -170,20 +125,20 @@ TEST(DietScanRun, TypicalRunOfTwoDays) {
                {{"0", "0", "0", "0", "0", "0"}, {}}});
   ASSERT_EQ(s.Run(), 0) << s.t().err();
 
-  const DietScan& d = s.scan();
-  EXPECT_EQ(d.user_file_stem(), "MORVADEX\\12345678.9");
-  EXPECT_EQ(d.accu()[CALO][1][1], " 112.5");  // 1.125 servings of 100 kcal
-  EXPECT_EQ(d.accu()[WATE][1][1], " 2.25");
-  EXPECT_EQ(d.accu()[CALO][1][2], " 150");  // ratio 0: one serving
-  EXPECT_FLOAT_EQ(d.mavg()[CALO][1], 56.25f);
-  EXPECT_FLOAT_EQ(d.mavg()[CALO][2], 75.0f);
-  EXPECT_FLOAT_EQ(d.davg()[CALO], 131.25f);
-  EXPECT_FLOAT_EQ(d.dtot()[CALO][1], 262.5f);
-  EXPECT_FLOAT_EQ(d.dtot()[CALO][2], 0.0f);
-
-  EXPECT_EQ(s.Lines("MORVADEX/12345678.9H").size(), 156u);
-  EXPECT_EQ(s.Lines("MORVADEX/12345678.9L").size(), 26u);
-  EXPECT_EQ(s.Lines("MORVADEX/12345678.9M").size(), 52u);
+  // Breakfast: 1.125 servings of 100 kcal and 2 g of water; lunch, ratio
+  // 0: one serving of 150 kcal. Averaged over 2 days.
+  const auto h = s.Lines("MORVADEX/12345678.9H");
+  ASSERT_EQ(h.size(), 156u);
+  EXPECT_EQ(h[CALO], " 56.25");
+  EXPECT_EQ(h[WATE], " 1.125");
+  EXPECT_EQ(h[26 + CALO], " 75");
+  const auto l = s.Lines("MORVADEX/12345678.9L");
+  ASSERT_EQ(l.size(), 26u);
+  EXPECT_EQ(l[CALO], " 131.25");
+  const auto m = s.Lines("MORVADEX/12345678.9M");
+  ASSERT_EQ(m.size(), 52u);
+  EXPECT_EQ(m[CALO], " 262.5");
+  EXPECT_EQ(m[26 + CALO], " 0");
   EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 2"});
 
   // The first entry is listed on row 2 under the headings, then its food
@@ -232,7 +187,6 @@ TEST(DietScanStart, UserNumberTexts) {
     const int status = s.Run();
     if (c.passes) {
       EXPECT_EQ(status, 0) << s.t().err();
-      EXPECT_EQ(s.scan().user_file_stem(), c.stem);
       EXPECT_TRUE(s.t().Exists(c.host_stem + "N"));
     } else {
       // No diet file exists: a status of 2, not a failing open, shows that
@@ -288,6 +242,15 @@ TEST(DietScanRecords, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
        "The diet record holds 11 days, more than 10.  The program is aborted."},
       {"1", {"1", "16", "0", "0", "0", "0"},
        "Day 1 holds 16 entries at LUNCH, more than 15.  The program is aborted."},
+      // The largest single and counts infinite as a single.
+      {"3.4E38", {"0", "0", "0", "0", "0", "0"},
+       "The diet record holds 3.4E+38 days, more than 10.  The program is aborted."},
+      {"1E39", {"0", "0", "0", "0", "0", "0"},
+       "The diet record holds more than 10 days.  The program is aborted."},
+      {"1", {"0", "0", "0", "0", "0", "1E39"},
+       "Day 1 holds more than 15 entries at EVESNK.  The program is aborted."},
+      {"1", {"1E400", "0", "0", "0", "0", "0"},
+       "Day 1 holds more than 15 entries at BFST.  The program is aborted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -307,29 +270,6 @@ TEST(DietScanRecords, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
   }
 }
 
-TEST(DietScanRecords, FractionalCountsAndAnEmptyMiddleMeal) {
-  Suite s;
-  s.Food("50", "1", Record("A", "1", {{2, "10"}}));
-  s.Food("50", "2", Record("B", "1", {{2, "20"}}));
-  // 2.5 breakfast entries read two; lunch has none; supper follows directly.
-  // Extra fields at the end are never read.
-  s.Diet("2.5", {{{"2.5", "0", "1", "0", "0", "0"},
-                  {Entry("A", "1", "1", "a standard serving"), Entry("A", "1", "1", "a cup"),
-                   Entry("B", "2", "1", "a cup"), "not read"}},
-                 {{"0", "0", "0", "0", "0", "1"}, {Entry("B", "2", "2", "a cup")}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  const DietScan& d = s.scan();
-  EXPECT_EQ(d.accu()[CALO][1][1], " 20");
-  EXPECT_EQ(d.accu()[CALO][1][2], "");
-  EXPECT_EQ(d.accu()[CALO][1][3], " 20");
-  EXPECT_EQ(d.accu()[CALO][2][6], " 40");
-  EXPECT_EQ(d.diet_entry_table()[1][1][3], "");
-  EXPECT_FLOAT_EQ(d.mavg()[CALO][1], 8.0f);  // 20 over 2.5 days
-  EXPECT_FLOAT_EQ(d.mavg()[CALO][6], 16.0f);
-  EXPECT_EQ(s.Lines("MORVADEX/12345678.9M").size(), 52u);
-  EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 2.5"});
-}
-
 TEST(DietScanRecords, DayTenReadsItsOwnFiles) {
   Suite s;
   s.Food("50", "1", Record("ONE", "1", {{2, "1"}}));
@@ -339,12 +279,13 @@ TEST(DietScanRecords, DayTenReadsItsOwnFiles) {
                 {Entry("TEN", "10", "1", ""), Entry("TEN", "10", "1", "")}};
   s.Diet("10", days);
   ASSERT_EQ(s.Run(), 0) << s.t().err();
-  EXPECT_EQ(s.scan().accu()[CALO][10][2], " 20");
-  EXPECT_EQ(s.scan().accu()[CALO][10][1], "");
-  EXPECT_EQ(s.scan().accu()[CALO][9][1], " 1");
   const auto m = s.Lines("MORVADEX/12345678.9M");
   ASSERT_EQ(m.size(), 260u);
   EXPECT_EQ(m[9 * 26 + CALO], " 20");
+  EXPECT_EQ(m[8 * 26 + CALO], " 1");
+  // Day 10 had no breakfast: 9 of 10 days did.
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9H")[CALO], " .9");
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9H")[26 + CALO], " 2");
   EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 10"});
   // Day 10 shows its number in columns 3 and 4.
   const auto frames = s.Frames();
@@ -355,57 +296,6 @@ TEST(DietScanRecords, DayTenReadsItsOwnFiles) {
 }
 
 // ------------------------------------------------------------ the listing
-
-TEST(DietScanListing, SplitFieldsAndWhatTheRowShows) {
-  struct Case {
-    std::string entry;
-    std::string description, amount, measure;
-  };
-  const std::string code = PadRight(PadLeft("1", 3), 20);
-  const std::vector<Case> cases = {
-      {Entry("APPLE", "1", "1.5", "a cup"), "APPLE", "1.5", "a cup"},
-      // Blanks after the measure are not shown.
-      {Entry("APPLE", "1", "1", "a cup   "), "APPLE", "1", "a cup"},
-      // A record that ends inside the amount: columns 81 to its end, and no
-      // measure (not the previous entry's).
-      {PadRight("APPLE", 60) + code + "1234567890", "APPLE", "1234567890", ""},
-      // A blank description and amount show empty.
-      {Entry("", "1", "", "a cup"), "", "", "a cup"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
-    Suite s;
-    s.Food("50", "1", Record("APPLE", "1", {}));
-    s.Diet("1", {{{"2", "0", "0", "0", "0", "0"}, {Entry("OTHER", "1", "9", "a gram"), c.entry}}});
-    ASSERT_EQ(s.Run(), 0) << s.t().err();
-    EXPECT_EQ(s.scan().shown_description(), c.description);
-    EXPECT_EQ(s.scan().shown_amount(), c.amount);
-    EXPECT_EQ(s.scan().shown_measure(), c.measure);
-  }
-}
-
-TEST(DietScanListing, RowsOverprintAndRunOnAcrossMeals) {
-  Suite s;
-  s.Food("50", "1", Record("X", "1", {}));
-  const std::string long_description(60, 'D');
-  s.Diet("1", {{{"3", "1", "0", "0", "0", "0"},
-                {Entry("B1", "1", "1", "a cup"), Entry("B2", "1", "1", "a cup"),
-                 Entry("B3", "1", "1", "a cup"), Entry(long_description, "1", "1.5", "a gram")}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  // Frame k - 1 holds the food screen of entry k - 1 with the row of entry
-  // k printed over it: the first lunch entry is on row 5 with NO. 1.
-  const auto frames = s.Frames();
-  ASSERT_GE(frames.size(), 4u);
-  const auto& lunch = frames[3];
-  EXPECT_EQ(Cols(lunch, 5, 2, 3), " 1");
-  EXPECT_EQ(Cols(lunch, 5, 5, 9), "LUNCH");
-  EXPECT_EQ(Cols(lunch, 5, 11, 12), " 1");
-  // The amount replaces columns 50 to 52 of the description, 53 and 54 stay,
-  // and the measure replaces the rest from 55 for its length.
-  EXPECT_EQ(Cols(lunch, 5, 16, 49), std::string(34, 'D'));
-  EXPECT_EQ(Cols(lunch, 5, 50, 61), "1.5DDa gramD");
-  EXPECT_EQ(Cols(lunch, 5, 62, 76), std::string(14, 'D') + " ");
-}
 
 TEST(DietScanListing, EntriesPastTheTwentyFourthShareTheBottomRow) {
   Suite s;
@@ -432,29 +322,6 @@ TEST(DietScanListing, EntriesPastTheTwentyFourthShareTheBottomRow) {
 
 // ---------------------------------------------------------- food records
 
-TEST(DietScanFood, StripLeadingBlanks) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"  7", "7"}, {"   ", ""}, {"7  ", "7  "}, {" 5 7", "5 7"}, {"", ""}, {"050", "050"}};
-  for (const auto& [text, stripped] : cases) {
-    EXPECT_EQ(DietScan::StripLeadingBlanks(text), stripped) << "'" << text << "'";
-  }
-}
-
-TEST(DietScanFood, BlockOfACodeCarriesOverWhenNoneMatches) {
-  TestRuntime t;
-  DietScan scan(t.runtime());
-  // One program, the calls in order: the block is kept where nothing matches.
-  const std::vector<std::pair<std::string, std::string>> steps = {
-      {"701", ""},   {"50", "50"},   {"51", "100"}, {"701", "100"}, {"700", "700"},
-      {"999", "700"}, {"050", "50"}, {"", "50"},    {"ABC", "50"},  {"100", "100"},
-      {"101", "150"}, {"50.5", "100"}, {"650", "650"}, {"651", "700"}, {"-3", "50"},
-  };
-  for (const auto& [code, block] : steps) {
-    scan.FoodBlockOf(code);
-    EXPECT_EQ(scan.food_block(), block) << "code '" << code << "'";
-  }
-}
-
 TEST(DietScanFood, PathsOfCodesAndTheScreenOfARecord) {
   Suite s;
   s.Food("50", "7", Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}));
@@ -467,10 +334,7 @@ TEST(DietScanFood, PathsOfCodesAndTheScreenOfARecord) {
                 {Entry("", "  7", "1", ""), Entry("", "050", "1", ""), Entry("", "51", "1", ""),
                  Entry("", "701", "1", ""), Entry("", "700", "1", "a standard serving")}}});
   ASSERT_EQ(s.Run(), 0) << s.t().err();
-  EXPECT_EQ(s.scan().accu()[CALO][1][1], " 809");  // 7 + 50 + 51 + 701 + 0
-  EXPECT_EQ(s.scan().food_code(), "700");
-  EXPECT_EQ(s.scan().food_block(), "700");
-  EXPECT_EQ(s.scan().food_fields()[0], "");
+  EXPECT_EQ(s.Lines("MORVADEX/12345678.9H")[CALO], " 809");  // 7 + 50 + 51 + 701 + 0
 
   // A full record takes three rows and its 32 labelled lines follow: 35
   // lines, so the screen has scrolled by 11 and the last label is on row 24.
@@ -505,155 +369,6 @@ TEST(DietScanFood, AMissingFoodFileEndsTheRunAndKeepsOldResults) {
   }
 }
 
-// ---------------------------------------------------- portion conversion
-
-TEST(DietScanPortion, FactorOfAmountMeasureRatioAndWeight) {
-  struct Case {
-    std::string amount, measure, new_number, weight;
-    float ratio;  // the VolumeRatio of the food (new number 2) in this case
-    float factor;
-  };
-  const std::vector<Case> cases = {
-      // 226.8 / (25.2 x 8) x 1: the cup holds 9 grams of this food.
-      {"1", "a cup", "2", "8", 25.2f, 1.125f},
-      {"1", "a standard serving", "2", "8", 25.2f, 1.0f},
-      {"2", "a standard serving", "2", "8", 25.2f, 2.0f},
-      {"2", "a single item as sold", "2", "8", 25.2f, 2.0f},
-      // "a gram" divides by the ratio too.
-      {"100", "a gram", "2", "50", 1.0f, 2.0f},
-      {"100", "a gram", "2", "50", 2.0f, 1.0f},
-      {"1", "100", "2", "50", 1.0f, 2.0f},
-      {"1", "a teaspoon", "2", "1", 1.0f, 4.725f},
-      {"1", "a tablespoon", "2", "1", 1.0f, 14.175f},
-      {"1", "an ounce", "2", "1", 1.0f, 28.35f},
-      {"0.5", "a cup", "2", "226.8", 1.0f, 0.5f},
-      // Ratio 0: the amount in servings, the measure ignored.
-      {"3", "a cup", "2", "50", 0.0f, 3.0f},
-      // No weight: counted in servings as well.
-      {"2", "a cup", "2", "0", 1.0f, 2.0f},
-      {"2", "a cup", "2", "", 1.0f, 2.0f},
-      // A measure with no number in front, or a name followed by a blank.
-      {"2", "a handful", "2", "50", 1.0f, 0.0f},
-      {"2", "a cup ", "2", "50", 1.0f, 0.0f},
-      {"2", "A CUP", "2", "50", 1.0f, 0.0f},
-      {"many", "a cup", "2", "50", 1.0f, 0.0f},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.amount + " '" + c.measure + "' ratio " + std::to_string(c.ratio) +
-                 " weight '" + c.weight + "'");
-    std::array<float, kServingWeightCount> ratios = NumberedRatios();
-    ratios[1] = c.ratio;
-    Suite s;
-    s.Food("50", "1", Record("FOOD", c.new_number, {{0, c.weight}}));
-    s.Diet("1", {{{"1", "0", "0", "0", "0", "0"}, {Entry("", "1", c.amount, c.measure)}}});
-    ASSERT_EQ(s.Run(DietScan::RatioTable(ratios)), 0) << s.t().err();
-    EXPECT_EQ(s.scan().portion_factor(), c.factor);
-  }
-}
-
-TEST(DietScanPortion, RatioLookupByNewNumber) {
-  struct Case {
-    std::string new_number;
-    float ratio;  // with the numbered table; 5 is the previous food's
-  };
-  const std::vector<Case> cases = {
-      {"1", 1},       {"36", 36},      {"36.5", 36},  {"36.6", 5},  {"37", 37},
-      {"37.4", 37},   {"252", 252},    {"252.5", 5},  {"253", 253}, {"253.4", 253},
-      {"504", 504},   {"504.5", 5},    {"505", 505},  {"576", 576}, {"577", 577},
-      {"583", 583},   {"583.5", 5},    {"584", 5},    {"0", 5},     {"", 5},
-      {"-3", 5},      {"0.4", 5},      {"0.6", 1},    {"1E2", 100}, {"300", 300},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("new number '" + c.new_number + "'");
-    Suite s;
-    s.Food("50", "1", Record("FIRST", "5", {{0, "1"}}));
-    s.Food("50", "2", Record("SECOND", c.new_number, {{0, "1"}}));
-    s.Diet("1", {{{"2", "0", "0", "0", "0", "0"},
-                  {Entry("", "1", "1", "a gram"), Entry("", "2", "1", "a gram")}}});
-    ASSERT_EQ(s.Run(DietScan::RatioTable(NumberedRatios())), 0) << s.t().err();
-    EXPECT_EQ(s.scan().volume_ratio(), c.ratio);
-  }
-}
-
-TEST(DietScanPortion, TheRatioCarriesOverAndServingsMakeNoLookup) {
-  Suite s;
-  // The real table: new number 3 holds 1.89, 226 holds 25.2, 1 holds 0.
-  s.Food("50", "1", Record("FIRST", "3", {{0, "10"}}));
-  s.Food("50", "2", Record("BLANK NUMBER", "", {{0, "10"}, {1, "1"}}));
-  s.Food("50", "3", Record("SERVED", "226", {{0, "10"}, {1, "1"}}));
-  s.Diet("1", {{{"2", "1", "0", "0", "0", "0"},
-                {Entry("", "1", "1", "a cup"), Entry("", "2", "1", "a cup"),
-                 Entry("", "3", "2", "a standard serving")}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  // 226.8 / (1.89 x 10) = 12 servings, for the blank number too.
-  EXPECT_EQ(s.scan().accu()[WATE][1][1], " 12");
-  EXPECT_EQ(s.scan().accu()[WATE][1][2], " 2");
-  EXPECT_EQ(s.scan().portion_factor(), 2.0f);
-  EXPECT_EQ(s.scan().volume_ratio(), 1.89f);
-}
-
-TEST(DietScanPortion, MealChosenByRunningNumberInTheDay) {
-  Suite s;
-  std::vector<std::string> entries;
-  for (int i = 1; i <= 6; ++i) {
-    const std::string code = std::to_string(i);
-    s.Food("50", code, Record("FOOD", "1", {{2, std::to_string(i * i)}}));
-    entries.push_back(Entry("", code, "1", "a standard serving"));
-  }
-  // Day 2 starts its running numbers again from 1.
-  s.Diet("2", {{{"2", "0", "1", "0", "0", "3"}, entries},
-               {{"0", "1", "0", "0", "0", "0"}, {Entry("", "6", "1", "a standard serving")}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  const auto& calo = s.scan().accu()[CALO];
-  EXPECT_EQ(calo[1][1], " 5");   // 1 + 4
-  EXPECT_EQ(calo[1][2], "");
-  EXPECT_EQ(calo[1][3], " 9");
-  EXPECT_EQ(calo[1][4], "");
-  EXPECT_EQ(calo[1][5], "");
-  EXPECT_EQ(calo[1][6], " 77");  // 16 + 25 + 36
-  EXPECT_EQ(calo[2][2], " 36");
-  EXPECT_EQ(calo[2][1], "");
-}
-
-// ---------------------------------------------------------- accumulation
-
-TEST(DietScanAccumulation, TotalsAreRebuiltFromTheirTexts) {
-  Suite s;
-  // Crude fiber (field 6) and the weight are never accumulated.
-  s.Food("50", "1", Record("A", "1", {{0, "100"}, {1, "50.5"}, {6, "99"}, {27, "7"}}));
-  s.Food("50", "2", Record("B", "1", {{1, "0.1"}}));
-  s.Food("50", "3", Record("C", "1", {{1, "1/3"}, {2, "-2.5"}}));
-  s.Diet("1", {{{"3", "1", "0", "0", "0", "0"},
-                {Entry("", "1", "2", "a cup"), Entry("", "2", "3", "a cup"),
-                 Entry("", "3", "1", "a cup"), Entry("", "3", "0", "a cup")}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  const DietScan& d = s.scan();
-  // 2 x 50.5 = 101; then 3 x 0.1 in single precision is the text " .3",
-  // whose value is added in double (101.3, not 101.3000000119); then 1
-  // ("1/3" counts as 1).
-  EXPECT_EQ(d.accu()[WATE][1][1], " 102.3");
-  EXPECT_EQ(d.accu()[ALCO][1][1], " 14");
-  EXPECT_EQ(d.accu()[CALO][1][1], "-2.5");
-  EXPECT_EQ(d.eamt()[CALO], " 0");  // the last entry's amounts: factor 0
-  // A factor of 0 still writes every cell of its day and meal.
-  for (int j = 0; j < kNutrientCount; ++j) EXPECT_EQ(d.accu()[j][1][2], " 0") << kNutrientNames[j];
-  for (int j = 0; j < kNutrientCount; ++j) {
-    if (j != WATE && j != CALO && j != ALCO) {
-      EXPECT_EQ(d.accu()[j][1][1], " 0") << kNutrientNames[j];
-    }
-  }
-}
-
-TEST(DietScanAccumulation, PortionFactorTwoAndWaterFiftyPointFive) {
-  Suite s;
-  s.Food("50", "1", Record("A", "1", {{1, "50.5"}}));
-  s.Diet("1", {{{"0", "0", "0", "1", "0", "0"}, {Entry("", "1", "2", "a cup")}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  EXPECT_EQ(s.scan().eamt()[WATE], " 101");
-  EXPECT_EQ(s.scan().accu()[WATE][1][4], " 101");
-  EXPECT_EQ(s.scan().accu()[WATE][1][1], "");
-}
-
 // -------------------------------------------------------------- averages
 
 TEST(DietScanAverages, TwoDaysOfFoodEnergy) {
@@ -663,13 +378,6 @@ TEST(DietScanAverages, TwoDaysOfFoodEnergy) {
   s.Diet("2", {{{"1", "0", "0", "0", "0", "0"}, {Entry("", "1", "1", "")}},
                {{"1", "0", "0", "0", "0", "0"}, {Entry("", "2", "1", "")}}});
   ASSERT_EQ(s.Run(), 0) << s.t().err();
-  const DietScan& d = s.scan();
-  EXPECT_EQ(d.mavg()[CALO][1], 75.0f);
-  for (int m = 2; m <= 6; ++m) EXPECT_EQ(d.mavg()[CALO][m], 0.0f);
-  EXPECT_EQ(d.davg()[CALO], 75.0f);
-  EXPECT_EQ(d.dtot()[CALO][1], 100.0f);
-  EXPECT_EQ(d.dtot()[CALO][2], 50.0f);
-
   std::vector<std::string> h(156, " 0"), l(26, " 0"), m(52, " 0");
   h[CALO] = " 75";
   l[CALO] = " 75";
@@ -679,25 +387,6 @@ TEST(DietScanAverages, TwoDaysOfFoodEnergy) {
   EXPECT_EQ(s.Lines("MORVADEX/12345678.9L"), l);
   EXPECT_EQ(s.Lines("MORVADEX/12345678.9M"), m);
   EXPECT_EQ(s.Lines("MORVADEX/12345678.9N"), std::vector<std::string>{" 2"});
-}
-
-TEST(DietScanAverages, ThreeDaysWithEntriesOnDayOneOnly) {
-  Suite s;
-  s.Food("50", "1", Record("A", "1", {{2, "100"}, {3, "1"}}));
-  s.Food("50", "2", Record("B", "1", {{2, "10"}, {3, "2"}}));
-  s.Diet("3", {{{"1", "1", "0", "0", "0", "0"}, {Entry("", "1", "1", ""), Entry("", "2", "1", "")}},
-               {{"0", "0", "0", "0", "0", "0"}, {}},
-               {{"0", "0", "0", "0", "0", "0"}, {}}});
-  ASSERT_EQ(s.Run(), 0) << s.t().err();
-  const DietScan& d = s.scan();
-  EXPECT_EQ(d.mavg()[CALO][1], 100.0f / 3.0f);
-  EXPECT_EQ(d.mavg()[CALO][2], 10.0f / 3.0f);
-  EXPECT_FLOAT_EQ(d.davg()[CALO], 110.0f / 3.0f);
-  EXPECT_EQ(d.dtot()[CALO][1], 110.0f);
-  EXPECT_EQ(d.dtot()[CALO][3], 0.0f);
-  const auto h = s.Lines("MORVADEX/12345678.9H");
-  EXPECT_EQ(h[CALO], " 33.33333");
-  EXPECT_EQ(h[26 + PROT], " .6666667");
 }
 
 // ---------------------------------------------------------- result files

@@ -7,17 +7,14 @@
 #include "disksave/dialogue.h"
 #include "runtime/command/command.h"
 
-namespace rt {
-struct Runtime;
-}
-
 namespace diskload {
 
 class DiskLoad {
  public:
-  explicit DiskLoad(rt::Runtime& runtime) : runtime_(runtime), dialogue_(runtime) {}
+  explicit DiskLoad(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
 
-  // The whole dialogue; ends through EndProgram.
+  // The whole dialogue; ends through EndProgram, with status 0 when every
+  // disk command was done and 1 when one failed.
   void Run();
 
   // The steps, in the order Run takes them.
@@ -26,10 +23,11 @@ class DiskLoad {
   void SuiteDrive();
   void RestoreAllFiles();
   void RestoreSelectedFiles();
-  void Closing();
+  // Says whether every requested file was restored, and ends the program.
+  [[noreturn]] void Closing();
 
  private:
-  rt::Runtime& runtime_;
+  rt::CommandRuntime& runtime_;
   disksave::Dialogue dialogue_;
 
   std::string restore_kind_;   // "1" all files of the storage disk; "2" selected files
@@ -39,6 +37,7 @@ class DiskLoad {
   std::string confirmation_key_;
   std::string more_files_;     // "Y" or "y" restores another file
   rt::Command command_;        // the command being built
+  bool all_restored_ = true;   // every copy done, no file name refused
 };
 
 }  // namespace diskload

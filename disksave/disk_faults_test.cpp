@@ -4,7 +4,7 @@
 // original is gone unless an identical copy stands on the receiving drive,
 // every file under its real name is whole (an original or a file the
 // receiving drive held before), no temporary file is left, the failure was
-// shown, and the dialogue went on to its end.
+// shown, and the dialogue went on to its end with status 1.
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@
 #include "runtime/filesystem.h"
 #include "runtime/program.h"
 #include "runtime/testing/logging_filesystem.h"
-#include "runtime/testing/test_runtime.h"
+#include "runtime/testing/command_test_runtime.h"
 
 namespace {
 
-using rt::testing::TestRuntime;
+using rt::testing::CommandTestRuntime;
 using Tree = std::map<std::string, std::string>;  // relative path -> contents
 
 using rt::testing::LoggingFileSystem;
@@ -35,7 +35,7 @@ using rt::testing::LoggingFileSystem;
 // relative to the suite directory (drive C:); drive A: is its folder backup.
 struct Scenario {
   const char* name;
-  std::function<void(rt::Runtime&)> program;
+  std::function<void(rt::CommandRuntime&)> program;
   std::vector<std::string> keys;
   std::string originals;      // the folder the data comes from
   std::string receiving;      // the folder it is copied to
@@ -46,8 +46,8 @@ struct Scenario {
 const char kCompact[] = "MORVADEX/compact";
 const char kBackup[] = "backup";
 
-void RunDiskSave(rt::Runtime& runtime) { disksave::DiskSave(runtime).Run(); }
-void RunDiskLoad(rt::Runtime& runtime) { diskload::DiskLoad(runtime).Run(); }
+void RunDiskSave(rt::CommandRuntime& runtime) { disksave::DiskSave(runtime).Run(); }
+void RunDiskLoad(rt::CommandRuntime& runtime) { diskload::DiskLoad(runtime).Run(); }
 
 const Scenario kScenarios[] = {
     {"DiskSaveAllFilesAndErase", RunDiskSave,
@@ -99,7 +99,7 @@ Result RunDialogue(const Scenario& dialogue, long fail_at, int error) {
   rt::RealFileSystem real;
   rt::FaultyFileSystem faulty(real, fail_at, error);
   LoggingFileSystem logged(faulty);
-  TestRuntime t(keys, logged);
+  CommandTestRuntime t(keys, logged);
   for (const auto& [path, contents] : SuiteFor(dialogue)) t.WriteFile(path, contents);
   Result run;
   run.status = t.Run(dialogue.program);
@@ -190,10 +190,11 @@ TEST_P(DiskDialogueOnAFailingDisk, EveryChangeFailedInTurnKeepsEveryFileWhole) {
       EXPECT_EQ(Damage(dialogue, before, run.tree), std::vector<std::string>{});
       // The interpreter said what went wrong, on the screen.
       EXPECT_NE(run.screen_log.find(ShownCause(error)), std::string::npos);
-      // The dialogue went on to its end; it ends through a failure only when
-      // the failure made it ask for more than the script holds.
-      if (run.status != 0) {
-        EXPECT_EQ(run.status, 1);
+      // The dialogue went on to its end and told the failure by its status;
+      // it ends through the failure path only when the failure made it ask
+      // for more than the script holds.
+      EXPECT_EQ(run.status, 1);
+      if (!run.err.empty()) {
         EXPECT_NE(run.err.find("end of input"), std::string::npos) << run.err;
       }
     }

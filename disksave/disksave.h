@@ -8,17 +8,14 @@
 #include "disksave/dialogue.h"
 #include "runtime/command/command.h"
 
-namespace rt {
-struct Runtime;
-}
-
 namespace disksave {
 
 class DiskSave {
  public:
-  explicit DiskSave(rt::Runtime& runtime) : runtime_(runtime), dialogue_(runtime) {}
+  explicit DiskSave(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
 
-  // The whole dialogue; ends through EndProgram.
+  // The whole dialogue; ends through EndProgram, with status 0 when every
+  // disk command was done and 1 when one failed.
   void Run();
 
   // The steps, in the order Run takes them.
@@ -32,6 +29,9 @@ class DiskSave {
   void CopyOneFileAtATime();
   void CopyOneFile();  // the copy of the chosen file, then its erase
   void AnotherFileMenu();
+  // Says so when not every file was transferred, and ends the program: with
+  // status 0 only when every disk command of the run was done.
+  [[noreturn]] void Finish();
 
  private:
   // Runs command_ and gives its outcome.
@@ -39,7 +39,7 @@ class DiskSave {
   // Says why an erase was skipped, below the copy's output.
   void SkippedErase(const char* message);
 
-  rt::Runtime& runtime_;
+  rt::CommandRuntime& runtime_;
   Dialogue dialogue_;
 
   std::string backup_kind_;      // "1" new disk, to be formatted; "2" used before
@@ -51,6 +51,7 @@ class DiskSave {
   std::string file_name_;        // as typed
   std::string confirmation_key_;
   rt::Command command_;          // the command being built
+  bool all_transferred_ = true;  // every copy done, no file name refused
 };
 
 }  // namespace disksave

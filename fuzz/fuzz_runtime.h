@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/command/dos_shell.h"
 #include "runtime/files.h"
 #include "runtime/keyboard.h"
 #include "runtime/memory_filesystem.h"
@@ -22,15 +21,13 @@ struct FuzzRuntime {
       : keys_in(std::move(keys)),
         keyboard(keys_in),
         files(fs, root),
-        shell(screen, keyboard, fs, root),
-        runtime{screen, keyboard, fs, files, pacer, shell, root} {}
+        runtime{screen, keyboard, fs, files, pacer, root} {}
 
   std::istringstream keys_in;
   rt::Screen screen;
   rt::ScriptedKeyboard keyboard;
   rt::NoPacer pacer;
   rt::Files files;
-  rt::DosShell shell;
   rt::Runtime runtime;
   std::ostringstream err;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What a program is handed: the screen, the keyboard, the files and the
-// command interpreter, and the ending of a program in one place.
+// pacer, and the ending of a program in one place. A program that runs disk
+// commands gets the interpreter on top (runtime/command/command.h).
 
 #include <functional>
 #include <ostream>
@@ -13,7 +14,6 @@ class Keyboard;
 class FileSystem;
 class Files;
 class Pacer;
-class CommandInterpreter;
 
 struct Runtime {
   Screen& screen;
@@ -21,19 +21,20 @@ struct Runtime {
   FileSystem& fs;
   Files& files;
   Pacer& pacer;
-  CommandInterpreter& commands;
   std::string root;  // host path of the current directory (drive C:)
 };
 
 // Runs `body` and gives the exit status: the status of EndProgram, 0 when
-// the body returns, 1 after a Failure, which is reported as one line
-// "<program>: <what>" on `err`. The display gets its Finish on every path.
+// the body returns, 1 after a Failure. The display gets its Finish on every
+// path; a failure is then reported as one line "<program>: <what>" on `err`,
+// so that on a terminal it stands below the last screen.
 int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
                const std::function<void(Runtime&)>& body);
 
 // The real environment: the current directory, a Terminal when standard
-// output is a tty (else the screen log on standard output), terminal keys
-// when both are ttys (else scripted lines), the real file system.
+// output is a tty whose TERM takes escapes (else the screen log on standard
+// output), terminal keys when standard input is a tty too (else scripted
+// lines), the real file system. NO_COLOR (set, not empty) draws no colours.
 // Answers --help and --version (exit 0) and refuses any other argument
 // (exit 2) as AnswerCommandLine does. A failed write to standard output (the
 // help, the version, the screen log) makes a run that did not fail

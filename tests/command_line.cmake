@@ -8,4 +8,5 @@ zelmora_test(command_line_e2e_test ${CMAKE_CURRENT_LIST_DIR}/command_line_e2e_te
 add_dependencies(command_line_e2e_test ${ZELMORA_PROGRAMS})
 target_compile_definitions(command_line_e2e_test PRIVATE
   ZELMORA_PROGRAM_PATHS="$<JOIN:${zelmora_program_paths},:>"
-  SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite")
+  SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite"
+  ZELMORA_VERSION="${PROJECT_VERSION}")

@@ -107,26 +107,24 @@ TEST(CommandLine, TheProgramsAreThere) {
   for (const std::string& program : programs) EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
 }
 
+// What every program keeps to; the finer points of one parser (prefixes,
+// operands, "--") are the unit tests' of that parser.
 TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
   enum Shows { kHelp, kVersion, kRefusal };
   struct Case {
     std::vector<std::string> arguments;
     Shows shows;
-    std::string complaint;  // the first line on standard error, after "<name>: "
+    std::string refused;  // the argument the refusal names
   };
   const std::vector<Case> cases = {
       {{"--help"}, kHelp, ""},
-      {{"--he"}, kHelp, ""},
       {{"--help", "--version"}, kHelp, ""},
+      {{"--help", "--bogus"}, kHelp, ""},
       {{"--version"}, kVersion, ""},
       {{"--version", "--help"}, kVersion, ""},
-      {{"stray", "--help"}, kHelp, ""},
-      {{"--bogus"}, kRefusal, "unrecognized option '--bogus'"},
-      {{"--bogus", "--help"}, kRefusal, "unrecognized option '--bogus'"},
-      {{"-h"}, kRefusal, "invalid option -- 'h'"},
-      {{"--help=1"}, kRefusal, "option '--help' doesn't allow an argument"},
-      {{"stray"}, kRefusal, "extra operand 'stray'"},
-      {{"--", "--help"}, kRefusal, "extra operand '--help'"},
+      {{"--bogus"}, kRefusal, "--bogus"},
+      {{"--bogus", "--help"}, kRefusal, "--bogus"},
+      {{"stray"}, kRefusal, "stray"},
   };
   Scratch scratch;
   for (const std::string& program : Programs()) {
@@ -140,20 +138,30 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
         case kHelp:
           EXPECT_EQ(result.status, 0);
           EXPECT_TRUE(StartsWith(result.out, "Usage: " + name)) << result.out;
-          EXPECT_NE(result.out.find("  --version  "), std::string::npos) << result.out;
+          EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
           EXPECT_EQ(result.err, "");
           break;
-        case kVersion:
+        case kVersion: {
           EXPECT_EQ(result.status, 0);
-          EXPECT_TRUE(StartsWith(result.out, name + " (zelmora) ")) << result.out;
+          const std::string first_line = result.out.substr(0, result.out.find('\n'));
+          EXPECT_TRUE(StartsWith(first_line, name + " ")) << first_line;
+          EXPECT_NE(first_line.find(" " ZELMORA_VERSION), std::string::npos) << first_line;
           EXPECT_EQ(result.err, "");
           break;
-        case kRefusal:
+        }
+        case kRefusal: {
           EXPECT_EQ(result.status, 2);
           EXPECT_EQ(result.out, "");
-          EXPECT_EQ(result.err, name + ": " + c.complaint + "\nTry '" + name +
-                                    " --help' for more information.\n");
+          // One line naming the argument, then where to look.
+          const size_t end = result.err.find('\n');
+          ASSERT_NE(end, std::string::npos) << result.err;
+          const std::string first_line = result.err.substr(0, end);
+          EXPECT_TRUE(StartsWith(first_line, name + ": ")) << first_line;
+          EXPECT_NE(first_line.find("'" + c.refused + "'"), std::string::npos) << first_line;
+          EXPECT_EQ(result.err.substr(end + 1),
+                    "Try '" + name + " --help' for more information.\n");
           break;
+        }
       }
     }
   }

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
 #include "runtime/files.h"
@@ -125,8 +124,7 @@ void BM_DietScanLargestRecord(benchmark::State& state) {
     rt::ScriptedKeyboard keyboard(no_keys);
     rt::NoPacer pacer;
     rt::Files files(real, suite.dir.string());
-    rt::DosShell shell(screen, keyboard, real, suite.dir.string());
-    rt::Runtime runtime{screen, keyboard, real, files, pacer, shell, suite.dir.string()};
+    rt::Runtime runtime{screen, keyboard, real, files, pacer, suite.dir.string()};
     std::ostringstream err;
     const int status = rt::RunProgram(runtime, err, "dietscan",
                                       [](rt::Runtime& r) { dietscan::DietScan(r).Run(); });

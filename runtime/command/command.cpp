@@ -1,7 +1,5 @@
 #include "runtime/command/command.h"
 
-#include "runtime/program.h"
-#include "runtime/screen.h"
 
 namespace rt {
 
@@ -14,7 +12,7 @@ std::string Command::Text() const {
   return text;
 }
 
-Outcome RunCommand(Runtime& runtime, const Command& command) {
+Outcome RunCommand(CommandRuntime& runtime, const Command& command) {
   return runtime.commands.Run(command);
 }
 

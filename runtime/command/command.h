@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
-namespace rt {
+#include "runtime/program.h"
 
-struct Runtime;
+namespace rt {
 
 struct Command {
   std::vector<std::string> words;
+  // For an erase: the directory (an argument, "A:") on which an identical
+  // copy of each file must still stand for it to be erased. Not a word of
+  // the command: it is never shown.
+  std::string copies_on = {};
   std::string Text() const;  // the words joined by blanks
 };
 
@@ -27,7 +31,13 @@ class CommandInterpreter {
   virtual Outcome Run(const Command& command) = 0;
 };
 
+// What a program that runs disk commands is handed: the run-time services
+// and the interpreter its commands go to.
+struct CommandRuntime : Runtime {
+  CommandInterpreter& commands;
+};
+
 // Hands the command to the runtime's interpreter and waits for its end.
-Outcome RunCommand(Runtime& runtime, const Command& command);
+Outcome RunCommand(CommandRuntime& runtime, const Command& command);
 
 }  // namespace rt

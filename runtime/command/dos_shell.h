@@ -4,6 +4,7 @@
 // the drive table `drives.cfg` in the current directory. It never passes
 // anything to a shell and never starts another program.
 
+#include <functional>
 #include <string>
 
 #include "runtime/command/command.h"
@@ -26,5 +27,9 @@ class DosShell : public CommandInterpreter {
   FileSystem& fs_;
   std::string root_;
 };
+
+// A program body for RunMain or RunProgram that hands the body `program` a
+// DosShell over the run-time's screen, keyboard and files.
+std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program);
 
 }  // namespace rt

@@ -26,14 +26,11 @@ TestRuntime::TestRuntime(std::string keys, FileSystem& fs)
     : dir_(MakeTempDir()), keys_(std::move(keys)) {
   screen_.SetDisplay(&screen_log_);
   files_ = std::make_unique<Files>(fs, dir_);
-  shell_ = std::make_unique<DosShell>(screen_, keyboard_, fs, dir_);
-  runtime_ = std::make_unique<Runtime>(
-      Runtime{screen_, keyboard_, fs, *files_, pacer_, *shell_, dir_});
+  runtime_ = std::make_unique<Runtime>(Runtime{screen_, keyboard_, fs, *files_, pacer_, dir_});
 }
 
 TestRuntime::~TestRuntime() {
   runtime_.reset();
-  shell_.reset();
   files_.reset();
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -68,12 +65,6 @@ std::vector<std::string> TestRuntime::ListAll() const {
   }
   std::sort(all.begin(), all.end());
   return all;
-}
-
-void TestRuntime::UseCommands(CommandInterpreter& commands) {
-  runtime_ = std::make_unique<Runtime>(Runtime{runtime_->screen, runtime_->keyboard, runtime_->fs,
-                                               runtime_->files, runtime_->pacer, commands,
-                                               runtime_->root});
 }
 
 int TestRuntime::Run(const std::function<void(Runtime&)>& body) {

@@ -1,14 +1,15 @@
 #pragma once
 // A whole program inside a test: a virtual screen whose frames go to a
 // screen log in memory, scripted keys, the real file system below a fresh
-// temporary directory (removed at the end), and an instant pacer.
+// temporary directory (removed at the end), and an instant pacer. The one
+// place where tests assemble a Runtime (CommandTestRuntime adds the command
+// interpreter for the disk programs).
 
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "runtime/command/dos_shell.h"
 #include "runtime/filesystem.h"
 #include "runtime/files.h"
 #include "runtime/keyboard.h"
@@ -40,10 +41,6 @@ class TestRuntime {
   // Runs `body` like a program's main would and gives the exit status.
   int Run(const std::function<void(Runtime&)>& body);
 
-  // Hands disk commands to `commands` instead of the real interpreter (a
-  // fake that records them, say) from now on.
-  void UseCommands(CommandInterpreter& commands);
-
   Runtime& runtime() { return *runtime_; }
   Keyboard& keyboard() { return keyboard_; }
   Screen& screen() { return screen_; }
@@ -64,7 +61,6 @@ class TestRuntime {
   ScriptedKeyboard keyboard_{keys_};
   NoPacer pacer_;
   std::unique_ptr<Files> files_;
-  std::unique_ptr<DosShell> shell_;
   std::unique_ptr<Runtime> runtime_;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+// The averages: the text totals turned into numbers, then each meal's
+// average per day, the average daily amount and each day's total of every
+// nutrient. Single precision throughout, every step rounded.
+
+#include "dietscan/diet_record.h"
+#include "dietscan/nutrient_totals.h"
+
+namespace dietscan {
+
+struct NutrientAmounts {
+  ByNutrient<ByDayMeal<float>> amnt{};  // AMNT<code>[day][meal]
+};
+
+struct Averages {
+  ByNutrient<ByDay<float>> msum{};  // MSUM<code>[meal]
+  ByNutrient<ByDay<float>> mavg{};  // MAVG<code>[meal]
+  ByNutrient<float> davg{};         // DAVG<code>
+  ByNutrient<ByDay<float>> dtot{};  // DTOT<code>[day]
+};
+
+// The value of every total of days 1 to DayCount and meals 1 to 6.
+NutrientAmounts ConvertNutrientTexts(const DietRecord& record, const NutrientTotals& totals);
+
+// Meal sums over the days, meal averages over DayCount, the daily average
+// as the sum of the six meal averages, and the day totals.
+Averages ComputeAverages(const DietRecord& record, const NutrientAmounts& amounts);
+
+}  // namespace dietscan

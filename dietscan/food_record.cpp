@@ -1,0 +1,62 @@
+#include "dietscan/food_record.h"
+
+#include <string>
+
+#include "dietscan/nutrients.h"
+#include "runtime/files.h"
+#include "runtime/numbers.h"
+#include "runtime/screen.h"
+
+namespace dietscan {
+
+static_assert(FoodFieldOf(WATE) == 1 && FoodFieldOf(CARB) == 5 && FoodFieldOf(CALC) == 7 &&
+              FoodFieldOf(ALCO) == kFoodFieldCount - 1);
+
+rt::Text StripLeadingBlanks(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return rt::Text(text.substr(first));
+}
+
+void FoodBlockOf(std::string_view code, rt::Text& food_block) {
+  if (rt::TextValue(code) < 51) food_block = "50";
+  for (int k = 2; k <= 14; ++k) {
+    const double v = rt::TextValue(code);
+    if (v > 50.0 * (k - 1) && v < 50.0 * k + 1) food_block = std::to_string(50 * k);
+  }
+}
+
+void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& listing,
+                    FoodComposition& food) {
+  food.food_code = StripLeadingBlanks(Columns(listing.current_entry, 61, 3));
+  FoodBlockOf(food.food_code, food.food_block);
+
+  // The code keeps its trailing blanks as a value; the file name does not.
+  std::string_view file_name = food.food_code;
+  while (!file_name.empty() && file_name.back() == ' ') file_name.remove_suffix(1);
+  rt::Text path = "aNEW#\\";
+  path.append(food.food_block).append("\\").append(file_name);
+  files.OpenFile(path, 2, rt::Files::Mode::kInput);
+  food.food_record = files.ReadTextField(2);
+  files.CloseFile(2);
+
+  screen.ClearScreen();
+  screen.PrintLine(food.food_record);
+  // Each label and its field joined in one buffer that every line reuses.
+  rt::Text line;
+  for (const FoodRecordField& field : kFoodRecordFields) {
+    line.assign(field.label);
+    line.append(Columns(food.food_record, field.column, field.width));
+    screen.PrintLine(line);
+  }
+
+  CutFoodFields(food);
+}
+
+void CutFoodFields(FoodComposition& food) {
+  for (int i = 0; i < kFoodFieldCount; ++i) {
+    food.food_fields[i].assign(Columns(food.food_record, 62 + 6 * i, 5));
+  }
+}
+
+}  // namespace dietscan

@@ -1,0 +1,46 @@
+#pragma once
+// The food composition record of the entry in hand: its file in the food
+// database aNEW#, the record shown on the screen, and the FoodFields cut
+// from it for the portion and the accumulation.
+
+#include <array>
+#include <string_view>
+
+#include "dietscan/diet_listing.h"
+#include "runtime/text.h"
+
+namespace rt {
+class Files;
+class Screen;
+}  // namespace rt
+
+namespace dietscan {
+
+// FoodFields: the weight (index 0) and the 27 nutrient fields, water to alcohol.
+inline constexpr int kFoodFieldCount = 28;
+// The FoodFields index that feeds each NutrientCode (crude fiber, index 6,
+// is shown but never accumulated).
+constexpr int FoodFieldOf(int nutrient) { return nutrient < 5 ? nutrient + 1 : nutrient + 2; }
+
+struct FoodComposition {
+  rt::Text food_code;   // columns 61 to 63 of the entry, leading blanks gone
+  rt::Text food_block;  // carries over to the next entry when its code matches no block
+  rt::Text food_record;
+  std::array<rt::Text, kFoodFieldCount> food_fields{};
+};
+
+rt::Text StripLeadingBlanks(std::string_view text);
+
+// Sets `food_block` to the block directory of the code ("50" to "700"), or
+// leaves it as it is when the code's value is 701 or more.
+void FoodBlockOf(std::string_view code, rt::Text& food_block);
+
+// Reads the FoodRecord of the entry in hand from aNEW#\<block>\<code>, shows
+// it with its labelled fields and cuts its FoodFields.
+void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& listing,
+                    FoodComposition& food);
+
+// The 28 FoodFields: 5 columns each, every 6 from column 62.
+void CutFoodFields(FoodComposition& food);
+
+}  // namespace dietscan

@@ -1,0 +1,97 @@
+#include "dietscan/food_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dietscan/test_fixtures.h"
+#include "runtime/failure.h"
+
+namespace dietscan {
+namespace {
+
+using testing::Entry;
+using testing::MemorySuite;
+using testing::PadRight;
+using testing::Record;
+
+TEST(FoodRecord, StripLeadingBlanks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  7", "7"}, {"   ", ""}, {"7  ", "7  "}, {" 5 7", "5 7"}, {"", ""}, {"050", "050"}};
+  for (const auto& [text, stripped] : cases) {
+    EXPECT_EQ(StripLeadingBlanks(text), stripped) << "'" << text << "'";
+  }
+}
+
+TEST(FoodRecord, BlockOfACodeCarriesOverWhenNoneMatches) {
+  // One block, the calls in order: it is kept where nothing matches.
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"701", ""},   {"50", "50"},   {"51", "100"}, {"701", "100"}, {"700", "700"},
+      {"999", "700"}, {"050", "50"}, {"", "50"},    {"ABC", "50"},  {"100", "100"},
+      {"101", "150"}, {"50.5", "100"}, {"650", "650"}, {"651", "700"}, {"-3", "50"},
+  };
+  rt::Text block;
+  for (const auto& [code, expected] : steps) {
+    FoodBlockOf(code, block);
+    EXPECT_EQ(block, expected) << "code '" << code << "'";
+  }
+}
+
+TEST(FoodRecord, FieldsOfFullAndShortRecords) {
+  const FoodComposition full = testing::FoodOf(Record("FULL", "5", {{0, "8"}, {6, "99"}, {27, "7"}}));
+  EXPECT_EQ(full.food_fields[0], "    8");
+  EXPECT_EQ(full.food_fields[6], "   99");
+  EXPECT_EQ(full.food_fields[27], "    7");
+  EXPECT_EQ(full.food_fields[1], "     ");
+  // A record of 60 columns has no field from the weight on; one that ends
+  // inside a field gives that field's part.
+  const std::string short_record = PadRight("SHORT", 35) + " " + PadRight("1 each", 12) + "    12   583";
+  ASSERT_EQ(short_record.size(), 60u);
+  for (const rt::Text& field : testing::FoodOf(short_record).food_fields) EXPECT_EQ(field, "");
+  EXPECT_EQ(testing::FoodOf(short_record + " 12").food_fields[0], "12");
+}
+
+TEST(FoodRecord, PathOfTheCodeAndTheFoodScreen) {
+  MemorySuite s;
+  s.Add("aNEW#/50/7", Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}) + "\r\n");
+  s.Add("aNEW#/50/050", Record("FIFTY", "1", {{2, "50"}}) + "\r\n");
+  s.Add("aNEW#/100/51", Record("FIFTY-ONE", "1", {}) + ",after a comma\r\n");
+  FoodComposition food;
+  DietListing listing;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  7", "SEVEN"}, {"050", "FIFTY"}, {"51", "FIFTY-ONE"}};
+  for (const auto& [code, name] : cases) {
+    listing.current_entry = Entry("", code, "1", "");
+    ShowFoodRecord(s.files, s.screen, listing, food);
+    EXPECT_EQ(food.food_record.substr(0, name.size()), name) << code;
+  }
+  EXPECT_EQ(food.food_code, "51");
+  EXPECT_EQ(food.food_block, "100");
+  EXPECT_EQ(food.food_record, Record("FIFTY-ONE", "1", {}));
+
+  // The record takes three rows and its 32 labelled lines follow: 35 lines,
+  // so the screen has scrolled by 11 and the last label is on row 24.
+  listing.current_entry = Entry("", "7", "1", "");
+  ShowFoodRecord(s.files, s.screen, listing, food);
+  EXPECT_EQ(s.screen.RowText(1).substr(0, 26), "Total fat in grams:    4.5");
+  EXPECT_EQ(s.screen.RowText(24).substr(0, 30), "Alcohol in milligrams:      7 ");
+  EXPECT_EQ(s.screen.RowText(25), std::string(80, ' '));
+}
+
+TEST(FoodRecord, AMissingFoodFileIsAFailureNamingItsPath) {
+  MemorySuite s;
+  FoodComposition food;
+  DietListing listing;
+  listing.current_entry = Entry("", "58", "1", "");
+  try {
+    ShowFoodRecord(s.files, s.screen, listing, food);
+    FAIL() << "no failure";
+  } catch (const rt::Failure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("aNEW#\\100\\58"), std::string::npos)
+        << failure.what();
+  }
+}
+
+}  // namespace
+}  // namespace dietscan

@@ -1,0 +1,22 @@
+#include "dietscan/nutrient_totals.h"
+
+#include "runtime/numbers.h"
+
+namespace dietscan {
+
+void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
+                     NutrientTotals& totals) {
+  const int d = Cell(day);
+  const int m = Cell(meal);
+  for (int j = 0; j < kNutrientCount; ++j) {
+    const float value = static_cast<float>(rt::TextValue(food.food_fields[FoodFieldOf(j)]));
+    const float amount = portion.portion_factor * value;
+    totals.eamt[j] = rt::NumberText(amount);
+  }
+  for (int j = 0; j < kNutrientCount; ++j) {
+    const double sum = rt::TextValue(totals.accu[j][d][m]) + rt::TextValue(totals.eamt[j]);
+    totals.accu[j][d][m] = rt::NumberText(sum);
+  }
+}
+
+}  // namespace dietscan

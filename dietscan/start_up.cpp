@@ -1,0 +1,37 @@
+#include "dietscan/start_up.h"
+
+#include "dietscan/user_number.h"
+
+#include "runtime/failure.h"
+#include "runtime/files.h"
+#include "runtime/screen.h"
+
+namespace dietscan {
+
+void ApplyColourSetting(rt::Files& files, rt::Screen& screen) {
+  files.OpenFile("xcolor", 1, rt::Files::Mode::kInput);
+  const rt::Text flag = files.ReadTextField(1);
+  files.CloseFile(1);
+  if (flag == "Y") screen.SetColor(7, 1);
+}
+
+UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen) {
+  screen.ClearScreen();
+  UserNumber user;
+  user.user_ssn = ReadUserSsn(files);
+  if (!IsPossibleUserNumber(user.user_ssn)) RefuseRun(screen, std::string(kImpossibleNumber));
+  return user;
+}
+
+void FinishRun(rt::Screen& screen) {
+  screen.ClearScreen();
+  screen.PrintLine(kCompleted);
+  rt::EndProgram(0);
+}
+
+void RefuseRun(rt::Screen& screen, const std::string& message) {
+  screen.PrintLine(message);
+  rt::Refuse(message);
+}
+
+}  // namespace dietscan

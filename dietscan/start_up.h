@@ -1,0 +1,40 @@
+#pragma once
+// Start and end of a run: the colour setting, the user number and the
+// completion message. The user number is the one value of this stage that
+// later stages read.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/text.h"
+
+namespace rt {
+class Files;
+class Screen;
+}  // namespace rt
+
+namespace dietscan {
+
+inline constexpr std::string_view kImpossibleNumber =
+    "The social security number retrieved is not possible.  The program is aborted.";
+inline constexpr std::string_view kCompleted = "The diet analysis has been completed and recorded.";
+
+// UserSsn: the first field of tempstor\ssn, as read, for the whole run.
+struct UserNumber {
+  rt::Text user_ssn;
+};
+
+// Sets white on blue when the first field of xcolor is exactly "Y".
+void ApplyColourSetting(rt::Files& files, rt::Screen& screen);
+
+// Clears the screen and reads UserSsn; a value outside 1 to 999999999 ends
+// the run (status 2) before any diet file is opened.
+UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen);
+
+// Clears the screen, shows the completion message and ends the program.
+[[noreturn]] void FinishRun(rt::Screen& screen);
+
+// Ends the run with status 2: the message on the screen and standard error.
+[[noreturn]] void RefuseRun(rt::Screen& screen, const std::string& message);
+
+}  // namespace dietscan
