@@ -74,7 +74,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/suite DESTINATION ${CMAKE_INSTA
 set(CPACK_PACKAGE_NAME zelmora)
 set(CPACK_PACKAGE_VENDOR "ZELMORA developers")
 set(CPACK_PACKAGE_CONTACT "${ZELMORA_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diet analysis, backup and restore of a personal health suite")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diet analysis, report, backup and restore of a personal health suite")
 # Read here rather than named as CPACK_PACKAGE_DESCRIPTION_FILE, which CPack
 # would escape as XML ("'" becoming "&apos;").
 file(READ ${PROJECT_SOURCE_DIR}/packaging/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
