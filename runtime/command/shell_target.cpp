@@ -173,16 +173,16 @@ NameIndex::NameIndex(FileSystem& fs, const std::string& dir) {
   if (fs.ListNames(dir, &entries) != 0) return;
   for (FileInfo& entry : entries) {
     // In byte order, so the first of the names that differ only in case
-    // stays; an exact name is kept under itself as well.
-    names_.emplace(UpperCase(entry.name), entry.name);
-    names_.emplace("\n" + entry.name, entry.name);
+    // stays the one found for them.
+    folded_.emplace(UpperCase(entry.name), entry.name);
+    exact_.insert(std::move(entry.name));
   }
 }
 
 std::string NameIndex::Find(const std::string& name) const {
-  if (names_.count("\n" + name) != 0) return name;
-  const auto found = names_.find(UpperCase(name));
-  return found == names_.end() ? name : found->second;
+  if (exact_.count(name) != 0) return name;
+  const auto found = folded_.find(UpperCase(name));
+  return found == folded_.end() ? name : found->second;
 }
 
 bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* target) {

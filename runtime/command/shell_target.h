@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,8 @@ class NameIndex {
   std::string Find(const std::string& name) const;
 
  private:
-  std::map<std::string, std::string> names_;  // folded name -> the name found
+  std::set<std::string> exact_;                // every name
+  std::map<std::string, std::string> folded_;  // folded name -> the name found
 };
 
 // True for a name a DOS disk could hold, the kind format erases: up to 8
