@@ -159,6 +159,9 @@ bool CopyHolds(FileSystem& fs, const DosEntry& original, const std::string& copy
   if (fs.Stat(copy, &info) != 0 || info.is_directory || info.size != original.info.size) {
     return false;
   }
+  // A "copy" that is the original itself (a link to it) holds nothing once
+  // the original goes.
+  if (Resolved(fs, copy) == Resolved(fs, original.host)) return false;
   std::unique_ptr<ReadableFile> a, b;
   if (fs.OpenRead(original.host, &a) != 0 || fs.OpenRead(copy, &b) != 0) return false;
   const auto left = std::make_unique<char[]>(kChunk);

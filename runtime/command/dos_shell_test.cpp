@@ -278,9 +278,13 @@ TEST(DosShell, EraseWithCopiesOnKeepsEveryOriginalWhoseCopyIsGoneOrChanged) {
   shell.t().WriteFile("suite/morvadex/compact/22222222.2", "copied\n");
   shell.t().WriteFile("backup/22222222.2", "copieD\n");  // same size, other bytes
   std::filesystem::remove(shell.t().dir() + "/backup/87654321.0");
+  // A link to the original stands where its copy stood.
+  shell.t().WriteFile("suite/morvadex/compact/33333333.3", "linked\n");
+  stdfs::create_symlink(shell.t().dir() + "/suite/morvadex/compact/33333333.3",
+                        shell.t().dir() + "/backup/33333333.3");
   Command erase{{"erase", "C:morvadex\\compact\\*.*"}, "a:"};
   EXPECT_EQ(shell.Run(erase), Outcome::kFailed);
-  for (const char* kept : {"11111111.1", "22222222.2", "87654321.0"}) {
+  for (const char* kept : {"11111111.1", "22222222.2", "33333333.3", "87654321.0"}) {
     EXPECT_TRUE(shell.t().Exists(std::string("suite/morvadex/compact/") + kept)) << kept;
     EXPECT_TRUE(Shows(shell.Screen(), std::string("Not erased, its copy on A: is gone or differs - ") +
                                           kept))
