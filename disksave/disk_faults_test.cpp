@@ -21,6 +21,7 @@
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
 #include "runtime/program.h"
+#include "runtime/temporary_file.h"
 #include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
 
@@ -93,11 +94,12 @@ struct Result {
   std::vector<std::string> disk_log;
 };
 
-Result RunDialogue(const Scenario& dialogue, long fail_at, int error) {
+Result RunDialogue(const Scenario& dialogue, long fail_at, int error,
+                   rt::FaultyFileSystem::Fault fault = rt::FaultyFileSystem::Fault::kOnce) {
   std::string keys;
   for (const std::string& key : dialogue.keys) keys += key + "\n";
   rt::RealFileSystem real;
-  rt::FaultyFileSystem faulty(real, fail_at, error);
+  rt::FaultyFileSystem faulty(real, fail_at, error, fault);
   LoggingFileSystem logged(faulty);
   CommandTestRuntime t(keys, logged);
   for (const auto& [path, contents] : SuiteFor(dialogue)) t.WriteFile(path, contents);
@@ -130,10 +132,13 @@ std::string ShownCause(int error) {
 // The files of `tree` that are not whole: every file must hold what one of
 // the files of its name held before the run (an original, or the receiving
 // side's old file); an original may be gone only when the receiving side
-// holds an identical copy. Each problem is one line.
-std::vector<std::string> Damage(const Scenario& dialogue, const Tree& before, const Tree& after) {
+// holds an identical copy. Each problem is one line. A temporary is damage
+// unless `crashed`: a disk that stopped dead keeps what a crash would.
+std::vector<std::string> Damage(const Scenario& dialogue, const Tree& before, const Tree& after,
+                                bool crashed = false) {
   std::vector<std::string> damage;
   for (const auto& [path, contents] : after) {
+    if (crashed && rt::IsTemporaryName(path.substr(path.rfind('/') + 1))) continue;
     std::set<std::string> allowed;
     if (const auto it = before.find(path); it != before.end()) allowed.insert(it->second);
     const std::string name = Below(dialogue.receiving, path);
@@ -198,6 +203,24 @@ TEST_P(DiskDialogueOnAFailingDisk, EveryChangeFailedInTurnKeepsEveryFileWhole) {
         EXPECT_NE(run.err.find("end of input"), std::string::npos) << run.err;
       }
     }
+  }
+}
+
+// A disk that stops dead at any change (a pulled stick, a power cut) loses no
+// original: what it holds is what a crash at that step would leave, and an
+// original is gone only where its whole copy stands.
+TEST_P(DiskDialogueOnAFailingDisk, ADiskThatStopsDeadAtAnyChangeLosesNoOriginal) {
+  const Scenario& dialogue = GetParam();
+  const Tree before = SuiteFor(dialogue);
+  const long n = RunDialogue(dialogue, 0, EIO).operations;
+  ASSERT_GT(n, 0);
+  for (long k = 1; k <= n; ++k) {
+    const Result run = RunDialogue(dialogue, k, EIO, rt::FaultyFileSystem::Fault::kStopDead);
+    ASSERT_TRUE(run.failed) << "operation " << k << " was not reached";
+    SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(n) + ": " +
+                 run.disk_log[static_cast<size_t>(k - 1)]);
+    EXPECT_EQ(Damage(dialogue, before, run.tree, true), std::vector<std::string>{});
+    EXPECT_EQ(run.status, 1);
   }
 }
 
