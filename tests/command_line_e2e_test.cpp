@@ -107,29 +107,42 @@ TEST(CommandLine, TheProgramsAreThere) {
   for (const std::string& program : programs) EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
 }
 
-// What every program keeps to; the finer points of one parser (prefixes,
-// operands, "--") are the unit tests' of that parser.
+// What every program keeps to, and the report's own options; the finer
+// points of the parser (prefixes, operands, "--") are its unit tests'.
 TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
   enum Shows { kHelp, kVersion, kRefusal };
   struct Case {
     std::vector<std::string> arguments;
     Shows shows;
     std::string refused;  // the argument the refusal names
+    std::string only = {};  // the one program the case is for; empty for all
   };
   const std::vector<Case> cases = {
       {{"--help"}, kHelp, ""},
+      {{"--he"}, kHelp, ""},
       {{"--help", "--version"}, kHelp, ""},
       {{"--help", "--bogus"}, kHelp, ""},
+      {{"stray", "--help"}, kHelp, ""},
       {{"--version"}, kVersion, ""},
+      {{"--v"}, kVersion, ""},
       {{"--version", "--help"}, kVersion, ""},
       {{"--bogus"}, kRefusal, "--bogus"},
       {{"--bogus", "--help"}, kRefusal, "--bogus"},
+      {{"--help=yes"}, kRefusal, "--help"},
+      {{"-h"}, kRefusal, "h"},
       {{"stray"}, kRefusal, "stray"},
+      {{"--", "--help"}, kRefusal, "--help"},
+      {{"--csv"}, kRefusal, "--csv", "dietscan"},
+      {{"--csv", "--help"}, kHelp, "", "dietreport"},
+      {{"--user"}, kRefusal, "--user", "dietreport"},
+      {{"--us", "0"}, kRefusal, "0", "dietreport"},
+      {{"--ascii", "stray"}, kRefusal, "stray", "dietreport"},
   };
   Scratch scratch;
   for (const std::string& program : Programs()) {
     const std::string name = NameOf(program);
     for (const Case& c : cases) {
+      if (!c.only.empty() && c.only != name) continue;
       std::string shown = name;
       for (const std::string& argument : c.arguments) shown += " " + argument;
       SCOPED_TRACE(shown);
@@ -138,14 +151,19 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
         case kHelp:
           EXPECT_EQ(result.status, 0);
           EXPECT_TRUE(StartsWith(result.out, "Usage: " + name)) << result.out;
-          EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
+          // The list of options ends with the two every program has.
+          EXPECT_NE(result.out.find("\nOptions:\n"), std::string::npos) << result.out;
+          EXPECT_NE(result.out.find("show this help and exit\n  --version  "), std::string::npos)
+              << result.out;
+          EXPECT_TRUE(result.out.ends_with(" show the version and exit\n")) << result.out;
           EXPECT_EQ(result.err, "");
           break;
         case kVersion: {
           EXPECT_EQ(result.status, 0);
-          const std::string first_line = result.out.substr(0, result.out.find('\n'));
-          EXPECT_TRUE(StartsWith(first_line, name + " ")) << first_line;
-          EXPECT_NE(first_line.find(" " ZELMORA_VERSION), std::string::npos) << first_line;
+          const size_t end = result.out.find('\n');
+          EXPECT_EQ(result.out.substr(0, end), name + " (zelmora) " ZELMORA_VERSION);
+          EXPECT_TRUE(StartsWith(result.out.substr(end + 1), "Copyright (C) ")) << result.out;
+          EXPECT_NE(result.out.find(" licence"), std::string::npos) << result.out;
           EXPECT_EQ(result.err, "");
           break;
         }
