@@ -4,7 +4,6 @@
 // written (/dev/full) for the help, the version and a whole screen log.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_directory.h"
 
 namespace {
 
@@ -30,31 +31,14 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A scratch directory, removed at the end.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "zelmora-cli-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
 // Runs `program` with `arguments` in `cwd`, standard input from /dev/null,
 // standard output into `out_path` (a file of the scratch directory unless
 // given, e.g. /dev/full; closed for "-"), standard error into a file.
 Result Start(const std::string& program, const std::vector<std::string>& arguments,
-           const fs::path& cwd, const Scratch& scratch, const std::string& out_path = "") {
-  const fs::path out_file = out_path.empty() ? scratch.dir() / "stdout" : fs::path(out_path);
-  const fs::path err_file = scratch.dir() / "stderr";
+           const fs::path& cwd, const tests::ScratchDirectory& scratch,
+           const std::string& out_path = "") {
+  const fs::path out_file = out_path.empty() ? scratch.path() / "stdout" : fs::path(out_path);
+  const fs::path err_file = scratch.path() / "stderr";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -138,7 +122,7 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
       {{"--us", "0"}, kRefusal, "0", "dietreport"},
       {{"--ascii", "stray"}, kRefusal, "stray", "dietreport"},
   };
-  Scratch scratch;
+  tests::ScratchDirectory scratch("cli");
   for (const std::string& program : Programs()) {
     const std::string name = NameOf(program);
     for (const Case& c : cases) {
@@ -146,7 +130,7 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
       std::string shown = name;
       for (const std::string& argument : c.arguments) shown += " " + argument;
       SCOPED_TRACE(shown);
-      const Result result = Start(program, c.arguments, scratch.dir(), scratch);
+      const Result result = Start(program, c.arguments, scratch.path(), scratch);
       switch (c.shows) {
         case kHelp:
           EXPECT_EQ(result.status, 0);
@@ -186,12 +170,12 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
 }
 
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
-  Scratch scratch;
+  tests::ScratchDirectory scratch("cli");
   for (const std::string& program : Programs()) {
     for (const std::string option : {"--help", "--version"}) {
       const std::string name = NameOf(program);
       SCOPED_TRACE(name + " " + option + " >/dev/full");
-      const Result result = Start(program, {option}, scratch.dir(), scratch, "/dev/full");
+      const Result result = Start(program, {option}, scratch.path(), scratch, "/dev/full");
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err,
                 name + ": cannot write to standard output: disk full\n");
@@ -210,8 +194,8 @@ TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
   }
   ASSERT_FALSE(dietscan.empty());
   const std::string results[] = {"12345678.9H", "12345678.9L", "12345678.9M", "12345678.9N"};
-  Scratch scratch;
-  const fs::path logged = scratch.dir() / "logged";
+  tests::ScratchDirectory scratch("cli");
+  const fs::path logged = scratch.path() / "logged";
   fs::copy(SAMPLE_SUITE, logged, fs::copy_options::recursive);
   ASSERT_EQ(Start(dietscan, {}, logged, scratch).status, 0);
 
@@ -221,7 +205,7 @@ TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
   };
   for (const Case& c : {Case{"/dev/full", "disk full"}, Case{"-", "Bad file descriptor"}}) {
     SCOPED_TRACE(c.out_path);
-    const fs::path suite = scratch.dir() / "suite";
+    const fs::path suite = scratch.path() / "suite";
     fs::remove_all(suite);
     fs::copy(SAMPLE_SUITE, suite, fs::copy_options::recursive);
     const Result result = Start(dietscan, {}, suite, scratch, c.out_path);
