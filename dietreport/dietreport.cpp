@@ -1,16 +1,17 @@
 #include "dietreport/dietreport.h"
 
+#include <optional>
+#include <sstream>
+#include <string_view>
+
 #include "dietreport/data_report.h"
 #include "dietreport/report.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
 #include "dietscan/user_number.h"
+#include "runtime/command_line.h"
 #include "runtime/failure.h"
 #include "runtime/files.h"
-
-#ifndef ZELMORA_VERSION
-#define ZELMORA_VERSION "unknown"
-#endif
 
 namespace dietreport {
 
@@ -24,26 +25,21 @@ const char kUsage[] =
     "share of the food energy and the day totals. Run it in the suite's\n"
     "directory; it never writes a file.\n"
     "\n"
-    "Options:\n"
-    "  --csv            one row per nutrient, comma-separated (RFC 4180)\n"
-    "  --json           the same data as one JSON object\n"
-    "  --ascii          draw the bars with '#' instead of block characters\n"
-    "  --user NUMBER    the files of this user number instead of tempstor\\ssn\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n"
-    "\n"
     "Exit status: 0 done; 1 a file missing or not in the result files' layout\n"
     "(reported on standard error); 2 a wrong command line.\n";
+
+const rt::OptionSpec kOptions[4] = {
+    {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
+    {"json", "", "the same data as one JSON object"},
+    {"ascii", "", "draw the bars with '#' instead of block characters"},
+    {"user", "NUMBER", "the files of this user number instead of tempstor\\ssn"},
+};
 
 namespace {
 
 constexpr char kProgram[] = "dietreport";
 
-Outcome Refused(const std::string& what) {
-  return {2, "",
-          std::string(kProgram) + ": " + what + "\nTry '" + kProgram +
-              " --help' for more information.\n"};
-}
+Outcome Refused(const std::string& what) { return {2, "", rt::RefusalText(kProgram, what)}; }
 
 // A typed user number names files, so only digits are taken: 1 to 9 of them
 // with a value of at least 1, as the number file holds them.
@@ -58,37 +54,30 @@ bool IsUserNumber(const std::string& text) {
 }  // namespace
 
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
+  const rt::CommandLine line =
+      rt::ParseCommandLine(std::vector<std::string_view>(args.begin(), args.end()), kOptions);
+  std::ostringstream out, err;
+  if (const std::optional<int> status =
+          rt::AnswerCommandLine(line, kProgram, kUsage, kOptions, out, err)) {
+    return {*status, out.str(), err.str()};
+  }
   bool format_given = false;
-  const auto set_format = [&](Format format) {
-    if (format_given && options->format != format) return false;
-    format_given = true;
-    options->format = format;
-    return true;
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help") return {0, kUsage, ""};
-    if (arg == "--version") return {0, std::string(kProgram) + " " + ZELMORA_VERSION + "\n", ""};
-    if (arg == "--csv" || arg == "--json") {
-      if (!set_format(arg == "--csv" ? Format::kCsv : Format::kJson)) {
+  for (const rt::GivenOption& given : line.options) {
+    if (given.name == "csv" || given.name == "json") {
+      const Format format = given.name == "csv" ? Format::kCsv : Format::kJson;
+      if (format_given && options->format != format) {
         return Refused("--csv and --json cannot be used together");
       }
-    } else if (arg == "--ascii") {
+      format_given = true;
+      options->format = format;
+    } else if (given.name == "ascii") {
       options->ascii = true;
-    } else if (arg == "--user" || arg.rfind("--user=", 0) == 0) {
-      std::string value;
-      if (arg == "--user") {
-        if (i + 1 >= args.size()) return Refused("option '--user' requires a user number");
-        value = args[++i];
-      } else {
-        value = arg.substr(7);
+    } else if (given.name == "user") {
+      if (!IsUserNumber(given.value)) {
+        return Refused("invalid user number '" + given.value +
+                       "' (1 to 9 digits, from 1 to 999999999)");
       }
-      if (!IsUserNumber(value)) {
-        return Refused("invalid user number '" + value + "' (1 to 9 digits, from 1 to 999999999)");
-      }
-      options->user = value;
-    } else {
-      return Refused("unknown argument '" + arg + "'");
+      options->user = given.value;
     }
   }
   return {-1, "", ""};

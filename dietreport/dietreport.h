@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/command_line.h"
 #include "runtime/filesystem.h"
 
 namespace dietreport {
@@ -21,7 +22,9 @@ struct Options {
   std::string user;  // empty: the number in tempstor\ssn
 };
 
+// The usage that --help shows above the list of options, and the options.
 extern const char kUsage[];
+extern const rt::OptionSpec kOptions[4];
 
 // What a run hands back: the exit status and the bytes for standard output
 // and standard error.
@@ -30,11 +33,12 @@ struct Outcome {
   std::string out, err;
 };
 
-// The command line, GNU style: options in order, the first --help or
-// --version answers at once (status 0); an unknown argument, a missing or
-// impossible user number or two output formats are refused (status 2, one
-// line and "Try 'dietreport --help'" on err). Otherwise *options is set and
-// the outcome has status -1.
+// The command line as every program of the suite reads it (command_line.h):
+// --help and --version answer (status 0), a refusal is one line and "Try
+// 'dietreport --help'" on err (status 2). Then the options' own checks, in
+// the order given: a user number of other than 1 to 9 digits or of value 0,
+// and --csv with --json, are refused the same way. Otherwise *options is
+// set and the outcome has status -1.
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
 
 // The whole run in the directory `root`: status 0 and the report, or

@@ -10,59 +10,72 @@ namespace {
 using testing::kRoot;
 using Args = std::vector<std::string>;
 
-TEST(ParseOptions, FollowsTheCommandLineConventionsOfTheSuite) {
+// The parsing itself is the shared parser's (its tests hold the report's
+// options too); here the answers as the program gives them and its own
+// checks of the values.
+TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
   const std::string try_help = "Try 'dietreport --help' for more information.\n";
+  const std::string invalid = "dietreport: invalid user number ";
+  const std::string digits = " (1 to 9 digits, from 1 to 999999999)\n" + try_help;
   const struct {
     Args args;
     int status;
-    std::string out, err;  // out "usage"/"version" stand for those texts
+    std::string out, err;  // out "help"/"version" stand for those texts
   } cases[] = {
       {{}, -1, "", ""},
-      {{"--help"}, 0, "usage", ""},
-      {{"--help", "--version"}, 0, "usage", ""},
+      {{"--help"}, 0, "help", ""},
+      {{"--he"}, 0, "help", ""},
+      {{"report.txt", "--help"}, 0, "help", ""},
       {{"--version", "--help"}, 0, "version", ""},
-      {{"--help", "--bogus"}, 0, "usage", ""},
-      {{"--bogus", "--help"}, 2, "", "dietreport: unknown argument '--bogus'\n" + try_help},
-      {{"report.txt"}, 2, "", "dietreport: unknown argument 'report.txt'\n" + try_help},
-      {{"--user"}, 2, "", "dietreport: option '--user' requires a user number\n" + try_help},
-      {{"--user", "0"},
-       2,
-       "",
-       "dietreport: invalid user number '0' (1 to 9 digits, from 1 to 999999999)\n" + try_help},
-      {{"--user=1234567890"},
-       2,
-       "",
-       "dietreport: invalid user number '1234567890' (1 to 9 digits, from 1 to 999999999)\n" +
-           try_help},
-      {{"--user", "..\\x"},
-       2,
-       "",
-       "dietreport: invalid user number '..\\x' (1 to 9 digits, from 1 to 999999999)\n" + try_help},
-      {{"--csv", "--json"},
-       2,
-       "",
-       "dietreport: --csv and --json cannot be used together\n" + try_help},
+      // The command line is read whole before the values are checked.
+      {{"--user", "0", "--help"}, 0, "help", ""},
+      {{"--bogus", "--help"}, 2, "", "dietreport: unrecognized option '--bogus'\n" + try_help},
+      {{"report.txt"}, 2, "", "dietreport: extra operand 'report.txt'\n" + try_help},
+      {{"--user"}, 2, "", "dietreport: option '--user' requires an argument\n" + try_help},
+      {{"--ascii=yes"}, 2, "", "dietreport: option '--ascii' doesn't allow an argument\n" + try_help},
+      {{"--user", "0"}, 2, "", invalid + "'0'" + digits},
+      {{"--user="}, 2, "", invalid + "''" + digits},
+      {{"--us=1234567890"}, 2, "", invalid + "'1234567890'" + digits},
+      {{"--user", "..\\x"}, 2, "", invalid + "'..\\x'" + digits},
+      {{"--user", "+12"}, 2, "", invalid + "'+12'" + digits},
+      {{"--user", "--csv"}, 2, "", invalid + "'--csv'" + digits},
+      {{"--user", "1", "--user", "0"}, 2, "", invalid + "'0'" + digits},
+      {{"--csv", "--json"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
+      {{"--j", "--ascii", "--c"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
       {{"--csv", "--csv", "--ascii", "--user=000000001"}, -1, "", ""},
   };
   for (const auto& c : cases) {
     Options options;
     const Outcome outcome = ParseOptions(c.args, &options);
-    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    std::string what;
+    for (const std::string& arg : c.args) what += " [" + arg + "]";
     EXPECT_EQ(outcome.status, c.status) << what;
-    if (c.out == "usage") {
-      EXPECT_EQ(outcome.out, kUsage);
+    if (c.out == "help") {
+      EXPECT_EQ(outcome.out, rt::HelpText(kUsage, kOptions)) << what;
     } else if (c.out == "version") {
-      EXPECT_EQ(outcome.out.rfind("dietreport ", 0), 0u) << outcome.out;
+      EXPECT_EQ(outcome.out, rt::VersionText("dietreport")) << what;
     } else {
       EXPECT_EQ(outcome.out, c.out) << what;
     }
     EXPECT_EQ(outcome.err, c.err) << what;
   }
-  Options options;
-  ParseOptions({"--json", "--ascii", "--user", "000000001"}, &options);
-  EXPECT_EQ(options.format, Format::kJson);
-  EXPECT_TRUE(options.ascii);
-  EXPECT_EQ(options.user, "000000001");
+  const struct {
+    Args args;
+    Format format;
+    bool ascii;
+    std::string user;
+  } settings[] = {
+      {{}, Format::kText, false, ""},
+      {{"--json", "--ascii", "--user", "000000001"}, Format::kJson, true, "000000001"},
+      {{"--cs", "--u=987654321", "--us", "12"}, Format::kCsv, false, "12"},
+  };
+  for (const auto& c : settings) {
+    Options options;
+    EXPECT_EQ(ParseOptions(c.args, &options).status, -1);
+    EXPECT_EQ(options.format, c.format);
+    EXPECT_EQ(options.ascii, c.ascii);
+    EXPECT_EQ(options.user, c.user);
+  }
 }
 
 TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 
@@ -19,32 +19,45 @@ namespace {
 
 using Action = CommandLine::Action;
 
-struct LongOption {
+// An option as the parser knows it: a program's own (kRun), or the two
+// that every program has.
+struct KnownOption {
   std::string_view name;
+  bool takes_value;
   Action action;
 };
-constexpr std::array<LongOption, 2> kLongOptions = {{
-    {"help", Action::kHelp},
-    {"version", Action::kVersion},
-}};
 
-CommandLine Refusal(std::string complaint) { return {Action::kRefuse, std::move(complaint)}; }
+std::vector<KnownOption> KnownOptions(std::span<const OptionSpec> options) {
+  std::vector<KnownOption> known;
+  for (const OptionSpec& option : options) {
+    known.push_back({option.name, !option.value_name.empty(), Action::kRun});
+  }
+  known.push_back({"help", false, Action::kHelp});
+  known.push_back({"version", false, Action::kVersion});
+  return known;
+}
 
-// "--name" or "--name=value": the option it names, in full or by a prefix.
-CommandLine LongOptionOf(std::string_view argument) {
-  const std::string_view text = argument.substr(2);
-  const size_t equals = text.find('=');
-  const std::string_view name = text.substr(0, equals);
-  // The options start with different letters: a prefix fits one at most.
-  const LongOption* found = nullptr;
-  for (const LongOption& option : kLongOptions) {
-    if (!name.empty() && option.name.substr(0, name.size()) == name) found = &option;
+CommandLine Refusal(std::string complaint) { return {Action::kRefuse, std::move(complaint), {}}; }
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The option that `name` names: in full, or as the prefix of one option
+// only. Otherwise the refusal, naming `argument`.
+const KnownOption* OptionNamed(std::string_view name, std::string_view argument,
+                               const std::vector<KnownOption>& known, std::string* complaint) {
+  std::vector<const KnownOption*> fits;
+  for (const KnownOption& option : known) {
+    if (option.name == name) return &option;
+    if (!name.empty() && option.name.starts_with(name)) fits.push_back(&option);
   }
-  if (found == nullptr) return Refusal("unrecognized option '" + std::string(argument) + "'");
-  if (equals != std::string_view::npos) {
-    return Refusal("option '--" + std::string(found->name) + "' doesn't allow an argument");
+  if (fits.size() == 1) return fits.front();
+  if (fits.empty()) {
+    *complaint = "unrecognized option " + Quoted(argument);
+  } else {
+    *complaint = "option " + Quoted(argument) + " is ambiguous; possibilities:";
+    for (const KnownOption* option : fits) *complaint += " " + Quoted("--" + std::string(option->name));
   }
-  return {found->action, {}};
+  return nullptr;
 }
 
 // A closed descriptor 0, 1 or 2 gets /dev/null.
@@ -58,18 +71,16 @@ int ReserveStandardDescriptors() {
   return STDOUT_FILENO;
 }
 
-constexpr char kOptionList[] =
-    "\n"
-    "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
-
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
+                             std::span<const OptionSpec> options) {
+  const std::vector<KnownOption> known = KnownOptions(options);
+  CommandLine line;
   std::optional<std::string_view> first_operand;
   bool options_end = false;
-  for (const std::string_view argument : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     const bool is_option = !options_end && argument.size() > 1 && argument[0] == '-';
     if (!is_option) {
       if (!first_operand) first_operand = argument;
@@ -79,36 +90,89 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
       options_end = true;
       continue;
     }
-    if (argument[1] == '-') return LongOptionOf(argument);
     // No program has a one-letter option; the first letter is the one named.
-    return Refusal("invalid option -- '" + std::string(1, argument[1]) + "'");
+    if (argument[1] != '-') return Refusal("invalid option -- '" + std::string(1, argument[1]) + "'");
+
+    const std::string_view text = argument.substr(2);
+    const size_t equals = text.find('=');
+    std::string complaint;
+    const KnownOption* option = OptionNamed(text.substr(0, equals), argument, known, &complaint);
+    if (option == nullptr) return Refusal(std::move(complaint));
+    const std::string full_name = Quoted("--" + std::string(option->name));
+    if (!option->takes_value && equals != std::string_view::npos) {
+      return Refusal("option " + full_name + " doesn't allow an argument");
+    }
+    if (option->action != Action::kRun) return {option->action, {}, {}};
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = text.substr(equals + 1);
+    } else if (option->takes_value) {
+      if (i + 1 == arguments.size()) return Refusal("option " + full_name + " requires an argument");
+      value = arguments[++i];
+    }
+    line.options.push_back({option->name, std::move(value)});
   }
-  if (first_operand) return Refusal("extra operand '" + std::string(*first_operand) + "'");
-  return {};
+  if (first_operand) return Refusal("extra operand " + Quoted(*first_operand));
+  return line;
+}
+
+std::string HelpText(std::string_view usage, std::span<const OptionSpec> options) {
+  std::vector<std::pair<std::string, std::string_view>> rows;
+  for (const OptionSpec& option : options) {
+    std::string spelled = "--" + std::string(option.name);
+    if (!option.value_name.empty()) spelled += " " + std::string(option.value_name);
+    rows.emplace_back(std::move(spelled), option.description);
+  }
+  rows.emplace_back("--help", "show this help and exit");
+  rows.emplace_back("--version", "show the version and exit");
+  size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  std::string text(usage);
+  text += "\nOptions:\n";
+  for (const auto& [spelled, description] : rows) {
+    text += "  " + spelled + std::string(width + 2 - spelled.size(), ' ');
+    text += description;
+    text += "\n";
+  }
+  return text;
+}
+
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " (zelmora) " ZELMORA_VERSION "\n"
+         "Copyright (C) 2026 ZELMORA developers.\n"
+         "Free software under the MIT licence; there is NO WARRANTY, to the extent\n"
+         "permitted by law.\n";
+}
+
+std::string RefusalText(std::string_view program, std::string_view complaint) {
+  return std::string(program) + ": " + std::string(complaint) + "\nTry '" +
+         std::string(program) + " --help' for more information.\n";
+}
+
+std::optional<int> AnswerCommandLine(const CommandLine& line, std::string_view program,
+                                     std::string_view usage,
+                                     std::span<const OptionSpec> options, std::ostream& out,
+                                     std::ostream& err) {
+  switch (line.action) {
+    case Action::kRun:
+      return std::nullopt;
+    case Action::kHelp:
+      out << HelpText(usage, options);
+      return 0;
+    case Action::kVersion:
+      out << VersionText(program);
+      return 0;
+    case Action::kRefuse:
+      err << RefusalText(program, line.complaint);
+      return 2;
+  }
+  return 2;
 }
 
 std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& arguments,
                                      const std::string& program, const std::string& usage,
                                      std::ostream& out, std::ostream& err) {
-  const CommandLine line = ParseCommandLine(arguments);
-  switch (line.action) {
-    case Action::kRun:
-      return std::nullopt;
-    case Action::kHelp:
-      out << usage << kOptionList;
-      return 0;
-    case Action::kVersion:
-      out << program << " (zelmora) " << ZELMORA_VERSION << "\n"
-          << "Copyright (C) 2026 ZELMORA developers.\n"
-          << "Free software under the MIT licence; there is NO WARRANTY, to the extent\n"
-          << "permitted by law.\n";
-      return 0;
-    case Action::kRefuse:
-      err << program << ": " << line.complaint << "\n"
-          << "Try '" << program << " --help' for more information.\n";
-      return 2;
-  }
-  return 2;
+  return AnswerCommandLine(ParseCommandLine(arguments), program, usage, {}, out, err);
 }
 
 DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) {

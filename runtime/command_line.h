@@ -1,16 +1,29 @@
 #pragma once
 // The command line of every program, and standard output checked to the end.
 //
-// The programs take no operands and two options, as GNU programs spell them:
-// --help and --version, each also as any shorter prefix (--he, --v). The
-// options are taken in order and the first that decides ends the scan, so
-// "--help --version" shows the help and "--version --help" the version; an
-// unknown option decides as well ("--bogus --help" is refused). Operands do
-// not stop the scan ("foo --help" shows the help) and are refused only when
-// no option decided; after "--" every argument is an operand.
+// Options are spelled as GNU programs spell them: every program has --help
+// and --version, and a program may declare options of its own, flags
+// (--ascii) and options taking a value (--user NUMBER or --user=NUMBER).
+// Each is also taken as any shorter prefix that fits it alone (--he, --us);
+// a full name is never ambiguous. The options are taken in order and the
+// first that decides ends the scan, so "--help --version" shows the help
+// and "--version --help" the version; an unknown option, a missing value and
+// an ambiguous prefix decide as well ("--bogus --help" is refused). An
+// option taking a value takes the next argument whatever it is ("--user
+// --help" gives the value "--help"). Operands do not stop the scan ("foo
+// --help" shows the help) and are refused only when no option decided;
+// after "--" every argument is an operand. No program has one-letter
+// options or takes operands.
+//
+// glibc's getopt_long takes the same spellings but is not used: it writes
+// its refusals itself, to stdio's stderr under argv[0] (opterr = 0 leaves an
+// unknown and an ambiguous option indistinguishable), stops at the first
+// operand when POSIXLY_CORRECT is set, keeps its state in globals and
+// reorders argv.
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -18,20 +31,49 @@
 
 namespace rt {
 
+// An option of one program besides --help and --version.
+struct OptionSpec {
+  std::string_view name;         // without the "--"
+  std::string_view value_name;   // e.g. "NUMBER" when it takes a value; empty for a flag
+  std::string_view description;  // its line in the help
+};
+
+// One of a program's own options as the command line gave it.
+struct GivenOption {
+  std::string_view name;  // the declared name, however the argument shortened it
+  std::string value;      // for an option taking a value
+};
+
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
   // For kRefuse: what is wrong, e.g. "unrecognized option '--bogus'".
   std::string complaint;
+  // For kRun: the program's own options, in the order given.
+  std::vector<GivenOption> options;
 };
 
-// The arguments after the program's name.
-CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
+// The arguments after the program's name; `options` are the program's own.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
+                             std::span<const OptionSpec> options = {});
 
-// Answers what the command line asks for: the usage (followed by the list of
-// options) or the version on `out`, status 0; a refusal as one line naming
-// the argument and a line "Try '<program> --help' for more information." on
-// `err`, status 2. Nothing, when the program is to run.
+// The help: `usage`, then the list of options (the program's own in their
+// order, then --help and --version), one a line with aligned descriptions.
+std::string HelpText(std::string_view usage, std::span<const OptionSpec> options = {});
+// The version: the program, the suite's name and version, copyright, licence.
+std::string VersionText(std::string_view program);
+// A refusal: "<program>: <complaint>" and "Try '<program> --help' for more
+// information.", two lines. Also for what a program's own checks refuse.
+std::string RefusalText(std::string_view program, std::string_view complaint);
+
+// Answers what the command line asks for: the help or the version on `out`,
+// status 0; a refusal on `err`, status 2. Nothing, when the program is to
+// run.
+std::optional<int> AnswerCommandLine(const CommandLine& line, std::string_view program,
+                                     std::string_view usage,
+                                     std::span<const OptionSpec> options, std::ostream& out,
+                                     std::ostream& err);
+// The same for a program with no options of its own.
 std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& arguments,
                                      const std::string& program, const std::string& usage,
                                      std::ostream& out, std::ostream& err);

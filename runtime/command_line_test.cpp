@@ -16,46 +16,108 @@ namespace {
 
 using Action = CommandLine::Action;
 
+// The options of the report program, and a set whose names share prefixes.
+constexpr OptionSpec kReportOptions[] = {
+    {"csv", "", "comma-separated"},
+    {"json", "", "one JSON object"},
+    {"ascii", "", "bars of '#'"},
+    {"user", "NUMBER", "another user"},
+};
+constexpr OptionSpec kCrowdedOptions[] = {
+    {"user", "NUMBER", ""},
+    {"users", "", ""},
+    {"verbose", "", ""},
+};
+
 struct ParseCase {
+  std::span<const OptionSpec> declared;
   std::vector<std::string_view> arguments;
   Action action;
   std::string complaint;
+  std::vector<std::pair<std::string_view, std::string>> given = {};  // name, value
 };
 
 TEST(CommandLine, TheFirstOptionThatDecidesWins) {
+  const std::span<const OptionSpec> none;
   const std::vector<ParseCase> cases = {
-      {{}, Action::kRun, ""},
-      {{"--"}, Action::kRun, ""},
-      {{"--help"}, Action::kHelp, ""},
-      {{"--version"}, Action::kVersion, ""},
-      {{"--help", "--version"}, Action::kHelp, ""},
-      {{"--version", "--help"}, Action::kVersion, ""},
-      {{"--h"}, Action::kHelp, ""},
-      {{"--vers"}, Action::kVersion, ""},
-      {{"--help", "--bogus"}, Action::kHelp, ""},
-      {{"--bogus", "--help"}, Action::kRefuse, "unrecognized option '--bogus'"},
+      {none, {}, Action::kRun, ""},
+      {none, {"--"}, Action::kRun, ""},
+      {none, {"--help"}, Action::kHelp, ""},
+      {none, {"--version"}, Action::kVersion, ""},
+      {none, {"--help", "--version"}, Action::kHelp, ""},
+      {none, {"--version", "--help"}, Action::kVersion, ""},
+      {none, {"--h"}, Action::kHelp, ""},
+      {none, {"--vers"}, Action::kVersion, ""},
+      {none, {"--help", "--bogus"}, Action::kHelp, ""},
+      {none, {"--bogus", "--help"}, Action::kRefuse, "unrecognized option '--bogus'"},
       // Operands wait for the options, as GNU getopt permutes them.
-      {{"foo", "--help"}, Action::kHelp, ""},
-      {{"--help", "foo"}, Action::kHelp, ""},
-      {{"foo", "bar"}, Action::kRefuse, "extra operand 'foo'"},
-      {{"-"}, Action::kRefuse, "extra operand '-'"},
-      {{""}, Action::kRefuse, "extra operand ''"},
-      {{"--", "--help"}, Action::kRefuse, "extra operand '--help'"},
-      {{"-h"}, Action::kRefuse, "invalid option -- 'h'"},
-      {{"-xv", "--help"}, Action::kRefuse, "invalid option -- 'x'"},
-      {{"---help"}, Action::kRefuse, "unrecognized option '---help'"},
-      {{"--helpme"}, Action::kRefuse, "unrecognized option '--helpme'"},
-      {{"--=x"}, Action::kRefuse, "unrecognized option '--=x'"},
-      {{"--help=yes"}, Action::kRefuse, "option '--help' doesn't allow an argument"},
-      {{"--ver=1"}, Action::kRefuse, "option '--version' doesn't allow an argument"},
-      {{"--HELP"}, Action::kRefuse, "unrecognized option '--HELP'"},
+      {none, {"foo", "--help"}, Action::kHelp, ""},
+      {none, {"--help", "foo"}, Action::kHelp, ""},
+      {none, {"foo", "bar"}, Action::kRefuse, "extra operand 'foo'"},
+      {none, {"-"}, Action::kRefuse, "extra operand '-'"},
+      {none, {""}, Action::kRefuse, "extra operand ''"},
+      {none, {"--", "--help"}, Action::kRefuse, "extra operand '--help'"},
+      {none, {"-h"}, Action::kRefuse, "invalid option -- 'h'"},
+      {none, {"-xv", "--help"}, Action::kRefuse, "invalid option -- 'x'"},
+      {none, {"---help"}, Action::kRefuse, "unrecognized option '---help'"},
+      {none, {"--helpme"}, Action::kRefuse, "unrecognized option '--helpme'"},
+      {none, {"--=x"}, Action::kRefuse, "unrecognized option '--=x'"},
+      {none, {"--help=yes"}, Action::kRefuse, "option '--help' doesn't allow an argument"},
+      {none, {"--ver=1"}, Action::kRefuse, "option '--version' doesn't allow an argument"},
+      {none, {"--HELP"}, Action::kRefuse, "unrecognized option '--HELP'"},
+      {none, {"--csv"}, Action::kRefuse, "unrecognized option '--csv'"},
+
+      // A program's own options: flags and an option taking a value.
+      {kReportOptions, {}, Action::kRun, ""},
+      {kReportOptions,
+       {"--csv", "--ascii", "--json", "--csv"},
+       Action::kRun,
+       "",
+       {{"csv", ""}, {"ascii", ""}, {"json", ""}, {"csv", ""}}},
+      {kReportOptions, {"--c", "--as", "--j"}, Action::kRun, "", {{"csv", ""}, {"ascii", ""}, {"json", ""}}},
+      {kReportOptions, {"--user", "12"}, Action::kRun, "", {{"user", "12"}}},
+      {kReportOptions, {"--user=12"}, Action::kRun, "", {{"user", "12"}}},
+      {kReportOptions, {"--u=1=2"}, Action::kRun, "", {{"user", "1=2"}}},
+      {kReportOptions, {"--user="}, Action::kRun, "", {{"user", ""}}},
+      {kReportOptions, {"--us", "1", "--user", "2"}, Action::kRun, "", {{"user", "1"}, {"user", "2"}}},
+      // The value is the next argument, whatever it looks like.
+      {kReportOptions, {"--user", "--help"}, Action::kRun, "", {{"user", "--help"}}},
+      {kReportOptions, {"--user", "--"}, Action::kRun, "", {{"user", "--"}}},
+      {kReportOptions, {"--user", ""}, Action::kRun, "", {{"user", ""}}},
+      {kReportOptions, {"--user"}, Action::kRefuse, "option '--user' requires an argument"},
+      {kReportOptions, {"--csv", "--u"}, Action::kRefuse, "option '--user' requires an argument"},
+      {kReportOptions, {"--user", "1", "x"}, Action::kRefuse, "extra operand 'x'"},
+      {kReportOptions, {"--csv=yes"}, Action::kRefuse, "option '--csv' doesn't allow an argument"},
+      {kReportOptions, {"--csvs"}, Action::kRefuse, "unrecognized option '--csvs'"},
+      {kReportOptions, {"-u", "1"}, Action::kRefuse, "invalid option -- 'u'"},
+      {kReportOptions, {"--", "--csv"}, Action::kRefuse, "extra operand '--csv'"},
+      {kReportOptions, {"foo", "--help"}, Action::kHelp, ""},
+      {kReportOptions, {"--csv", "--help", "--bogus"}, Action::kHelp, ""},
+      {kReportOptions, {"--csv", "--bogus", "--help"}, Action::kRefuse, "unrecognized option '--bogus'"},
+      {kReportOptions, {"--user", "1", "--v"}, Action::kVersion, ""},
+
+      // A full name is never ambiguous; a prefix of several options is.
+      {kCrowdedOptions, {"--user", "3", "--users"}, Action::kRun, "", {{"user", "3"}, {"users", ""}}},
+      {kCrowdedOptions,
+       {"--us=3"},
+       Action::kRefuse,
+       "option '--us=3' is ambiguous; possibilities: '--user' '--users'"},
+      {kCrowdedOptions,
+       {"--ve"},
+       Action::kRefuse,
+       "option '--ve' is ambiguous; possibilities: '--verbose' '--version'"},
+      {kCrowdedOptions, {"--vers"}, Action::kVersion, ""},
+      {kCrowdedOptions, {"--verb"}, Action::kRun, "", {{"verbose", ""}}},
   };
   for (const ParseCase& c : cases) {
-    std::string shown;
+    std::string shown = c.declared.empty() ? "(no options)" : "(" + std::string(c.declared[0].name) + "...)";
     for (const std::string_view argument : c.arguments) shown += " [" + std::string(argument) + "]";
-    const CommandLine line = ParseCommandLine(c.arguments);
+    const CommandLine line = ParseCommandLine(c.arguments, c.declared);
     EXPECT_EQ(line.action, c.action) << shown;
     EXPECT_EQ(line.complaint, c.complaint) << shown;
+    std::vector<std::pair<std::string_view, std::string>> given;
+    for (const GivenOption& option : line.options) given.emplace_back(option.name, option.value);
+    EXPECT_EQ(given, c.given) << shown;
   }
 }
 
@@ -68,6 +130,22 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
                              "\nOptions:\n"
                              "  --help     show this help and exit\n"
                              "  --version  show the version and exit\n");
+    EXPECT_EQ(err.str(), "");
+  }
+  {
+    // A program's own options come first, the descriptions aligned past
+    // the longest option.
+    std::ostringstream out, err;
+    const CommandLine line = ParseCommandLine({"--he"}, kReportOptions);
+    EXPECT_EQ(AnswerCommandLine(line, "dietreport", usage, kReportOptions, out, err), 0);
+    EXPECT_EQ(out.str(), usage +
+                             "\nOptions:\n"
+                             "  --csv          comma-separated\n"
+                             "  --json         one JSON object\n"
+                             "  --ascii        bars of '#'\n"
+                             "  --user NUMBER  another user\n"
+                             "  --help         show this help and exit\n"
+                             "  --version      show the version and exit\n");
     EXPECT_EQ(err.str(), "");
   }
   {
@@ -84,6 +162,15 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
     EXPECT_EQ(err.str(),
               "disksave: invalid option -- 'q'\n"
               "Try 'disksave --help' for more information.\n");
+  }
+  {
+    std::ostringstream out, err;
+    const CommandLine line = ParseCommandLine({"--user"}, kReportOptions);
+    EXPECT_EQ(AnswerCommandLine(line, "dietreport", usage, kReportOptions, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "dietreport: option '--user' requires an argument\n"
+              "Try 'dietreport --help' for more information.\n");
   }
   {
     std::ostringstream out, err;

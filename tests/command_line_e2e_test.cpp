@@ -4,7 +4,6 @@
 // written (/dev/full) for the help, the version and a whole screen log.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_directory.h"
 
 namespace {
 
@@ -30,31 +31,14 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A scratch directory, removed at the end.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "zelmora-cli-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
 // Runs `program` with `arguments` in `cwd`, standard input from /dev/null,
 // standard output into `out_path` (a file of the scratch directory unless
 // given, e.g. /dev/full; closed for "-"), standard error into a file.
 Result Start(const std::string& program, const std::vector<std::string>& arguments,
-           const fs::path& cwd, const Scratch& scratch, const std::string& out_path = "") {
-  const fs::path out_file = out_path.empty() ? scratch.dir() / "stdout" : fs::path(out_path);
-  const fs::path err_file = scratch.dir() / "stderr";
+           const fs::path& cwd, const tests::ScratchDirectory& scratch,
+           const std::string& out_path = "") {
+  const fs::path out_file = out_path.empty() ? scratch.path() / "stdout" : fs::path(out_path);
+  const fs::path err_file = scratch.path() / "stderr";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -107,45 +91,63 @@ TEST(CommandLine, TheProgramsAreThere) {
   for (const std::string& program : programs) EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
 }
 
-// What every program keeps to; the finer points of one parser (prefixes,
-// operands, "--") are the unit tests' of that parser.
+// What every program keeps to, and the report's own options; the finer
+// points of the parser (prefixes, operands, "--") are its unit tests'.
 TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
   enum Shows { kHelp, kVersion, kRefusal };
   struct Case {
     std::vector<std::string> arguments;
     Shows shows;
     std::string refused;  // the argument the refusal names
+    std::string only = {};  // the one program the case is for; empty for all
   };
   const std::vector<Case> cases = {
       {{"--help"}, kHelp, ""},
+      {{"--he"}, kHelp, ""},
       {{"--help", "--version"}, kHelp, ""},
       {{"--help", "--bogus"}, kHelp, ""},
+      {{"stray", "--help"}, kHelp, ""},
       {{"--version"}, kVersion, ""},
+      {{"--v"}, kVersion, ""},
       {{"--version", "--help"}, kVersion, ""},
       {{"--bogus"}, kRefusal, "--bogus"},
       {{"--bogus", "--help"}, kRefusal, "--bogus"},
+      {{"--help=yes"}, kRefusal, "--help"},
+      {{"-h"}, kRefusal, "h"},
       {{"stray"}, kRefusal, "stray"},
+      {{"--", "--help"}, kRefusal, "--help"},
+      {{"--csv"}, kRefusal, "--csv", "dietscan"},
+      {{"--csv", "--help"}, kHelp, "", "dietreport"},
+      {{"--user"}, kRefusal, "--user", "dietreport"},
+      {{"--us", "0"}, kRefusal, "0", "dietreport"},
+      {{"--ascii", "stray"}, kRefusal, "stray", "dietreport"},
   };
-  Scratch scratch;
+  tests::ScratchDirectory scratch("cli");
   for (const std::string& program : Programs()) {
     const std::string name = NameOf(program);
     for (const Case& c : cases) {
+      if (!c.only.empty() && c.only != name) continue;
       std::string shown = name;
       for (const std::string& argument : c.arguments) shown += " " + argument;
       SCOPED_TRACE(shown);
-      const Result result = Start(program, c.arguments, scratch.dir(), scratch);
+      const Result result = Start(program, c.arguments, scratch.path(), scratch);
       switch (c.shows) {
         case kHelp:
           EXPECT_EQ(result.status, 0);
           EXPECT_TRUE(StartsWith(result.out, "Usage: " + name)) << result.out;
-          EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
+          // The list of options ends with the two every program has.
+          EXPECT_NE(result.out.find("\nOptions:\n"), std::string::npos) << result.out;
+          EXPECT_NE(result.out.find("show this help and exit\n  --version  "), std::string::npos)
+              << result.out;
+          EXPECT_TRUE(result.out.ends_with(" show the version and exit\n")) << result.out;
           EXPECT_EQ(result.err, "");
           break;
         case kVersion: {
           EXPECT_EQ(result.status, 0);
-          const std::string first_line = result.out.substr(0, result.out.find('\n'));
-          EXPECT_TRUE(StartsWith(first_line, name + " ")) << first_line;
-          EXPECT_NE(first_line.find(" " ZELMORA_VERSION), std::string::npos) << first_line;
+          const size_t end = result.out.find('\n');
+          EXPECT_EQ(result.out.substr(0, end), name + " (zelmora) " ZELMORA_VERSION);
+          EXPECT_TRUE(StartsWith(result.out.substr(end + 1), "Copyright (C) ")) << result.out;
+          EXPECT_NE(result.out.find(" licence"), std::string::npos) << result.out;
           EXPECT_EQ(result.err, "");
           break;
         }
@@ -168,12 +170,12 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
 }
 
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
-  Scratch scratch;
+  tests::ScratchDirectory scratch("cli");
   for (const std::string& program : Programs()) {
     for (const std::string option : {"--help", "--version"}) {
       const std::string name = NameOf(program);
       SCOPED_TRACE(name + " " + option + " >/dev/full");
-      const Result result = Start(program, {option}, scratch.dir(), scratch, "/dev/full");
+      const Result result = Start(program, {option}, scratch.path(), scratch, "/dev/full");
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err,
                 name + ": cannot write to standard output: disk full\n");
@@ -192,8 +194,8 @@ TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
   }
   ASSERT_FALSE(dietscan.empty());
   const std::string results[] = {"12345678.9H", "12345678.9L", "12345678.9M", "12345678.9N"};
-  Scratch scratch;
-  const fs::path logged = scratch.dir() / "logged";
+  tests::ScratchDirectory scratch("cli");
+  const fs::path logged = scratch.path() / "logged";
   fs::copy(SAMPLE_SUITE, logged, fs::copy_options::recursive);
   ASSERT_EQ(Start(dietscan, {}, logged, scratch).status, 0);
 
@@ -203,7 +205,7 @@ TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
   };
   for (const Case& c : {Case{"/dev/full", "disk full"}, Case{"-", "Bad file descriptor"}}) {
     SCOPED_TRACE(c.out_path);
-    const fs::path suite = scratch.dir() / "suite";
+    const fs::path suite = scratch.path() / "suite";
     fs::remove_all(suite);
     fs::copy(SAMPLE_SUITE, suite, fs::copy_options::recursive);
     const Result result = Start(dietscan, {}, suite, scratch, c.out_path);

@@ -247,20 +247,25 @@ class HandWrittenResults(unittest.TestCase):
         self.suite.write_results(2)
         self.suite.write_results(1, ssn="987654321")
         self.suite.write("tempstor/ssn", "123456789\r\n")
-        status, out, _ = self.suite.run(DIETREPORT, "--user", "987654321")
-        self.assertEqual(status, 0)
-        self.assertTrue(out.startswith(b"Diet report for user 987654321: 1 day analysed\n"))
-        status, out, err = self.suite.run(DIETREPORT, "--help", "--version")
-        self.assertEqual((status, err), (0, ""))
-        self.assertTrue(out.startswith(b"Usage: dietreport"))
-        status, out, err = self.suite.run(DIETREPORT, "--version")
-        self.assertEqual((status, err), (0, ""))
-        self.assertRegex(out.decode(), r"^dietreport \d+\.\d+\.\d+\n$")
-        status, out, err = self.suite.run(DIETREPORT, "--frobnicate")
-        self.assertEqual((status, out), (2, b""))
-        self.assertEqual(err, "dietreport: unknown argument '--frobnicate'\n"
-                              "Try 'dietreport --help' for more information.\n")
-
+        for args in (("--user", "987654321"), ("--us=987654321",)):
+            status, out, _ = self.suite.run(DIETREPORT, *args)
+            self.assertEqual(status, 0, args)
+            self.assertTrue(out.startswith(b"Diet report for user 987654321: 1 day analysed\n"))
+        # The answers and refusals are the suite's shared ones (the
+        # command-line tests of every program hold the rest); these are the
+        # report's own options and checks.
+        try_help = "Try 'dietreport --help' for more information.\n"
+        cases = [
+            (("--user",), "option '--user' requires an argument"),
+            (("--user", "0"), "invalid user number '0' (1 to 9 digits, from 1 to 999999999)"),
+            (("--csv", "--json"), "--csv and --json cannot be used together"),
+            (("--csv=1",), "option '--csv' doesn't allow an argument"),
+            (("--frobnicate",), "unrecognized option '--frobnicate'"),
+        ]
+        for args, complaint in cases:
+            status, out, err = self.suite.run(DIETREPORT, *args)
+            self.assertEqual((status, out, err), (2, b"", "dietreport: " + complaint + "\n" + try_help),
+                             args)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

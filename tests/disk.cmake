@@ -6,3 +6,4 @@ target_compile_definitions(disk_e2e_test PRIVATE
   DISKSAVE_PATH="$<TARGET_FILE:disksave>"
   DISKLOAD_PATH="$<TARGET_FILE:diskload>"
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite")
+target_include_directories(disk_e2e_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -3,7 +3,6 @@
 // screen log (standard output) and the files of both drives are checked.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_directory.h"
 
 namespace {
 
@@ -78,34 +79,26 @@ struct Result {
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "zelmora-disk-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    top_ = pattern;
     Write(suite() / "drives.cfg", "# the backup disk\nA: ../backup\n");
     Write(suite() / "MORVADEX/compact/12345678.9", "SMITH,JOHN\r\n10\r\n");
     Write(suite() / "MORVADEX/compact/23456789.1", "JONES,MARY\r\n7\r\n");
     Write(suite() / "MORVADEX/compact/98765432.1", "BROWN,ALAN\r\n3\r\n");
     Write(suite() / "xcolor", "Y\r\n");
-    Write(top_ / "sentinel", "outside every drive\n");
+    Write(top() / "sentinel", "outside every drive\n");
     fs::create_directories(backup());
   }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
-  }
-
-  fs::path top() const { return top_; }
-  fs::path suite() const { return top_ / "suite"; }
-  fs::path backup() const { return top_ / "backup"; }
+  fs::path top() const { return top_.path(); }
+  fs::path suite() const { return top() / "suite"; }
+  fs::path backup() const { return top() / "backup"; }
   fs::path compact() const { return suite() / "MORVADEX/compact"; }
 
   // file_limit: a file size limit in bytes (ulimit -f) for the program; 0 none.
   Result Run(const char* program, const std::string& script, rlim_t file_limit = 0) const {
-    Write(top_ / "script", script);
-    const fs::path out = top_ / "out", err = top_ / "err";
+    Write(top() / "script", script);
+    const fs::path out = top() / "out", err = top() / "err";
     const pid_t pid = fork();
     if (pid == 0) {
-      const int in_fd = open((top_ / "script").c_str(), O_RDONLY);
+      const int in_fd = open((top() / "script").c_str(), O_RDONLY);
       const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(suite().c_str()) != 0) _exit(126);
@@ -124,7 +117,7 @@ class Scratch {
     }
     result.out = Read(out);
     result.err = Read(err);
-    fs::remove(top_ / "script");
+    fs::remove(top() / "script");
     fs::remove(out);
     fs::remove(err);
     std::size_t start = 0;
@@ -136,7 +129,7 @@ class Scratch {
   }
 
  private:
-  fs::path top_;
+  tests::ScratchDirectory top_{"disk"};
 };
 
 std::string Rows(const std::vector<std::string>& rows) {

@@ -35,6 +35,7 @@
 
 #include "runtime/testing/child_signals.h"
 #include "runtime/testing/virtual_terminal.h"
+#include "tests/scratch_directory.h"
 
 namespace pty_harness {
 
@@ -72,25 +73,15 @@ inline Tree Files(const fs::path& dir) {
 class ScratchSuite {
  public:
   ScratchSuite() {
-    std::string pattern = (fs::temp_directory_path() / "zelmora-pty-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    top_ = pattern;
     fs::copy(SAMPLE_SUITE, suite(), fs::copy_options::recursive);
     fs::create_directories(suite() / "backup-disk");
   }
-  ~ScratchSuite() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
-  }
-  ScratchSuite(const ScratchSuite&) = delete;
-  ScratchSuite& operator=(const ScratchSuite&) = delete;
-
-  fs::path top() const { return top_; }
-  fs::path suite() const { return top_ / "suite"; }
+  fs::path top() const { return top_.path(); }
+  fs::path suite() const { return top() / "suite"; }
   fs::path data() const { return suite() / "MORVADEX"; }
 
  private:
-  fs::path top_;
+  tests::ScratchDirectory top_{"pty"};
 };
 
 // How the program is started.
