@@ -8,14 +8,17 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
                      NutrientTotals& totals) {
   const int d = Cell(day);
   const int m = Cell(meal);
+  // Texts are written in place: a cell keeps its room from one entry to the
+  // next.
+  rt::NumberTextBuffer buffer;
   for (int j = 0; j < kNutrientCount; ++j) {
     const float value = static_cast<float>(rt::TextValue(food.food_fields[FoodFieldOf(j)]));
     const float amount = portion.portion_factor * value;
-    totals.eamt[j] = rt::NumberText(amount);
+    totals.eamt[j].assign(rt::NumberText(amount, buffer));
   }
   for (int j = 0; j < kNutrientCount; ++j) {
     const double sum = rt::TextValue(totals.accu[j][d][m]) + rt::TextValue(totals.eamt[j]);
-    totals.accu[j][d][m] = rt::NumberText(sum);
+    totals.accu[j][d][m].assign(rt::NumberText(sum, buffer));
   }
 }
 

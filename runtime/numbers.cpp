@@ -66,6 +66,30 @@ constexpr std::uint64_t kPowersOfTen[] = {
 
 int BitWidth(std::uint64_t x) { return 64 - __builtin_clzll(x); }
 
+// s x 10^e, correctly rounded, for a significand below 2^64 and -21 <= e
+// <= 19, in 128-bit integer arithmetic: false outside that range. A
+// multiplication is exact and rounded once by the conversion to double. A
+// division is made on s shifted up to 127 bits, so that its quotient has at
+// least 56 bits: a remainder is then kept as a sticky lowest bit, below the
+// bits that decide the rounding, and the conversion rounds as the exact
+// quotient would. Scaling back by a power of two is exact (the value is far
+// from the subnormal range).
+bool ExactValue(std::uint64_t s, int e, double* out) {
+  if (e >= 0) {
+    if (e > 19) return false;
+    *out = static_cast<double>(static_cast<Wide>(s) * kPowersOfTen[e]);
+    return true;
+  }
+  if (e < -21) return false;
+  const Wide power = e >= -19 ? Wide{kPowersOfTen[-e]} : Wide{kPowersOfTen[19]} * kPowersOfTen[-e - 19];
+  const int shift = 127 - BitWidth(s);
+  const Wide n = static_cast<Wide>(s) << shift;
+  const Wide quotient = n / power;
+  const Wide sticky = n % power != 0 ? 1 : 0;
+  *out = std::ldexp(static_cast<double>(quotient | sticky), -shift);
+  return true;
+}
+
 // The exact binary value of a finite, non-zero magnitude: significand x 2^exponent.
 void Decompose(float magnitude, std::uint64_t* significand, int* exponent) {
   std::uint32_t bits;
@@ -158,9 +182,13 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
 // the digits rounded exactly (RoundExactly, else std::to_chars, which is
 // exact too), trailing zeros dropped; then the fixed or the exponent form.
 template <int kPrecision, typename T>
-std::string Format(T value, char exponent_letter) {
+int Format(T value, char exponent_letter, char* out) {
   if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
-  if (value == 0) return " 0";
+  if (value == 0) {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
   const T magnitude = std::fabs(value);
   char digits[kPrecision];
   int len = 0;
@@ -169,10 +197,16 @@ std::string Format(T value, char exponent_letter) {
   int q = 0;
   Decompose(magnitude, &m, &q);
   if (RoundExactly<kPrecision>(m, q, &rounded, &exponent_value)) {
-    for (int i = kPrecision - 1; i >= 0; --i) {
-      digits[i] = static_cast<char>('0' + rounded % 10);
-      rounded /= 10;
+    // Two digits at a time from the right; with an odd precision the first
+    // digit is left over and written alone.
+    int i = kPrecision;
+    while (i >= 2) {
+      const unsigned pair = static_cast<unsigned>(rounded % 100);
+      rounded /= 100;
+      digits[--i] = static_cast<char>('0' + pair % 10);
+      digits[--i] = static_cast<char>('0' + pair / 10);
     }
+    if (i == 1) digits[0] = static_cast<char>('0' + rounded);
     len = kPrecision;
   } else {
     // "d.ddddde+XX" (or "de+XX"): at most 17 digits, a point and "e-324".
@@ -193,8 +227,8 @@ std::string Format(T value, char exponent_letter) {
   const int e = exponent_value + 1;  // value = 0.digits x 10^e
 
   // Sign, up to kPrecision digits and zeros, a point: or the exponent form
-  // with its letter, sign and up to three exponent digits.
-  char out[kPrecision + 8];
+  // with its letter, sign and up to three exponent digits; at most
+  // kNumberTextMax bytes.
   int n = 0;
   out[n++] = std::signbit(value) ? '-' : ' ';
   const auto put_digits = [&](int from, int to) {
@@ -210,7 +244,7 @@ std::string Format(T value, char exponent_letter) {
         out[n++] = '.';
         put_digits(e, len);
       }
-      return std::string(out, static_cast<size_t>(n));
+      return n;
     }
   } else if (-e + len <= kPrecision) {
     // A magnitude below 1 is written as "." and its leading zeros when the
@@ -219,7 +253,7 @@ std::string Format(T value, char exponent_letter) {
     out[n++] = '.';
     for (int i = 0; i < -e; ++i) out[n++] = '0';
     put_digits(0, len);
-    return std::string(out, static_cast<size_t>(n));
+    return n;
   }
   out[n++] = digits[0];
   if (len > 1) {
@@ -232,7 +266,7 @@ std::string Format(T value, char exponent_letter) {
   if (power >= 100) out[n++] = static_cast<char>('0' + power / 100);
   out[n++] = static_cast<char>('0' + power / 10 % 10);
   out[n++] = static_cast<char>('0' + power % 10);
-  return std::string(out, static_cast<size_t>(n));
+  return n;
 }
 
 }  // namespace
@@ -240,8 +274,9 @@ std::string Format(T value, char exponent_letter) {
 // Read without copying: the digits gather into a 64-bit significand and a
 // decimal exponent. When the significand is at most 2^53 and the exponent
 // within 22 either way, both are exact doubles and one multiplication or
-// division rounds correctly. Any other number (more than 19 significant
-// digits, a larger significand or exponent) is handed whole to
+// division rounds correctly; up to 19 digits and exponents from -21 to 19
+// are rounded exactly in 128-bit integers (ExactValue). Any other number
+// (more than 19 significant digits, a larger exponent) is handed whole to
 // std::from_chars, which rounds correctly too.
 // A value beyond the range of a double reads as HUGE_VAL with its sign (so
 // that a later NumberText of it fails with "Overflow"); one too small for a
@@ -312,6 +347,8 @@ double TextValue(std::string_view text) {
     value = static_cast<double>(significand);
     value = exponent >= 0 ? value * kExactPowersOfTen[exponent]
                           : value / kExactPowersOfTen[-exponent];
+  } else if (!too_long && ExactValue(significand, exponent, &value)) {
+    // Up to 19 digits, such as a double's 16-digit text.
   } else {
     // The number's own text with "e" for its exponent letter, as
     // std::from_chars reads it.
@@ -329,8 +366,21 @@ double TextValue(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string NumberText(float value) { return Format<7>(value, 'E'); }
-std::string NumberText(double value) { return Format<16>(value, 'D'); }
+std::string NumberText(float value) {
+  char out[kNumberTextMax];
+  return std::string(out, static_cast<size_t>(Format<7>(value, 'E', out)));
+}
+std::string NumberText(double value) {
+  char out[kNumberTextMax];
+  return std::string(out, static_cast<size_t>(Format<16>(value, 'D', out)));
+}
+
+std::string_view NumberText(float value, NumberTextBuffer& buffer) {
+  return {buffer.bytes, static_cast<size_t>(Format<7>(value, 'E', buffer.bytes))};
+}
+std::string_view NumberText(double value, NumberTextBuffer& buffer) {
+  return {buffer.bytes, static_cast<size_t>(Format<16>(value, 'D', buffer.bytes))};
+}
 
 float NearestWhole(float value) { return std::nearbyint(value); }
 double NearestWhole(double value) { return std::nearbyint(value); }

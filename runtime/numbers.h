@@ -22,6 +22,16 @@ double TextValue(std::string_view text);
 std::string NumberText(float value);
 std::string NumberText(double value);
 
+// The same texts written into a buffer of the caller, without allocating:
+// the view is valid until the buffer is written again.
+// A sign, 16 digits, a point, an exponent letter, its sign and 3 digits.
+inline constexpr int kNumberTextMax = 24;
+struct NumberTextBuffer {
+  char bytes[kNumberTextMax];
+};
+std::string_view NumberText(float value, NumberTextBuffer& buffer);
+std::string_view NumberText(double value, NumberTextBuffer& buffer);
+
 // The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
 float NearestWhole(float value);
 double NearestWhole(double value);

@@ -33,12 +33,12 @@ void AppendFrame(const Screen& screen, std::string& frame) {
   int empty_rows = 0;  // seen since the last row with text
   char row_bytes[Screen::kCols];
   for (int row = 1; row <= Screen::kRows; ++row) {
-    const Cell* cells = &screen.At(row, 1);
+    const std::uint8_t* bytes = screen.RowBytes(row);
     // A zero byte is taken as the blank that is its glyph, so that trailing
     // zeros are trimmed like blanks and a row of bytes 0x20-0x7E (the
     // common case) is written as it stands.
     for (int column = 0; column < Screen::kCols; ++column) {
-      const std::uint8_t byte = cells[column].ch;
+      const std::uint8_t byte = bytes[column];
       row_bytes[column] = static_cast<char>(byte == 0 ? ' ' : byte);
     }
     unsigned char outside = 0;  // a byte outside 0x20-0x7E seen
@@ -79,18 +79,34 @@ std::string ScreenLog::FrameOf(const Screen& screen) {
   return frame;
 }
 
-void ScreenLog::Finish(const Screen& screen) { WriteFrame(screen); }
+ScreenLog::~ScreenLog() { Flush(); }
+
+void ScreenLog::Sync(const Screen& screen) {
+  WriteFrame(screen);
+  Flush();
+}
+
+void ScreenLog::Finish(const Screen& screen) {
+  WriteFrame(screen);
+  Flush();
+}
 
 void ScreenLog::WriteFrame(const Screen& screen) {
-  std::string frame;
-  frame.reserve(last_frame_.size() + 256);
-  AppendFrame(screen, frame);
+  frame_.clear();
+  AppendFrame(screen, frame_);
   // Only a blank screen has no row in its frame.
-  if (frame.size() == 2) return;
-  if (frame == last_frame_) return;
-  out_ << frame;
+  if (frame_.size() == 2) return;
+  if (frame_ == last_frame_) return;
+  pending_ += frame_;
+  frame_.swap(last_frame_);
+  if (pending_.size() >= kFlushBytes) Flush();
+}
+
+void ScreenLog::Flush() {
+  if (pending_.empty()) return;
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
   out_.flush();
-  last_frame_ = std::move(frame);
+  pending_.clear();
 }
 
 }  // namespace rt

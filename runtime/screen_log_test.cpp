@@ -81,5 +81,32 @@ TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
   unlink(path);
 }
 
+TEST(ScreenLogTest, FramesOfClearedScreensAreHandedOnInBlocks) {
+  // Frames of a run that never waits reach the stream 64 KiB at a time, and
+  // the rest at the end, all in order.
+  std::ostringstream out;
+  std::string expected;
+  {
+    ScreenLog log(out);
+    Screen screen;
+    screen.SetDisplay(&log);
+    int frames = 0;
+    while (out.str().empty()) {
+      const std::string row = "frame " + std::to_string(++frames) + std::string(70, '.');
+      screen.PrintLine(row);
+      expected += row + "\n\f\n";
+      screen.ClearScreen();
+      ASSERT_LT(frames, 2000);
+    }
+    EXPECT_GE(out.str().size(), 64u * 1024);
+    EXPECT_EQ(out.str(), expected);
+    screen.PrintLine("last");
+    expected += "last\n\f\n";
+    screen.ClearScreen();
+    EXPECT_NE(out.str(), expected);
+  }  // the log goes out of scope: the rest is written
+  EXPECT_EQ(out.str(), expected);
+}
+
 }  // namespace
 }  // namespace rt
