@@ -178,16 +178,26 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
   return false;
 }
 
+// What a text holds as a number, as Format found it: the magnitude
+// `digits` x 10^`exponent` with its sign; digits 0 when not known (then the
+// text must be read).
+struct TextDigits {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
 // A magnitude's text to `kPrecision` significant digits, built in place:
 // the digits rounded exactly (RoundExactly, else std::to_chars, which is
 // exact too), trailing zeros dropped; then the fixed or the exponent form.
+// Gives the text's length; `shown` gets the number the text holds.
 template <int kPrecision, typename T>
-int Format(T value, char exponent_letter, char* out) {
+int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
   if (value == 0) {
     out[0] = ' ';
     out[1] = '0';
-    return 2;
+    return 2;  // digits 0: read " 0"
   }
   const T magnitude = std::fabs(value);
   char digits[kPrecision];
@@ -196,7 +206,9 @@ int Format(T value, char exponent_letter, char* out) {
   std::uint64_t m = 0, rounded = 0;
   int q = 0;
   Decompose(magnitude, &m, &q);
-  if (RoundExactly<kPrecision>(m, q, &rounded, &exponent_value)) {
+  const bool exact = RoundExactly<kPrecision>(m, q, &rounded, &exponent_value);
+  const std::uint64_t all_digits = rounded;
+  if (exact) {
     // Two digits at a time from the right; with an odd precision the first
     // digit is left over and written alone.
     int i = kPrecision;
@@ -225,6 +237,11 @@ int Format(T value, char exponent_letter, char* out) {
   }
   while (len > 1 && digits[len - 1] == '0') --len;
   const int e = exponent_value + 1;  // value = 0.digits x 10^e
+  if (exact) {
+    shown->digits = all_digits / kPowersOfTen[kPrecision - len];
+    shown->exponent = e - len;
+    shown->negative = std::signbit(value);
+  }
 
   // Sign, up to kPrecision digits and zeros, a point: or the exponent form
   // with its letter, sign and up to three exponent digits; at most
@@ -368,18 +385,48 @@ double TextValue(std::string_view text) {
 
 std::string NumberText(float value) {
   char out[kNumberTextMax];
-  return std::string(out, static_cast<size_t>(Format<7>(value, 'E', out)));
+  TextDigits shown;
+  return std::string(out, static_cast<size_t>(Format<7>(value, 'E', out, &shown)));
 }
 std::string NumberText(double value) {
   char out[kNumberTextMax];
-  return std::string(out, static_cast<size_t>(Format<16>(value, 'D', out)));
+  TextDigits shown;
+  return std::string(out, static_cast<size_t>(Format<16>(value, 'D', out, &shown)));
 }
 
+namespace {
+
+// The value TextValue reads from a text whose number Format gave as
+// `shown`: worked out from the digits where that rounds exactly (as TextValue
+// itself does), else read.
+double ValueOfText(const TextDigits& shown, std::string_view text) {
+  double value = 0;
+  if (shown.digits == 0) return TextValue(text);
+  if (shown.digits <= (std::uint64_t{1} << 53) && shown.exponent >= -22 && shown.exponent <= 22) {
+    value = static_cast<double>(shown.digits);
+    value = shown.exponent >= 0 ? value * kExactPowersOfTen[shown.exponent]
+                                : value / kExactPowersOfTen[-shown.exponent];
+  } else if (!ExactValue(shown.digits, shown.exponent, &value)) {
+    return TextValue(text);
+  }
+  return shown.negative ? -value : value;
+}
+
+}  // namespace
+
 std::string_view NumberText(float value, NumberTextBuffer& buffer) {
-  return {buffer.bytes, static_cast<size_t>(Format<7>(value, 'E', buffer.bytes))};
+  TextDigits shown;
+  const std::string_view text(buffer.bytes,
+                              static_cast<size_t>(Format<7>(value, 'E', buffer.bytes, &shown)));
+  buffer.value = ValueOfText(shown, text);
+  return text;
 }
 std::string_view NumberText(double value, NumberTextBuffer& buffer) {
-  return {buffer.bytes, static_cast<size_t>(Format<16>(value, 'D', buffer.bytes))};
+  TextDigits shown;
+  const std::string_view text(buffer.bytes,
+                              static_cast<size_t>(Format<16>(value, 'D', buffer.bytes, &shown)));
+  buffer.value = ValueOfText(shown, text);
+  return text;
 }
 
 float NearestWhole(float value) { return std::nearbyint(value); }

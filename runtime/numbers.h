@@ -23,11 +23,14 @@ std::string NumberText(float value);
 std::string NumberText(double value);
 
 // The same texts written into a buffer of the caller, without allocating:
-// the view is valid until the buffer is written again.
+// the view is valid until the buffer is written again. The buffer's value
+// is then what TextValue reads from the text, bit for bit, mostly worked
+// out from the digits without reading them.
 // A sign, 16 digits, a point, an exponent letter, its sign and 3 digits.
 inline constexpr int kNumberTextMax = 24;
 struct NumberTextBuffer {
   char bytes[kNumberTextMax];
+  double value = 0;
 };
 std::string_view NumberText(float value, NumberTextBuffer& buffer);
 std::string_view NumberText(double value, NumberTextBuffer& buffer);

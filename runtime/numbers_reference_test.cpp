@@ -150,6 +150,14 @@ void ExpectSameText(T value) {
   }
   ASSERT_EQ(NumberText(value), reference::NumberText(value))
       << std::hexfloat << value << std::defaultfloat << " (" << value << ")";
+  // The text written into a buffer is the same, and the value it comes
+  // with is what reading the text gives.
+  NumberTextBuffer buffer;
+  const std::string text(NumberText(value, buffer));
+  ASSERT_EQ(text, reference::NumberText(value)) << value;
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
+            std::bit_cast<std::uint64_t>(reference::TextValue(text)))
+      << Quoted(text) << " comes with " << buffer.value;
 }
 
 TEST(TextValueReference, BoundaryTexts) {
