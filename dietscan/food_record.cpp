@@ -19,9 +19,11 @@ rt::Text StripLeadingBlanks(std::string_view text) {
 }
 
 void FoodBlockOf(std::string_view code, rt::Text& food_block) {
-  if (rt::TextValue(code) < 51) food_block = "50";
+  // The tests run in order and a later match replaces an earlier one; the
+  // code's value is the same for each of them.
+  const double v = rt::TextValue(code);
+  if (v < 51) food_block = "50";
   for (int k = 2; k <= 14; ++k) {
-    const double v = rt::TextValue(code);
     if (v > 50.0 * (k - 1) && v < 50.0 * k + 1) food_block = std::to_string(50 * k);
   }
 }

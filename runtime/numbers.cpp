@@ -1,5 +1,6 @@
 #include "runtime/numbers.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -178,6 +179,38 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
   return false;
 }
 
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The `count` decimal digits of `value` (below 10^count, count at most 9),
+// leading zeros included, two at a time in 32-bit arithmetic.
+void WriteDigits32(std::uint32_t value, int count, char* out) {
+  while (count >= 2) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    count -= 2;
+    std::memcpy(out + count, &kDigitPairs[2 * pair], 2);
+  }
+  if (count == 1) out[0] = static_cast<char>('0' + value);
+}
+
+// The same for up to 17 digits: the last eight split off first.
+void WriteDigits(std::uint64_t value, int count, char* out) {
+  if (count <= 9) {
+    WriteDigits32(static_cast<std::uint32_t>(value), count, out);
+    return;
+  }
+  WriteDigits32(static_cast<std::uint32_t>(value % 100000000), 8, out + count - 8);
+  WriteDigits32(static_cast<std::uint32_t>(value / 100000000), count - 8, out);
+}
+
 // What a text holds as a number, as Format found it: the magnitude
 // `digits` x 10^`exponent` with its sign; digits 0 when not known (then the
 // text must be read).
@@ -200,7 +233,7 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
     return 2;  // digits 0: read " 0"
   }
   const T magnitude = std::fabs(value);
-  char digits[kPrecision];
+  char digits[2 * kPrecision];  // the second half: room for put_digits
   int len = 0;
   int exponent_value = 0;
   std::uint64_t m = 0, rounded = 0;
@@ -209,16 +242,7 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   const bool exact = RoundExactly<kPrecision>(m, q, &rounded, &exponent_value);
   const std::uint64_t all_digits = rounded;
   if (exact) {
-    // Two digits at a time from the right; with an odd precision the first
-    // digit is left over and written alone.
-    int i = kPrecision;
-    while (i >= 2) {
-      const unsigned pair = static_cast<unsigned>(rounded % 100);
-      rounded /= 100;
-      digits[--i] = static_cast<char>('0' + pair % 10);
-      digits[--i] = static_cast<char>('0' + pair / 10);
-    }
-    if (i == 1) digits[0] = static_cast<char>('0' + rounded);
+    WriteDigits(rounded, kPrecision, digits);
     len = kPrecision;
   } else {
     // "d.ddddde+XX" (or "de+XX"): at most 17 digits, a point and "e-324".
@@ -244,12 +268,15 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   }
 
   // Sign, up to kPrecision digits and zeros, a point: or the exponent form
-  // with its letter, sign and up to three exponent digits; at most
-  // kNumberTextMax bytes.
+  // with its letter, sign and up to three exponent digits; at most 23 bytes,
+  // and kNumberTextMax with the room put_digits writes past them.
   int n = 0;
   out[n++] = std::signbit(value) ? '-' : ' ';
+  // Copies a whole kPrecision bytes (a fixed size, so no call), of which
+  // only to - from count: digits and out have room for the rest.
   const auto put_digits = [&](int from, int to) {
-    for (int i = from; i < to; ++i) out[n++] = digits[i];
+    std::memcpy(out + n, digits + from, kPrecision);
+    n += to - from;
   };
   if (e > 0) {
     if ((len > e ? len : e) <= kPrecision) {

@@ -26,8 +26,10 @@ std::string NumberText(double value);
 // the view is valid until the buffer is written again. The buffer's value
 // is then what TextValue reads from the text, bit for bit, mostly worked
 // out from the digits without reading them.
-// A sign, 16 digits, a point, an exponent letter, its sign and 3 digits.
-inline constexpr int kNumberTextMax = 24;
+// A text has at most 23 bytes (a sign, 16 digits, a point, an exponent
+// letter, its sign and 3 digits); the rest is room for writing digits a
+// word at a time.
+inline constexpr int kNumberTextMax = 40;
 struct NumberTextBuffer {
   char bytes[kNumberTextMax];
   double value = 0;
