@@ -24,10 +24,6 @@ std::string TooMany(float count, const std::string& what, const std::string& whe
 
 }  // namespace
 
-rt::Text UserFileStemOf(std::string_view user_ssn) {
-  return "MORVADEX\\" + rt::SubText(user_ssn, 1, 8) + "." + rt::SubText(user_ssn, 9, 1);
-}
-
 rt::Text DayText(float day) {
   rt::Text text = rt::NumberText(day);
   if (rt::SubText(text, 1, 1) == " ") text = rt::SubText(text, 2);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dietscan/start_up.h"
+#include "dietscan/user_number.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
@@ -50,8 +51,6 @@ struct DietRecord {
   std::array<ByDay<std::array<rt::Text, kEntrySize>>, 7> diet_entry_table{};
 };
 
-// "MORVADEX\" + characters 1 to 8 of the user number + "." + character 9.
-rt::Text UserFileStemOf(std::string_view user_ssn);
 // The day number as file names carry it: no blank, sign or leading zero.
 rt::Text DayText(float day);
 

@@ -1,8 +1,9 @@
 #include "dietscan/start_up.h"
 
+#include "dietscan/user_number.h"
+
 #include "runtime/failure.h"
 #include "runtime/files.h"
-#include "runtime/numbers.h"
 #include "runtime/screen.h"
 
 namespace dietscan {
@@ -17,11 +18,8 @@ void ApplyColourSetting(rt::Files& files, rt::Screen& screen) {
 UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen) {
   screen.ClearScreen();
   UserNumber user;
-  files.OpenFile("tempstor\\ssn", 1, rt::Files::Mode::kInput);
-  user.user_ssn = files.ReadTextField(1);
-  files.CloseFile(1);
-  const double v = rt::TextValue(user.user_ssn);
-  if (v < 1 || v > 999999999) RefuseRun(screen, std::string(kImpossibleNumber));
+  user.user_ssn = ReadUserSsn(files);
+  if (!IsPossibleUserNumber(user.user_ssn)) RefuseRun(screen, std::string(kImpossibleNumber));
   return user;
 }
 

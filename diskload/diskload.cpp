@@ -57,7 +57,7 @@ void DiskLoad::SuiteDrive() {
 
 void DiskLoad::RestoreAllFiles() {
   command_ = {{"copy", storage_drive_ + ":*.*", suite_drive_ + ":morvadex\\compact\\*.*"}};
-  rt::RunCommand(runtime_, command_);
+  if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
 }
 
 void DiskLoad::RestoreSelectedFiles() {
@@ -82,7 +82,9 @@ void DiskLoad::RestoreSelectedFiles() {
     if (dialogue_.NamesOneFile(file_name_)) {
       command_ = {{"copy", storage_drive_ + ":" + file_name_,
                    suite_drive_ + ":morvadex\\compact\\" + file_name_}};
-      rt::RunCommand(runtime_, command_);
+      if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
+    } else {
+      all_restored_ = false;
     }
     screen.ClearScreen();
     screen.PrintLine("Do you want to restore any other files (Y/N)?");
@@ -94,8 +96,9 @@ void DiskLoad::Closing() {
   rt::Screen& screen = runtime_.screen;
   screen.ClearScreen();
   screen.Locate(10, 5);
-  screen.PrintLine("Thank you.  The files you requested should now be restored.");
-  rt::EndProgram();
+  screen.PrintLine(all_restored_ ? "Thank you.  The files you requested should now be restored."
+                                 : "Thank you.  Not every file you requested could be restored.");
+  rt::EndProgram(dialogue_.ExitStatus());
 }
 
 }  // namespace diskload

@@ -13,7 +13,8 @@ class DiskLoad {
  public:
   explicit DiskLoad(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
 
-  // The whole dialogue; ends through EndProgram.
+  // The whole dialogue; ends through EndProgram, with status 0 when every
+  // disk command was done and 1 when one failed.
   void Run();
 
   // The steps, in the order Run takes them.
@@ -22,7 +23,8 @@ class DiskLoad {
   void SuiteDrive();
   void RestoreAllFiles();
   void RestoreSelectedFiles();
-  void Closing();
+  // Says whether every requested file was restored, and ends the program.
+  [[noreturn]] void Closing();
 
  private:
   rt::CommandRuntime& runtime_;
@@ -35,6 +37,7 @@ class DiskLoad {
   std::string confirmation_key_;
   std::string more_files_;     // "Y" or "y" restores another file
   rt::Command command_;        // the command being built
+  bool all_restored_ = true;   // every copy done, no file name refused
 };
 
 }  // namespace diskload

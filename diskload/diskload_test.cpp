@@ -15,6 +15,7 @@ using disksave::testing::Harness;
 using disksave::testing::Rows;
 using disksave::testing::Script;
 using disksave::testing::HostileAnswers;
+using disksave::testing::NoFileNames;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -34,6 +35,9 @@ const std::vector<std::string> kMenuLines = {
 const std::string kClosing =
     Rows({"", "", "", "", "", "", "", "", "",
           "    Thank you.  The files you requested should now be restored."});
+const std::string kNotAllClosing =
+    Rows({"", "", "", "", "", "", "", "", "",
+          "    Thank you.  Not every file you requested could be restored."});
 const std::string kSuitePrompt =
     Rows({"", "", "", "", "", "", "", "", "",
           "    Thank you!  Now I need the letter representing your ZELMORA drive.", "",
@@ -126,7 +130,7 @@ TEST(DiskLoadTest, AnswersStayInsideTheirOneArgument) {
       EXPECT_EQ(h.commands.words,
                 (Words{{"copy", answer + ":*.*", answer + ":morvadex\\compact\\*.*"}}));
     }
-    if (answer.find('\\') == std::string::npos) {  // a path is refused, below
+    if (answer.find('\\') == std::string::npos && !answer.empty()) {  // refused, below
       Harness h(Script({"2", "A", "C", answer, "y", "n"}));
       EXPECT_EQ(RunDiskLoad(h), 0);
       EXPECT_EQ(h.commands.words, (Words{{"dir", "A:\\*.*"},
@@ -135,18 +139,46 @@ TEST(DiskLoadTest, AnswersStayInsideTheirOneArgument) {
   }
 }
 
-TEST(DiskLoadTest, AFileNameThatIsAPathIsRefused) {
-  for (const char* name : {"..\\..\\", "..\\drives.cfg", "\\12345678.9", ".", ".."}) {
-    SCOPED_TRACE(name);
+TEST(DiskLoadTest, AFileNameThatIsNoFileIsRefused) {
+  for (const std::string& name : NoFileNames()) {
+    SCOPED_TRACE("'" + name + "'");
     Harness h(Script({"2", "A", "C", name, "y", "y", "12345678.9", "y", "n"}));
-    EXPECT_EQ(RunDiskLoad(h), 0);
+    EXPECT_EQ(RunDiskLoad(h), 1);
     // The refused name is not restored; the dialogue goes on to the question.
     EXPECT_EQ(h.commands.words, (Words{{"dir", "A:\\*.*"},
                                        {"dir", "A:\\*.*"},
                                        {"copy", "A:12345678.9", "C:morvadex\\compact\\12345678.9"}}));
     EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
     EXPECT_NE(h.pacer.screens.at(0).find(std::string(disksave::kNotOneFile)), std::string::npos);
-    EXPECT_EQ(h.tr.screen().Text(), kClosing);
+    EXPECT_EQ(h.tr.screen().Text(), kNotAllClosing);
+  }
+}
+
+// The closing says whether every copy was done, and so does the exit status.
+TEST(DiskLoadTest, AFailedCopyIsToldAtTheClosingAndEndsWithStatusOne) {
+  using rt::Outcome;
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<Outcome> outcomes;
+    int status;
+    const std::string& closing;
+  };
+  const Case cases[] = {
+      {"restore all failed", {"1", "A", "C"}, {Outcome::kFailed}, 1, kNotAllClosing},
+      {"restore all done", {"1", "A", "C"}, {Outcome::kDone}, 0, kClosing},
+      {"the second of two files failed",
+       {"2", "A", "C", "12345678.9", "y", "y", "23456789.1", "y", "n"},
+       {Outcome::kDone, Outcome::kDone, Outcome::kDone, Outcome::kFailed}, 1, kNotAllClosing},
+      {"the listing failed, the copy was done", {"2", "A", "C", "12345678.9", "y", "n"},
+       {Outcome::kFailed, Outcome::kDone}, 1, kClosing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(Script(c.keys));
+    h.commands.outcomes = c.outcomes;
+    EXPECT_EQ(RunDiskLoad(h), c.status);
+    EXPECT_EQ(h.tr.screen().Text(), c.closing);
   }
 }
 

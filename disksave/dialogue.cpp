@@ -9,7 +9,7 @@
 namespace disksave {
 
 const char kNotOneFile[] =
-    "The file name may not hold a \"\\\" or be \".\" or \"..\"; nothing was transferred.";
+    "Not a file name (empty, \".\", \"..\" or holding a \"\\\"); nothing was transferred.";
 
 void Dialogue::Pause(float count) {
   runtime_.screen.Sync();
@@ -50,7 +50,7 @@ void Dialogue::FileChoice(const rt::Command& listing, const std::vector<std::str
   rt::Screen& screen = runtime_.screen;
   for (;;) {
     screen.ClearScreen();
-    rt::RunCommand(runtime_, listing);
+    RunCommand(listing);
     for (const std::string& line : instructions) screen.PrintLine(line);
     file_name = rt::InputLine(screen, runtime_.keyboard, prompt);
     screen.PrintLine("You typed " + file_name + ".");
@@ -63,12 +63,21 @@ void Dialogue::FileChoice(const rt::Command& listing, const std::vector<std::str
 }
 
 bool Dialogue::NamesOneFile(const std::string& file_name) {
-  if (file_name.find('\\') == std::string::npos && file_name != "." && file_name != "..") {
+  std::string_view name = file_name;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (!name.empty() && name != "." && name != ".." && name.find('\\') == std::string_view::npos) {
     return true;
   }
+  ++failures_;
   runtime_.screen.PrintLine(kNotOneFile);
   Pause(kErrorPause);
   return false;
+}
+
+rt::Outcome Dialogue::RunCommand(const rt::Command& command) {
+  const rt::Outcome outcome = rt::RunCommand(runtime_, command);
+  if (outcome != rt::Outcome::kDone) ++failures_;
+  return outcome;
 }
 
 }  // namespace disksave

@@ -49,12 +49,23 @@ class Dialogue {
   void FileChoice(const rt::Command& listing, const std::vector<std::string>& instructions,
                   std::string_view prompt, std::string& file_name, std::string& confirmation_key);
 
-  // True when the confirmed file name names a file of the directory the
-  // command puts it in. A name holding a "\" or made of "." or ".." is a
-  // path that reaches other directories of the drive (the suite's own files
-  // among them); such a name is refused on the screen, below what stands
-  // there, with a pause, and the caller hands no command for it.
+  // True when the confirmed file name names files of the directory the
+  // command puts it in. The name is judged as the drive resolves it, with
+  // its trailing blanks dropped: an empty name, "." and "..", and a name
+  // holding a "\" reach the directory itself or others of the drive (the
+  // suite's own files among them). Such a name is refused on the screen,
+  // below what stands there, with a pause, counts as a transfer that was not
+  // done, and the caller hands no command for it. (A name of a subdirectory
+  // is refused by the interpreter: copy and erase take files.)
   bool NamesOneFile(const std::string& file_name);
+
+  // Hands the command to the interpreter and gives its outcome; a command
+  // that fails makes the run's exit status 1.
+  rt::Outcome RunCommand(const rt::Command& command);
+
+  // 0 when every disk command of the run was done and no file name was
+  // refused; 1 otherwise.
+  int ExitStatus() const { return failures_ == 0 ? 0 : 1; }
 
   // Pause counts: after every error message, and after a "Thank you!".
   static constexpr float kErrorPause = 2000;
@@ -63,6 +74,7 @@ class Dialogue {
  private:
   rt::CommandRuntime& runtime_;
   float pause_counter_ = 0;
+  int failures_ = 0;  // commands that failed, and names refused
 };
 
 }  // namespace disksave

@@ -4,7 +4,7 @@
 // original is gone unless an identical copy stands on the receiving drive,
 // every file under its real name is whole (an original or a file the
 // receiving drive held before), no temporary file is left, the failure was
-// shown, and the dialogue went on to its end.
+// shown, and the dialogue went on to its end with status 1.
 
 #include <gtest/gtest.h>
 
@@ -190,10 +190,11 @@ TEST_P(DiskDialogueOnAFailingDisk, EveryChangeFailedInTurnKeepsEveryFileWhole) {
       EXPECT_EQ(Damage(dialogue, before, run.tree), std::vector<std::string>{});
       // The interpreter said what went wrong, on the screen.
       EXPECT_NE(run.screen_log.find(ShownCause(error)), std::string::npos);
-      // The dialogue went on to its end; it ends through a failure only when
-      // the failure made it ask for more than the script holds.
-      if (run.status != 0) {
-        EXPECT_EQ(run.status, 1);
+      // The dialogue went on to its end and told the failure by its status;
+      // it ends through the failure path only when the failure made it ask
+      // for more than the script holds.
+      EXPECT_EQ(run.status, 1);
+      if (!run.err.empty()) {
         EXPECT_NE(run.err.find("end of input"), std::string::npos) << run.err;
       }
     }

@@ -12,6 +12,9 @@ namespace {
 const char kOneOrTwo[] = "You entered a number other than one or two.";
 // The data directory as the data drive's current directory reaches it.
 const char kCompact[] = ":morvadex\\compact\\";
+const char kAllNotErased[] =
+    "The original data was not erased, because not every file could be copied.";
+const char kNotErased[] = "The file was not erased, because it could not be copied.";
 
 }  // namespace
 
@@ -27,10 +30,17 @@ void DiskSave::Run() {
   } else {
     CopyOneFileAtATime();
   }
-  rt::EndProgram();
+  Finish();
 }
 
-rt::Outcome DiskSave::RunCommandText() { return rt::RunCommand(runtime_, command_); }
+rt::Outcome DiskSave::RunCommandText() { return dialogue_.RunCommand(command_); }
+
+void DiskSave::Finish() {
+  if (!all_transferred_) {
+    runtime_.screen.PrintLine("Not every file could be transferred; the messages above say which.");
+  }
+  rt::EndProgram(dialogue_.ExitStatus());
+}
 
 void DiskSave::BackupKindMenu() {
   rt::Screen& screen = runtime_.screen;
@@ -112,10 +122,11 @@ void DiskSave::SkippedErase(const char* message) {
 void DiskSave::CopyAllFiles() {
   command_ = {{"copy", data_drive_ + kCompact + "*.*", receiving_drive_ + ":*.*"}};
   const rt::Outcome copied = RunCommandText();
+  if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
   // Only a copy that took every file lets the originals go.
   if (copied != rt::Outcome::kDone) {
-    SkippedErase("The original data was not erased, because not every file could be copied.");
+    SkippedErase(kAllNotErased);
     return;
   }
   rt::Screen& screen = runtime_.screen;
@@ -123,8 +134,10 @@ void DiskSave::CopyAllFiles() {
   screen.PrintLine("If you still want to erase all files, press Y and ENTER.");
   screen.PrintLine("If you abort at this time, you will be left in the wrong subdirectory and");
   screen.PrintLine("you will be forced to begin the program from the beginning.");
-  command_ = {{"erase", data_drive_ + kCompact + "*.*"}};
-  RunCommandText();
+  // Each original goes only while its copy on the receiving drive still
+  // holds the same bytes.
+  command_ = {{"erase", data_drive_ + kCompact + "*.*"}, receiving_drive_ + ":"};
+  if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kAllNotErased);
 }
 
 void DiskSave::CopyOneFileAtATime() {
@@ -140,7 +153,11 @@ void DiskSave::CopyOneFileAtATime() {
   for (;;) {
     dialogue_.FileChoice(listing, instructions, "     What is the file you want to transfer",
                          file_name_, confirmation_key_);
-    if (dialogue_.NamesOneFile(file_name_)) CopyOneFile();
+    if (dialogue_.NamesOneFile(file_name_)) {
+      CopyOneFile();
+    } else {
+      all_transferred_ = false;
+    }
     AnotherFileMenu();
     if (another_file_ != "1") return;
   }
@@ -149,13 +166,15 @@ void DiskSave::CopyOneFileAtATime() {
 void DiskSave::CopyOneFile() {
   command_ = {{"copy", data_drive_ + kCompact + file_name_, receiving_drive_ + ":"}};
   const rt::Outcome copied = RunCommandText();
+  if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
-  // Only a file that was copied may be erased.
+  // Only a file that was copied may be erased, and only while its copy
+  // still holds the same bytes.
   if (copied == rt::Outcome::kDone) {
-    command_ = {{"erase", data_drive_ + kCompact + file_name_}};
-    RunCommandText();
+    command_ = {{"erase", data_drive_ + kCompact + file_name_}, receiving_drive_ + ":"};
+    if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kNotErased);
   } else {
-    SkippedErase("The file was not erased, because it could not be copied.");
+    SkippedErase(kNotErased);
   }
 }
 

@@ -14,7 +14,8 @@ class DiskSave {
  public:
   explicit DiskSave(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
 
-  // The whole dialogue; ends through EndProgram.
+  // The whole dialogue; ends through EndProgram, with status 0 when every
+  // disk command was done and 1 when one failed.
   void Run();
 
   // The steps, in the order Run takes them.
@@ -28,6 +29,9 @@ class DiskSave {
   void CopyOneFileAtATime();
   void CopyOneFile();  // the copy of the chosen file, then its erase
   void AnotherFileMenu();
+  // Says so when not every file was transferred, and ends the program: with
+  // status 0 only when every disk command of the run was done.
+  [[noreturn]] void Finish();
 
  private:
   // Runs command_ and gives its outcome.
@@ -47,6 +51,7 @@ class DiskSave {
   std::string file_name_;        // as typed
   std::string confirmation_key_;
   rt::Command command_;          // the command being built
+  bool all_transferred_ = true;  // every copy done, no file name refused
 };
 
 }  // namespace disksave

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 
 #include "disksave/test_harness.h"
 #include "runtime/screen.h"
@@ -15,6 +18,7 @@ using testing::Harness;
 using testing::Rows;
 using testing::Script;
 using testing::HostileAnswers;
+using testing::NoFileNames;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -57,6 +61,8 @@ TEST(DiskSaveTest, EveryScreenOfOneFileAtATime) {
   Harness h(Script(kOneByOne));
   EXPECT_EQ(RunDiskSave(h), 0);
   EXPECT_EQ(h.commands.words, kOneByOneWords);
+  // Each erase takes the original only while its copy on A: still holds.
+  EXPECT_EQ(h.commands.copies_on, (std::vector<std::string>{"", "", "", "A:", "", "", "A:"}));
   EXPECT_EQ(h.pacer.steps(), std::vector<double>{500});
   const std::string listing =
       Rows({"<dir morvadex\\compact\\*.*>", "", "", "     Please type the file number of your choice.",
@@ -88,6 +94,7 @@ TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
   EXPECT_EQ(h.commands.words,
             (Words{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"},
                    {"erase", "C:morvadex\\compact\\*.*"}}));
+  EXPECT_EQ(h.commands.copies_on, (std::vector<std::string>{"", "A:"}));
   // The copy's output follows the erase menu; the warning screen comes next
   // and the erase's output stays below it.
   ExpectFramesInOrder(h.Frames(), {kEraseMenu + Rows({"<copy C:morvadex\\compact\\*.* A:*.*>"})});
@@ -164,23 +171,29 @@ TEST(DiskSaveTest, EveryMenuRefusesEveryOtherKey) {
   }
 }
 
-TEST(DiskSaveTest, AFailedCopyErasesNothing) {
+// A copy that failed, or an erase that found a copy gone, is told below the
+// command's output; the run then ends saying not every file was transferred,
+// with status 1.
+TEST(DiskSaveTest, AFailedCommandIsToldAndEndsWithStatusOne) {
   struct Case {
     const char* name;
     std::vector<std::string> keys;
     std::vector<rt::Outcome> outcomes;
     Words words;
-    std::size_t failed;   // which of the words is the failed copy
-    const char* message;  // below the copy's output, during a pause of 2000; or null
+    std::size_t failed;   // which of the words is the failed command
+    const char* message;  // below the command's output, during a pause of 2000; or null
+    bool transferred;     // every copy was done
   };
   using rt::Outcome;
+  const char kAll[] = "The original data was not erased, because not every file could be copied.";
+  const char kOne[] = "The file was not erased, because it could not be copied.";
   const Case cases[] = {
-      {"all files",
-       {"2", "A", "C", "1", "1"},
-       {Outcome::kFailed},
-       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
-       0,
-       "The original data was not erased, because not every file could be copied."},
+      {"all files", {"2", "A", "C", "1", "1"}, {Outcome::kFailed},
+       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}, 0, kAll, false},
+      {"all files, a copy gone before its erase", {"2", "A", "C", "1", "1"},
+       {Outcome::kDone, Outcome::kFailed},
+       {{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}, {"erase", "C:morvadex\\compact\\*.*"}}, 1,
+       kAll, true},
       {"one file, then one that copies",
        {"2", "A", "C", "2", "1", "gone.1", "y", "1", "12345678.9", "y", "2"},
        {Outcome::kDone, Outcome::kFailed, Outcome::kDone, Outcome::kDone},
@@ -189,30 +202,41 @@ TEST(DiskSaveTest, AFailedCopyErasesNothing) {
         {"dir", "morvadex\\compact\\*.*"},
         {"copy", "C:morvadex\\compact\\12345678.9", "A:"},
         {"erase", "C:morvadex\\compact\\12345678.9"}},
-       1,
-       "The file was not erased, because it could not be copied."},
-      {"one file, keeping the originals: nothing to say",
-       {"2", "A", "C", "2", "2", "gone.1", "y", "2"},
+       1, kOne, false},
+      {"one file, its copy gone before its erase",
+       {"2", "A", "C", "2", "1", "12345678.9", "y", "2"},
+       {Outcome::kDone, Outcome::kDone, Outcome::kFailed},
+       {{"dir", "morvadex\\compact\\*.*"},
+        {"copy", "C:morvadex\\compact\\12345678.9", "A:"},
+        {"erase", "C:morvadex\\compact\\12345678.9"}},
+       2, kOne, true},
+      {"one file, keeping the originals", {"2", "A", "C", "2", "2", "gone.1", "y", "2"},
        {Outcome::kDone, Outcome::kFailed},
-       {{"dir", "morvadex\\compact\\*.*"}, {"copy", "C:morvadex\\compact\\gone.1", "A:"}},
-       1,
-       nullptr},
+       {{"dir", "morvadex\\compact\\*.*"}, {"copy", "C:morvadex\\compact\\gone.1", "A:"}}, 1,
+       nullptr, false},
+      {"the listing failed, the copy was done", {"2", "A", "C", "2", "2", "12345678.9", "y", "2"},
+       {Outcome::kFailed, Outcome::kDone},
+       {{"dir", "morvadex\\compact\\*.*"}, {"copy", "C:morvadex\\compact\\12345678.9", "A:"}}, 0,
+       nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness h(Script(c.keys));
     h.commands.outcomes = c.outcomes;
-    EXPECT_EQ(RunDiskSave(h), 0);
+    EXPECT_EQ(RunDiskSave(h), 1);
     EXPECT_EQ(h.commands.words, c.words);
+    const bool says_so = h.tr.screen().Text().ends_with(
+        "\nNot every file could be transferred; the messages above say which.\n");
+    EXPECT_EQ(says_so, !c.transferred) << h.tr.screen().Text();
     if (c.message == nullptr) {
       EXPECT_EQ(h.pacer.steps(), std::vector<double>{500});
       continue;
     }
     EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
-    // The message stands right below the failed copy's output.
+    // The message stands right below the failed command's output.
     const std::string& paused = h.pacer.screens.at(1);
-    const std::string copy_line = "<" + rt::Command{c.words[c.failed]}.Text() + ">";
-    EXPECT_NE(paused.find(copy_line + "\n" + c.message + "\n"), std::string::npos) << paused;
+    const std::string line = "<" + rt::Command{c.words[c.failed]}.Text() + ">";
+    EXPECT_NE(paused.find(line + "\n" + c.message + "\n"), std::string::npos) << paused;
   }
 }
 
@@ -227,9 +251,9 @@ TEST(DiskSaveTest, AnswersStayInsideTheirOneArgument) {
                                          {"copy", answer + ":morvadex\\compact\\*.*", answer + ":*.*"},
                                          {"erase", answer + ":morvadex\\compact\\*.*"}}));
     }
-    if (answer.find('\\') == std::string::npos) {
-      // As the file name (a path is refused, below); the listing names no
-      // drive whatever the drives are.
+    if (answer.find('\\') == std::string::npos && !answer.empty()) {
+      // As the file name (a path or no name is refused, below); the listing
+      // names no drive whatever the drives are.
       Harness h(Script({"2", "A", "C", "2", "1", answer, "y", "2"}));
       EXPECT_EQ(RunDiskSave(h), 0);
       EXPECT_EQ(h.commands.words,
@@ -240,11 +264,11 @@ TEST(DiskSaveTest, AnswersStayInsideTheirOneArgument) {
   }
 }
 
-TEST(DiskSaveTest, AFileNameThatIsAPathIsRefused) {
-  for (const char* name : {"..\\..\\", "..\\..\\drives.cfg", "a\\b", "\\xcolor", ".", ".."}) {
-    SCOPED_TRACE(name);
+TEST(DiskSaveTest, AFileNameThatIsNoFileIsRefused) {
+  for (const std::string& name : NoFileNames()) {
+    SCOPED_TRACE("'" + name + "'");
     Harness h(Script({"2", "A", "C", "2", "1", name, "y", "2"}));
-    EXPECT_EQ(RunDiskSave(h), 0);
+    EXPECT_EQ(RunDiskSave(h), 1);
     // Neither copied nor erased.
     EXPECT_EQ(h.commands.words, (Words{{"dir", "morvadex\\compact\\*.*"}}));
     EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
@@ -253,7 +277,8 @@ TEST(DiskSaveTest, AFileNameThatIsAPathIsRefused) {
                           std::string(kNotOneFile) + "\n"),
               std::string::npos)
         << paused;
-    EXPECT_EQ(h.tr.screen().Text(), kAnotherMenu);
+    EXPECT_EQ(h.tr.screen().Text(),
+              kAnotherMenu + "Not every file could be transferred; the messages above say which.\n");
   }
 }
 
@@ -288,7 +313,7 @@ TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
     for (const std::string& file : data) tr.WriteFile(file, "data of " + file + "\r\n");
     tr.WriteFile("drives.cfg", "A: backup\n");
     tr.MakeDir("backup");
-    EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 0);
+    EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 1);
     ASSERT_TRUE(faulty.failed());
     for (const std::string& file : data) EXPECT_TRUE(tr.Exists(file)) << file;
     EXPECT_NE(tr.screen().Text().find(
@@ -300,6 +325,72 @@ TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
       if (file.rfind("backup/", 0) != 0) continue;
       EXPECT_TRUE(file == "backup/12345678.9") << file;
       EXPECT_EQ(tr.ReadFile(file), "data of MORVADEX/compact/12345678.9\r\n");
+    }
+  }
+}
+
+// Changes the disk behind the programs' back once the rename-th rename
+// (a copy put into place) is done: another program at work while the
+// dialogue waits.
+class MeddlingFileSystem : public rt::ForwardingFileSystem {
+ public:
+  MeddlingFileSystem(rt::FileSystem& inner, int rename, std::function<void()> meddle)
+      : rt::ForwardingFileSystem(inner), rename_(rename), meddle_(std::move(meddle)) {}
+  int Rename(const std::string& from, const std::string& to) override {
+    const int error = inner().Rename(from, to);
+    if (++renames_ == rename_) meddle_();
+    return error;
+  }
+
+ private:
+  int rename_;
+  int renames_ = 0;
+  std::function<void()> meddle_;
+};
+
+// A copy removed or changed between the copy and the erase keeps its
+// original; the others go.
+TEST(DiskSaveBetweenCopyAndEraseTest, AnOriginalWhoseCopyNoLongerHoldsStays) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    int rename;  // after which rename the copy is meddled with
+    const char* message;
+  };
+  const Case cases[] = {
+      {"all files", {"2", "A", "C", "1", "1", "Y"}, 2,
+       "The original data was not erased, because not every file could be copied."},
+      {"one file", {"2", "A", "C", "2", "1", "23456789.1", "y", "2"}, 1,
+       "The file was not erased, because it could not be copied."},
+  };
+  for (const bool remove : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (remove ? ", copy removed" : ", copy changed"));
+      rt::RealFileSystem real;
+      std::string dir;
+      MeddlingFileSystem meddling(real, c.rename, [&] {
+        const std::string copy = dir + "/backup/23456789.1";
+        if (remove) {
+          std::remove(copy.c_str());
+        } else {
+          std::ofstream(copy, std::ios::trunc) << "data of MORVADEX/compact/23456789.!\r\n";
+        }
+      });
+      rt::testing::CommandTestRuntime tr(Script(c.keys), meddling);
+      dir = tr.dir();
+      for (const char* file : {"MORVADEX/compact/12345678.9", "MORVADEX/compact/23456789.1"}) {
+        tr.WriteFile(file, std::string("data of ") + file + "\r\n");
+      }
+      tr.WriteFile("drives.cfg", "A: backup\n");
+      tr.MakeDir("backup");
+      EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 1);
+      EXPECT_TRUE(tr.Exists("MORVADEX/compact/23456789.1"));
+      // With all files, the other original, whose copy holds, goes.
+      EXPECT_EQ(tr.Exists("MORVADEX/compact/12345678.9"), c.keys[3] != "1");
+      EXPECT_NE(tr.log().find("Not erased, its copy on A: is gone or differs - 23456789.1"),
+                std::string::npos)
+          << tr.log();
+      EXPECT_NE(tr.log().find(c.message), std::string::npos) << tr.log();
     }
   }
 }

@@ -20,7 +20,7 @@
 
 namespace disksave::testing {
 
-// Records each command's words and where the cursor stood when it was run,
+// Records each command's words (and the drive its erase checks copies on) and where the cursor stood when it was run,
 // prints "<command text>" as its output, and gives the next of the chosen
 // outcomes (kDone once they are used up).
 class FakeCommands : public rt::CommandInterpreter {
@@ -28,6 +28,7 @@ class FakeCommands : public rt::CommandInterpreter {
   explicit FakeCommands(rt::Screen& screen) : screen_(screen) {}
   rt::Outcome Run(const rt::Command& command) override {
     words.push_back(command.words);
+    copies_on.push_back(command.copies_on);
     cursor.emplace_back(screen_.CursorRow(), screen_.CursorColumn());
     screen_.PrintLine("<" + command.Text() + ">");
     if (next_ < outcomes.size()) return outcomes[next_++];
@@ -36,6 +37,7 @@ class FakeCommands : public rt::CommandInterpreter {
 
   std::vector<rt::Outcome> outcomes;
   std::vector<std::vector<std::string>> words;
+  std::vector<std::string> copies_on;  // each command's, "" when it has none
   std::vector<std::pair<int, int>> cursor;
 
  private:
@@ -107,6 +109,16 @@ inline const std::vector<std::string>& HostileAnswers() {
       "A | format C:", "A; rm -rf /", "A > C:\\x", "$(reboot)",  "..\\..\\",
       "/etc/passwd", "\"A\" 'B'",   std::string(10000, 'x')};
   return answers;
+}
+
+// File names the dialogues refuse: they reach the data directory itself or
+// leave it, in every spelling the drive resolves the same way (trailing
+// blanks dropped).
+inline const std::vector<std::string>& NoFileNames() {
+  static const std::vector<std::string> names = {
+      "..\\..\\", "..\\..\\drives.cfg", "a\\b", "\\xcolor", ".",      "..",  ".. ",
+      ". ",         "..   ",             "",     "   ",       ".\\",    "..\\", "12345678.9\\"};
+  return names;
 }
 
 // Scripted keys: one line for each key or typed line, joined as rows are.

@@ -2,9 +2,12 @@
 // outside the drive folders changes, no temporary file is left behind, and
 // a file that survives keeps its contents or becomes a whole copy of one.
 //
-// Input: the verb chosen by the first byte, then the arguments separated by
-// 0x00 bytes, then after a 0x01 byte the answer lines of the command's
-// questions.
+// With copies to check (an erase whose copies must stand on A:), a file
+// erased inside the drives has an identical copy at the top of A:.
+//
+// Input: the verb chosen by the first byte (its high bit: check copies on
+// A:), then the arguments separated by 0x00 bytes, then after a 0x01 byte
+// the answer lines of the command's questions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   rt::Command command;
   command.words.push_back(kVerbs[data[0] % 6]);
+  if (data[0] & 0x80) command.copies_on = "A:";
   for (std::string& word : fuzz::Split(rest, '\0')) command.words.push_back(std::move(word));
 
   rt::MemoryFileSystem fs;
@@ -64,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!contents.count(text)) std::abort();  // a half-written or mixed file
   }
   if (fs.Files().count("/zelmora-fuzz/secret") != 1) std::abort();
+  if (!command.copies_on.empty()) {
+    const auto after = fs.Files();
+    for (const auto& [path, text] : before) {
+      if (after.count(path) || path.rfind(kDisk + "/", 0) == 0) continue;
+      const auto copy = after.find(kDisk + path.substr(path.rfind('/')));
+      if (copy == after.end() || copy->second != text) std::abort();  // erased with no copy
+    }
+  }
   if (!tracking.Leftovers().empty()) std::abort();  // a temporary left behind
   return 0;
 }

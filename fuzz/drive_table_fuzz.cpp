@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string root = "/zelmora-fuzz/suite";
-  const rt::DriveTable table = rt::DriveTable::Parse(text, root);
+  const rt::DriveTable table = rt::DriveTable::Parse(text, root, "/home/fuzz");
   for (int c = 0; c < 256; ++c) {
     const std::string* folder = table.Folder(static_cast<char>(c));
     if (folder != nullptr && folder->empty()) std::abort();

@@ -1,8 +1,16 @@
 #pragma once
-// What must be undone when the process is ended by SIGINT, SIGTERM or SIGHUP:
-// the terminal restored and temporary files removed. The handlers do only
-// async-signal-safe work (tcsetattr, write, unlink), then end the process
-// with the signal's default action.
+// What the process does on a signal, with only async-signal-safe work
+// (tcsetattr, write, unlink, sigprocmask):
+//
+// - SIGINT, SIGTERM, SIGHUP, SIGQUIT end it: the terminal is restored and
+//   temporary files removed, then the signal's default action ends it.
+// - SIGTSTP (Ctrl-Z) stops it with the terminal given back as it was found
+//   (mode, colours, cursor shown below the screen); SIGCONT (fg) takes the
+//   terminal again (raw mode) and asks for the whole screen to be drawn.
+// - SIGWINCH (a new terminal size) asks for the whole screen to be drawn.
+//
+// A signal that was ignored when the program started (nohup, a background
+// job of a shell without job control) stays ignored.
 
 #include <signal.h>
 
@@ -15,10 +23,10 @@ namespace rt {
 // Installs the handlers once; later calls do nothing.
 void InstallSignalCleanup();
 
-// While one exists, SIGINT, SIGTERM and SIGHUP wait: a signal that comes
-// meanwhile is delivered when the last one ends. For steps that must not be
-// cut in two, such as creating a temporary and registering it, or renaming
-// several files that replace their old versions together.
+// While one exists, the signals that end the process wait: a signal that
+// comes meanwhile is delivered when the last one ends. For steps that must
+// not be cut in two, such as creating a temporary and registering it, or
+// renaming several files that replace their old versions together.
 class DeferredSignals {
  public:
   DeferredSignals();
@@ -34,9 +42,24 @@ class DeferredSignals {
 int RegisterTempFile(const std::string& path);
 void ReleaseTempFile(int slot);
 
-// The terminal state to restore on a signal: attributes and the bytes that
-// reset colours and show the cursor. Clear when the terminal is restored.
-void SetTerminalRestore(int fd, const struct termios& attributes, const std::string& reset);
+// The terminal state to give back on a signal: the attributes found, the
+// attributes to take again after a stop (null: the mode is left alone), and
+// the bytes that reset colours and put the cursor below the screen. Clear
+// when the terminal is restored.
+void SetTerminalRestore(int fd, const struct termios& original, const struct termios* taken,
+                        const std::string& reset);
+// New reset bytes (the terminal changed its size), for a registered terminal.
+void SetTerminalReset(const std::string& reset);
 void ClearTerminalRestore();
+
+// Whether the whole screen must be drawn again (the program was continued
+// after a stop, or the terminal changed its size) since the last call.
+bool TakeRedrawRequest();
+
+// A descriptor that turns readable when a redraw is asked for, so that a
+// wait for a key can include it (-1 before InstallSignalCleanup); and the
+// emptying of it once seen.
+int RedrawWakeFd();
+void DrainRedrawWake();
 
 }  // namespace rt

@@ -43,12 +43,8 @@ TEST_P(DeferredSignalsTest, HeldUntilTheOutermostStepEnds) {
   EXPECT_EQ(delivered, 2) << "still deferred after the step";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, DeferredSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGINT    ? "SIGINT"
-                                              : info.param == SIGTERM ? "SIGTERM"
-                                                                      : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, DeferredSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace rt

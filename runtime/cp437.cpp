@@ -93,4 +93,12 @@ std::string_view Cp437ToUtf8(std::uint8_t byte) {
   return std::string_view(glyph.bytes, glyph.length);
 }
 
+std::optional<std::uint8_t> Cp437OfTyped(char32_t code) {
+  if (code >= 0x20 && code <= 0x7E) return static_cast<std::uint8_t>(code);
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    if (kGlyphs[byte] == code) return static_cast<std::uint8_t>(byte);
+  }
+  return std::nullopt;
+}
+
 }  // namespace rt

@@ -3,6 +3,7 @@
 // the screen log.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace rt {
@@ -12,5 +13,10 @@ namespace rt {
 // (0x01 is U+263A, 0x7F is U+2302), 0x80-0xFF the upper half (0x80 is U+00C7).
 // Byte 0x00 shows as a blank.
 std::string_view Cp437ToUtf8(std::uint8_t byte);
+
+// The code page 437 byte of a typed character: ASCII (0x20-0x7E) as itself,
+// a character of the upper half (U+00E9 is 0x82) as its byte. Nothing for a
+// control character or one the code page lacks.
+std::optional<std::uint8_t> Cp437OfTyped(char32_t code);
 
 }  // namespace rt

@@ -42,5 +42,35 @@ TEST(Cp437Test, UpperHalfAgreesWithTheSystemConverter) {
   iconv_close(cd);
 }
 
+TEST(Cp437Test, TypedCharactersTheCodePageHoldsAndLacks) {
+  struct Case {
+    char32_t code;
+    std::optional<std::uint8_t> byte;
+  };
+  const Case cases[] = {
+      {U'a', 'a'},     {U' ', ' '},     {U'~', '~'},      {U'\u00E9', 0x82}, {U'\u00C7', 0x80},
+      {U'\u00A0', 0xFF}, {U'\u2554', 0xC9}, {U'\u20AC', {}}, {U'\u00E3', {}},  {0x01, {}},
+      {0x7F, {}},      {U'\u263A', {}},  {U'\u2302', {}},   {0x1F600, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437OfTyped(c.code), c.byte) << "U+" << std::hex << static_cast<std::uint32_t>(c.code);
+  }
+}
+
+// Every letter of the upper half typed as its glyph gives its own byte back.
+TEST(Cp437Test, EveryUpperHalfGlyphTypedGivesItsByte) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string_view utf8 = Cp437ToUtf8(static_cast<std::uint8_t>(byte));
+    char32_t code = 0;
+    if (utf8.size() == 2) {
+      code = (utf8[0] & 0x1F) << 6 | (utf8[1] & 0x3F);
+    } else {
+      ASSERT_EQ(utf8.size(), 3u);
+      code = (utf8[0] & 0x0F) << 12 | (utf8[1] & 0x3F) << 6 | (utf8[2] & 0x3F);
+    }
+    EXPECT_EQ(Cp437OfTyped(code), static_cast<std::uint8_t>(byte)) << "byte " << byte;
+  }
+}
+
 }  // namespace
 }  // namespace rt

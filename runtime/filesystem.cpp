@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace rt {
 
@@ -41,6 +42,13 @@ class RealWritableFile : public WritableFile {
     fd_ = -1;  // closed even when close reports an error: never retried
     return ::close(fd) == 0 ? 0 : errno;
   }
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    if (fd_ < 0) return;
+    (void)::fchmod(fd_, static_cast<mode_t>(mode & 07777));
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {static_cast<time_t>(mtime), static_cast<long>(mtime_nsec)}};
+    (void)::futimens(fd_, times);
+  }
 
  private:
   int fd_;
@@ -51,7 +59,10 @@ FileInfo InfoOf(std::string name, const struct stat& st) {
   info.name = std::move(name);
   info.is_directory = S_ISDIR(st.st_mode);
   info.size = static_cast<std::uint64_t>(st.st_size);
-  info.mtime = static_cast<std::int64_t>(st.st_mtime);
+  info.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  info.mtime_nsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  info.is_special = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
   return info;
 }
 
@@ -154,6 +165,14 @@ int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
   return 0;
 }
 
+int RealFileSystem::Canonical(const std::string& path, std::string* out) {
+  char* resolved = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (resolved == nullptr) return errno;
+  *out = resolved;
+  ::free(resolved);
+  return 0;
+}
+
 namespace {
 
 // Counts Append, Sync and Close through the FaultyFileSystem that made it.
@@ -175,6 +194,10 @@ class FaultyWritableFile : public WritableFile {
       return error;
     }
     return inner_->Close();
+  }
+  // Never fails, so it is not counted.
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
 
  private:
@@ -225,6 +248,10 @@ int FaultyFileSystem::Remove(const std::string& path) {
 
 int FaultyFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
   return inner_.FreeBytes(dir, out);
+}
+
+int FaultyFileSystem::Canonical(const std::string& path, std::string* out) {
+  return inner_.Canonical(path, out);
 }
 
 }  // namespace rt

@@ -18,6 +18,9 @@ struct FileInfo {
   bool is_directory = false;
   std::uint64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch, local file time
+  std::int64_t mtime_nsec = 0;  // and the nanoseconds within that second
+  std::uint32_t mode = 0644;    // permission bits
+  bool is_special = false;      // a device, pipe or socket: neither file nor directory
 };
 
 class WritableFile {
@@ -27,6 +30,10 @@ class WritableFile {
   // Flushes to stable storage.
   virtual int Sync() = 0;
   virtual int Close() = 0;
+  // Gives the file these permission bits and modification time, after its
+  // last Append. Best effort: a disk that holds no permission bits (a FAT
+  // stick) keeps what it can, and the file is whole all the same.
+  virtual void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) = 0;
 };
 
 class FileSystem {
@@ -42,6 +49,9 @@ class FileSystem {
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
   virtual int FreeBytes(const std::string& dir, std::uint64_t* out) = 0;
+  // The path of an existing file or directory with every symbolic link,
+  // "." and ".." resolved.
+  virtual int Canonical(const std::string& path, std::string* out) = 0;
 };
 
 class RealFileSystem : public FileSystem {
@@ -53,6 +63,7 @@ class RealFileSystem : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int Canonical(const std::string& path, std::string* out) override;
 };
 
 // Passes every operation to another file system; a base for wrappers that
@@ -76,6 +87,9 @@ class ForwardingFileSystem : public FileSystem {
   int Remove(const std::string& path) override { return inner_.Remove(path); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
     return inner_.FreeBytes(dir, out);
+  }
+  int Canonical(const std::string& path, std::string* out) override {
+    return inner_.Canonical(path, out);
   }
 
  protected:
@@ -103,6 +117,7 @@ class FaultyFileSystem : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int Canonical(const std::string& path, std::string* out) override;
 
   // Counts one operation; gives the error to return, or 0 to pass it on.
   int Count();

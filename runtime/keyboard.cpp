@@ -4,6 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <optional>
+#include <utility>
+
+#include "runtime/cleanup.h"
+#include "runtime/cp437.h"
 #include "runtime/failure.h"
 #include "runtime/screen.h"
 
@@ -22,41 +27,6 @@ constexpr int kFollowMillis = 50;
 [[noreturn]] void EndOfInput() { Fail("cannot read", "", "end of input"); }
 
 bool IsContinuation(int byte) { return (byte & 0xC0) == 0x80; }
-
-// The byte that follows within kFollowMillis, or -1.
-int FollowingByte(int fd) {
-  struct pollfd wait {fd, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&wait, 1, kFollowMillis);
-  } while (ready < 0 && errno == EINTR);
-  if (ready <= 0 || (wait.revents & POLLIN) == 0) return -1;
-  unsigned char byte;
-  ssize_t n;
-  do {
-    n = read(fd, &byte, 1);
-  } while (n < 0 && errno == EINTR);
-  return n == 1 ? byte : -1;
-}
-
-// After an ESC: takes the rest of a CSI or SS3 sequence (ESC [ or ESC O,
-// parameter and intermediate bytes, one final byte) or the one key of an
-// Alt combination, so that none of it is seen as keys of its own.
-void SkipEscapeSequence(int fd) {
-  const int next = FollowingByte(fd);
-  if (next != '[' && next != 'O') return;
-  for (;;) {
-    const int byte = FollowingByte(fd);
-    if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return;
-  }
-}
-
-// After the first byte of a UTF-8 character: takes its continuation bytes.
-void SkipUtf8Rest(int fd, int lead) {
-  int rest = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  while (rest-- > 0 && FollowingByte(fd) >= 0) {
-  }
-}
 
 }  // namespace
 
@@ -86,38 +56,107 @@ std::string ScriptedKeyboard::ReadLine(Screen& screen) {
   return line;
 }
 
-int TerminalKeyboard::ReadByte() {
+int TerminalKeyboard::ReadByte(Screen& screen) {
+  if (pending_ >= 0) return std::exchange(pending_, -1);
   for (;;) {
+    // A resize or a continue after a stop is drawn while the program waits
+    // for a key: the handlers wake this wait through their pipe.
+    const int wake = RedrawWakeFd();
+    struct pollfd waits[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (poll(waits, wake >= 0 ? 2 : 1, -1) < 0) {
+      if (errno != EINTR) Fail("cannot read", "", CauseOf(errno));
+      continue;
+    }
+    if (wake >= 0 && (waits[1].revents & POLLIN) != 0) {
+      DrainRedrawWake();
+      screen.Sync();
+    }
+    if (waits[0].revents == 0) continue;
     unsigned char byte;
     const ssize_t n = read(fd_, &byte, 1);
     if (n == 1) return byte;
     if (n == 0) return -1;
-    if (errno == EINTR) continue;
+    if (errno == EINTR || errno == EAGAIN) continue;
     // A terminal that hangs up reads as an error (EIO): no more keys either.
     if (errno == EIO) return -1;
     Fail("cannot read", "", CauseOf(errno));
   }
 }
 
+int TerminalKeyboard::FollowingByte() {
+  if (pending_ >= 0) return std::exchange(pending_, -1);
+  struct pollfd wait {fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&wait, 1, kFollowMillis);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0 || (wait.revents & POLLIN) == 0) return -1;
+  unsigned char byte;
+  ssize_t n;
+  do {
+    n = read(fd_, &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  return n == 1 ? byte : -1;
+}
+
+// CSI and SS3 sequences (ESC [ or ESC O, parameter and intermediate bytes,
+// one final byte), or the one key of an Alt combination.
+void TerminalKeyboard::SkipEscapeSequence() {
+  const int next = FollowingByte();
+  if (next != '[' && next != 'O') return;
+  for (;;) {
+    const int byte = FollowingByte();
+    if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return;
+  }
+}
+
+int TerminalKeyboard::TypedCharacter(int lead) {
+  if (lead < 0x80) return lead;
+  int rest;
+  char32_t code;
+  char32_t least;  // below this, the bytes are an overlong form
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    rest = 1, code = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    rest = 2, code = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    rest = 3, code = lead & 0x07, least = 0x10000;
+  } else {
+    return -1;  // a byte no UTF-8 character starts with
+  }
+  while (rest-- > 0) {
+    const int byte = FollowingByte();
+    if (byte < 0) return -1;
+    if (!IsContinuation(byte)) {
+      pending_ = byte;  // the start of the next key
+      return -1;
+    }
+    code = code << 6 | (byte & 0x3F);
+  }
+  if (code < least) return -1;
+  const std::optional<std::uint8_t> byte = Cp437OfTyped(code);
+  return byte ? *byte : -1;
+}
+
 std::string TerminalKeyboard::ReadKey(Screen& screen) {
   screen.Sync();
-  const int byte = ReadByte();
+  const int byte = ReadByte(screen);
   if (byte < 0) EndOfInput();
   if (byte == kEscape) {
-    SkipEscapeSequence(fd_);
+    SkipEscapeSequence();
     return std::string(1, kEscape);
   }
-  if (byte >= 0xC0 && byte <= 0xF7) SkipUtf8Rest(fd_, byte);
   // Enter is CR; a terminal that still maps it to LF gives the same key.
   if (byte == '\n') return std::string(1, kEnter);
-  return std::string(1, static_cast<char>(byte));
+  const int key = TypedCharacter(byte);
+  return std::string(1, static_cast<char>(key < 0 ? kEscape : key));
 }
 
 std::string TerminalKeyboard::ReadLine(Screen& screen) {
   screen.Sync();
   std::string line;
   for (;;) {
-    const int byte = ReadByte();
+    const int byte = ReadByte(screen);
     if (byte < 0) EndOfInput();
     if (byte == '\r' || byte == '\n') {
       screen.NewLine();
@@ -126,33 +165,25 @@ std::string TerminalKeyboard::ReadLine(Screen& screen) {
     }
     if (byte == 0x08 || byte == 0x7F) {
       if (line.empty()) continue;
-      // Each byte of the line has its cell; a UTF-8 character goes as a
-      // whole, its continuation bytes and its lead.
-      auto erase_last = [&] {
-        line.pop_back();
-        if (screen.CursorColumn() == 1 && screen.CursorRow() > 1) {
-          // The echo had wrapped: back to the last column of the row above.
-          screen.Locate(screen.CursorRow() - 1, Screen::kCols);
-          screen.PrintText(" ");
-        }
-        screen.Backspace();
-      };
-      const bool continuation = IsContinuation(static_cast<unsigned char>(line.back()));
-      erase_last();
-      if (continuation) {
-        while (!line.empty() && IsContinuation(static_cast<unsigned char>(line.back()))) erase_last();
-        if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) erase_last();
+      line.pop_back();
+      if (screen.CursorColumn() == 1 && screen.CursorRow() > 1) {
+        // The echo had wrapped: back to the last column of the row above.
+        screen.Locate(screen.CursorRow() - 1, Screen::kCols);
+        screen.PrintText(" ");
       }
+      screen.Backspace();
       screen.Sync();
       continue;
     }
     if (byte == kCtrlD && line.empty()) EndOfInput();
     if (byte == kEscape) {
-      SkipEscapeSequence(fd_);
+      SkipEscapeSequence();
       continue;
     }
     if (byte < 0x20) continue;  // other control keys are not typed text
-    line.push_back(static_cast<char>(byte));
+    const int typed = TypedCharacter(byte);
+    if (typed < 0) continue;
+    line.push_back(static_cast<char>(typed));
     screen.PrintText(std::string_view(line).substr(line.size() - 1));
     screen.Sync();
   }

@@ -3,7 +3,9 @@
 //
 // On a terminal (TerminalKeyboard) a key is read in raw mode; Enter gives CR,
 // and a multi-byte escape sequence is taken whole and gives a byte no menu
-// accepts (0x1B). Scripted (ScriptedKeyboard) every ReadKey and every
+// accepts (0x1B). Typed characters come as UTF-8 and are given as their
+// code page 437 bytes (typed U+00E9 is 0x82); one the code page lacks is
+// ignored in a line and given as 0x1B for a key. Scripted (ScriptedKeyboard) every ReadKey and every
 // ReadLine takes one input line (LF or CRLF ended): ReadKey gives its first
 // byte, or CR when the line is empty. At the end of the input a program
 // waiting for a key or a line ends through the failure path, so a scripted
@@ -53,8 +55,19 @@ class TerminalKeyboard : public Keyboard {
   std::string ReadLine(Screen& screen) override;
 
  private:
-  int ReadByte();  // -1 at end of input
+  // The next byte, -1 at the end of input. While it waits, a resize or a
+  // continue after a stop has the screen drawn again.
+  int ReadByte(Screen& screen);
+  // The byte that follows within a moment, or -1 (none came).
+  int FollowingByte();
+  // After an ESC: the rest of an escape sequence, so that none of it is
+  // seen as keys of its own.
+  void SkipEscapeSequence();
+  // The code page 437 byte of the character whose UTF-8 starts with `lead`,
+  // or -1 when the code page lacks it or the bytes are not UTF-8.
+  int TypedCharacter(int lead);
   int fd_;
+  int pending_ = -1;  // a byte read ahead that belongs to the next key
 };
 
 }  // namespace rt

@@ -103,11 +103,13 @@ class TerminalKeyboardTest : public ::testing::Test {
 
 TEST_F(TerminalKeyboardTest, KeysAndWholeEscapeSequences) {
   // Up arrow, F1, F5 and an Alt combination each come as one ESC; é as its
-  // first byte; Enter (CR, or LF) as CR.
-  Type("\x1b[Ay\x1bOP\x1b[15~\x1bx\xC3\xA9q\r\n");
+  // code page 437 byte, the euro sign (not in the code page) and a broken
+  // UTF-8 lead as ESC, refused by every menu; Enter (CR, or LF) as CR.
+  Type("\x1b[Ay\x1bOP\x1b[15~\x1bx\xC3\xA9q\xE2\x82\xAC\xC3z\r\n");
   TerminalKeyboard keyboard(read_fd_);
-  EXPECT_EQ(Ask(keyboard, screen_, "kkkkkkkkk"),
-            (std::vector<std::string>{"\x1b", "y", "\x1b", "\x1b", "\x1b", "\xC3", "q", "\r", "\r"}));
+  EXPECT_EQ(Ask(keyboard, screen_, "kkkkkkkkkkkk"),
+            (std::vector<std::string>{"\x1b", "y", "\x1b", "\x1b", "\x1b", "\x82", "q", "\x1b",
+                                      "\x1b", "z", "\r", "\r"}));
   ExpectEndOfInput(keyboard, screen_, 'k');
   EXPECT_TRUE(screen_.IsBlank());  // keys are not shown
 }
@@ -124,7 +126,10 @@ TEST_F(TerminalKeyboardTest, ReadLineEditsAndEchoes) {
       {"not past the start of the line", "\x08\x08\x7fok\r", "ok", "P? ok\n"},
       {"LF ends the line too", "hi\n", "hi", "P? hi\n"},
       {"control keys and arrows are not text", "a\x01\x1b[Db\x04\r", "ab", "P? ab\n"},
-      {"a UTF-8 character goes whole", "x\xC3\xA9\x7f\r", "x", "P? x\n"},
+      {"a typed letter is its code page 437 byte", "\xC3\xA9t\xC3\xA9\r", "\x82t\x82", "P? \x82t\x82\n"},
+      {"and goes whole", "x\xC3\xA9\x7f\r", "x", "P? x\n"},
+      {"a letter the code page lacks is ignored", "a\xE2\x82\xAC\xF0\x9F\x98\x80" "b\r", "ab", "P? ab\n"},
+      {"bytes that are not UTF-8 are ignored", "a\xFF\x80\xC3" "b\r", "ab", "P? ab\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,13 @@ class MemoryFileSystem::Writer : public WritableFile {
     return 0;
   }
   int Sync() override { return closed_ ? EBADF : 0; }
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    auto it = fs_.nodes_.find(path_);
+    if (closed_ || it == fs_.nodes_.end()) return;
+    it->second.mode = mode & 07777;
+    it->second.mtime = mtime;
+    it->second.mtime_nsec = mtime_nsec;
+  }
   int Close() override {
     if (closed_) return EBADF;
     closed_ = true;
@@ -29,6 +36,17 @@ class MemoryFileSystem::Writer : public WritableFile {
   std::string path_;
   bool closed_ = false;
 };
+
+FileInfo MemoryFileSystem::InfoOf(std::string name, const Node& node) {
+  FileInfo info;
+  info.name = std::move(name);
+  info.is_directory = node.is_directory;
+  info.size = node.data.size();
+  info.mtime = node.mtime;
+  info.mtime_nsec = node.mtime_nsec;
+  info.mode = node.mode;
+  return info;
+}
 
 std::string MemoryFileSystem::Normal(const std::string& path) {
   std::string out;
@@ -95,7 +113,7 @@ int MemoryFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
        child != nodes_.end() && child->first.compare(0, prefix.size(), prefix) == 0; ++child) {
     const std::string name = child->first.substr(prefix.size());
     if (name.empty() || name.find('/') != std::string::npos) continue;
-    out->push_back(FileInfo{name, child->second.is_directory, child->second.data.size(), 0});
+    out->push_back(InfoOf(name, child->second));
   }
   return 0;
 }
@@ -104,7 +122,7 @@ int MemoryFileSystem::Stat(const std::string& path, FileInfo* out) {
   const std::string p = Normal(path);
   auto it = nodes_.find(p);
   if (it == nodes_.end()) return CheckParent(p) ? CheckParent(p) : ENOENT;
-  *out = FileInfo{p.substr(p.rfind('/') + 1), it->second.is_directory, it->second.data.size(), 0};
+  *out = InfoOf(p.substr(p.rfind('/') + 1), it->second);
   return 0;
 }
 
@@ -151,6 +169,29 @@ int MemoryFileSystem::Remove(const std::string& path) {
 int MemoryFileSystem::FreeBytes(const std::string&, std::uint64_t* out) {
   const std::uint64_t used = Used();
   *out = used >= capacity_ ? 0 : capacity_ - used;
+  return 0;
+}
+
+int MemoryFileSystem::Canonical(const std::string& path, std::string* out) {
+  std::string resolved = "/";
+  size_t start = 0;
+  const std::string p = Normal(path);
+  while (start < p.size()) {
+    size_t end = p.find('/', start);
+    if (end == std::string::npos) end = p.size();
+    const std::string name = p.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      resolved = Parent(resolved);
+      continue;
+    }
+    resolved = resolved == "/" ? "/" + name : resolved + "/" + name;
+    auto it = nodes_.find(resolved);
+    if (it == nodes_.end()) return ENOENT;
+    if (!it->second.is_directory && end != p.size()) return ENOTDIR;
+  }
+  *out = resolved;
   return 0;
 }
 

@@ -30,12 +30,17 @@ class MemoryFileSystem : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  // There are no links here: "." and ".." are resolved by name.
+  int Canonical(const std::string& path, std::string* out) override;
 
  private:
   struct Node {
     bool is_directory = false;
     std::string data;
+    std::uint32_t mode = 0644;
+    std::int64_t mtime = 0, mtime_nsec = 0;
   };
+  static FileInfo InfoOf(std::string name, const Node& node);
   class Writer;
   static std::string Normal(const std::string& path);
   static std::string Parent(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -26,24 +28,32 @@ namespace rt {
 int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
                const std::function<void(Runtime&)>& body) {
   int status = 0;
+  std::string report;
   try {
     body(runtime);
   } catch (const ProgramEnd& end) {
     status = end.status;
   } catch (const Failure& failure) {
-    err << program << ": " << failure.what() << "\n";
+    report = failure.what();
     status = failure.status();
   } catch (const std::bad_alloc&) {
-    err << program << ": out of memory\n";
+    report = "out of memory";
     status = 1;
   }
-  err.flush();
+  // The last screen first, the terminal given back, and then the report on
+  // a line of its own below it, where the shell's prompt follows.
   if (Display* display = runtime.screen.display()) display->Finish(runtime.screen);
+  if (!report.empty()) err << program << ": " << report << "\n";
+  err.flush();
   return status;
 }
 
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body) {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG and is
+  // reported like any other failing write, instead of the signal killing
+  // the program with a file half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) {
     const std::string argument = argv[1];
     if (argc == 2 && argument == "--help") {
@@ -67,13 +77,16 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   }
 
   const bool tty_in = isatty(STDIN_FILENO) == 1;
-  const bool tty_out = isatty(STDOUT_FILENO) == 1;
+  // A terminal that cannot take escapes (TERM=dumb, or none) gets the
+  // screen log and lines, as a file or a pipe does.
+  const bool draws = isatty(STDOUT_FILENO) == 1 && TermDraws(std::getenv("TERM"));
 
   RealFileSystem fs;
   Screen screen;
   std::unique_ptr<Display> display;
-  if (tty_out) {
-    display = std::make_unique<Terminal>(STDIN_FILENO, STDOUT_FILENO);
+  if (draws) {
+    display = std::make_unique<Terminal>(STDIN_FILENO, STDOUT_FILENO,
+                                         ColoursWanted(std::getenv("NO_COLOR")));
   } else {
     display = std::make_unique<ScreenLog>(std::cout);
   }
@@ -82,13 +95,13 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   // Keys are read one at a time only where the Terminal has put the input
   // into raw mode; otherwise (a script, or a logged screen) a key is a line.
   std::unique_ptr<Keyboard> keyboard;
-  if (tty_in && tty_out) {
+  if (tty_in && draws) {
     keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
   } else {
     keyboard = std::make_unique<ScriptedKeyboard>(std::cin);
   }
   std::unique_ptr<Pacer> pacer;
-  if (tty_in && tty_out) {
+  if (tty_in && draws) {
     pacer = std::make_unique<MillisecondPacer>();
   } else {
     pacer = std::make_unique<NoPacer>();

@@ -25,14 +25,16 @@ struct Runtime {
 };
 
 // Runs `body` and gives the exit status: the status of EndProgram, 0 when
-// the body returns, 1 after a Failure, which is reported as one line
-// "<program>: <what>" on `err`. The display gets its Finish on every path.
+// the body returns, 1 after a Failure. The display gets its Finish on every
+// path; a failure is then reported as one line "<program>: <what>" on `err`,
+// so that on a terminal it stands below the last screen.
 int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
                const std::function<void(Runtime&)>& body);
 
 // The real environment: the current directory, a Terminal when standard
-// output is a tty (else the screen log on standard output), terminal keys
-// when both are ttys (else scripted lines), the real file system.
+// output is a tty whose TERM takes escapes (else the screen log on standard
+// output), terminal keys when standard input is a tty too (else scripted
+// lines), the real file system. NO_COLOR (set, not empty) draws no colours.
 // Handles --help and --version (exit 0) and refuses any other argument with
 // the usage on standard error (exit 2).
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,

@@ -2,11 +2,15 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "runtime/cleanup.h"
 #include "runtime/cp437.h"
@@ -19,9 +23,11 @@ namespace {
 // program that repaints many screens a second is shown at about 60 frames.
 constexpr auto kDrawInterval = std::chrono::milliseconds(16);
 
-// What the interrupt handler writes: default colours, the cursor shown, and
-// the cursor on a fresh line below the 25 drawn rows.
-constexpr const char* kSignalReset = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// The PC's default attribute, light grey on black: drawn in the terminal's
+// own default colours.
+constexpr std::uint8_t kDefaultAttr = 0x07;
+
+constexpr const char* kShowDefaults = "\x1b[0m\x1b[?25h";
 
 std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -31,6 +37,7 @@ std::string MoveTo(int row, int column) {
 // the other way round (red = 1, blue = 4). Foregrounds 8-15 are the bright
 // colours, the attribute's top bit is blink.
 std::string ColourOf(std::uint8_t attr) {
+  if (attr == kDefaultAttr) return "\x1b[0m";
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
@@ -43,9 +50,39 @@ std::string ColourOf(std::uint8_t attr) {
   return sgr;
 }
 
+// The part of the terminal the screen is drawn on: rows 1..rows and columns
+// 1..columns of the screen; when the terminal is too small, the notice stands
+// on row notice_row (0: no notice).
+struct Fit {
+  int rows;
+  int columns;
+  int notice_row;
+};
+
+Fit FitOf(const TerminalView& view) {
+  if (view.rows >= Screen::kRows && view.columns >= Screen::kCols) {
+    return {Screen::kRows, Screen::kCols, 0};
+  }
+  const int rows = std::min(Screen::kRows, view.rows - 1);
+  return {rows, std::min(view.columns, Screen::kCols), rows + 1};
+}
+
+// A cell as the terminal shows it: byte 0x00 is a blank, and without colours
+// every cell is in the default ones.
+Cell Shown(const Cell& cell, const TerminalView& view) {
+  return Cell{cell.ch == 0 ? std::uint8_t{' '} : cell.ch, view.colours ? cell.attr : kDefaultAttr};
+}
+
+std::uint8_t ShownAttr(std::uint8_t attr, const TerminalView& view) {
+  return view.colours ? attr : kDefaultAttr;
+}
+
 // Where the terminal cursor stands for a screen cursor: one waiting just past
-// column 80 is shown on column 80.
-int ShownColumn(const Screen& screen) { return std::min(screen.CursorColumn(), Screen::kCols); }
+// column 80 is shown on column 80, one outside the part drawn at its edge.
+std::pair<int, int> ShownCursor(const Screen& screen, const Fit& fit) {
+  return {std::clamp(screen.CursorRow(), 1, std::max(fit.rows, 1)),
+          std::min(screen.CursorColumn(), fit.columns)};
+}
 
 int LastTextRow(const Screen& screen) {
   for (int row = Screen::kRows; row >= 1; --row) {
@@ -57,81 +94,137 @@ int LastTextRow(const Screen& screen) {
   return 0;
 }
 
-// Default colours, the cursor shown, on the line below the last row with text.
-std::string LeaveBytes(const Screen& screen) {
-  std::string out = "\x1b[0m\x1b[?25h";
-  const int last = LastTextRow(screen);
-  if (last < Screen::kRows) {
-    out += MoveTo(last + 1, 1);
-  } else {
-    out += MoveTo(Screen::kRows, 1) + "\r\n";
+TerminalView QueryView(int fd, bool colours) {
+  TerminalView view;
+  view.colours = colours;
+  struct winsize size {};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    view.rows = size.ws_row;
+    view.columns = size.ws_col;
   }
-  return out;
+  return view;
 }
 
 }  // namespace
 
-std::string TerminalUpdate(const Screen& from, const Screen& to, bool full) {
+bool TermDraws(const char* term) {
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+bool ColoursWanted(const char* no_color) { return no_color == nullptr || no_color[0] == '\0'; }
+
+std::string TerminalUpdate(const Screen& from, const Screen& to, bool full, const TerminalView& view) {
+  const Fit fit = FitOf(view);
   std::string out;
-  // Where the terminal cursor stands (row 0: not known) and the colours in
-  // force (-1: not known).
-  int row = 0;
-  int column = 0;
-  int attr = -1;
+  // What the terminal shows before: `from`, or after the clear a blank screen.
+  static const Screen kBlank;
+  const Screen& before = full ? kBlank : from;
+  // Where the terminal cursor stands (row 0: not known, as while it waits
+  // to wrap past the last column) and the colours in force.
+  int row, column;
+  std::uint8_t attr;
   if (full) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     row = 1;
     column = 1;
+    attr = kDefaultAttr;
   } else {
-    row = from.CursorRow();
-    column = ShownColumn(from);
-    attr = from.Attribute();
+    std::tie(row, column) = ShownCursor(from, fit);
+    attr = ShownAttr(from.Attribute(), view);
   }
-  const int to_row = to.CursorRow();
-  const int to_column = ShownColumn(to);
 
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      const Cell& cell = to.At(r, c);
-      if (!full && cell == from.At(r, c)) continue;
-      if (r != row || c != column) out += MoveTo(r, c);
-      if (cell.attr != attr) {
-        out += ColourOf(cell.attr);
-        attr = cell.attr;
-      }
-      out += Cp437ToUtf8(cell.ch);
-      row = r;
-      column = c + 1;
-      if (c == Screen::kCols) {
-        // Past the last column the terminal waits to wrap; the next printed
-        // byte would wrap, and at row 25 scroll. An explicit move ends the wait.
-        if (r == Screen::kRows) {
-          out += MoveTo(to_row, to_column);
-          row = to_row;
-          column = to_column;
+  // The colour change and glyph that draw `cell` after colours `now`.
+  auto cost_of = [](const Cell& cell, std::uint8_t now) {
+    return (cell.attr == now ? 0 : ColourOf(cell.attr).size()) + Cp437ToUtf8(cell.ch).size();
+  };
+  auto put = [&](const Cell& cell) {
+    if (cell.attr != attr) {
+      out += ColourOf(cell.attr);
+      attr = cell.attr;
+    }
+    out += Cp437ToUtf8(cell.ch);
+  };
+
+  for (int r = 1; r <= fit.rows; ++r) {
+    for (int c = 1; c <= fit.columns; ++c) {
+      const Cell cell = Shown(to.At(r, c), view);
+      if (cell == Shown(before.At(r, c), view)) continue;
+      if (r != row || c != column) {
+        // From the cursor to here every cell is unchanged: rewriting them
+        // may cost fewer bytes than the move, colour changes included.
+        const std::string move = MoveTo(r, c);
+        const std::size_t move_cost = move.size() + cost_of(cell, attr);
+        bool rewrite = r == row && column < c;
+        if (rewrite) {
+          std::size_t rewrite_cost = 0;
+          std::uint8_t now = attr;
+          for (int k = column; k < c && rewrite_cost <= move_cost; ++k) {
+            const Cell gap = Shown(to.At(r, k), view);
+            rewrite_cost += cost_of(gap, now);
+            now = gap.attr;
+          }
+          rewrite = rewrite_cost + cost_of(cell, now) <= move_cost;
+        }
+        if (rewrite) {
+          for (int k = column; k < c; ++k) put(Shown(to.At(r, k), view));
         } else {
-          row = 0;
+          out += move;
         }
       }
+      put(cell);
+      row = r;
+      column = c + 1;
+      // Past the last column the terminal waits to wrap, and at its bottom
+      // row would scroll with the next byte: the next write starts with a move.
+      if (c == fit.columns) row = 0;
     }
   }
+  if (full && fit.notice_row != 0) {
+    const std::size_t length = std::min<std::size_t>(std::strlen(kTooSmallNotice),
+                                                     static_cast<std::size_t>(view.columns - 1));
+    if (attr != kDefaultAttr) {
+      out += ColourOf(kDefaultAttr);
+      attr = kDefaultAttr;
+    }
+    out += MoveTo(fit.notice_row, 1) + std::string(kTooSmallNotice, length);
+    row = 0;
+  }
+  const auto [to_row, to_column] = ShownCursor(to, fit);
   if (row != to_row || column != to_column) out += MoveTo(to_row, to_column);
-  if (attr != to.Attribute()) out += ColourOf(to.Attribute());
+  const std::uint8_t to_attr = ShownAttr(to.Attribute(), view);
+  if (attr != to_attr) out += ColourOf(to_attr);
+  return out;
+}
+
+std::string TerminalLeave(const Screen& screen, const TerminalView& view) {
+  const Fit fit = FitOf(view);
+  std::string out = kShowDefaults;
+  // The notice belongs to no screen: it goes with the program.
+  if (fit.notice_row != 0) out += MoveTo(fit.notice_row, 1) + "\x1b[K";
+  const int last = std::min(LastTextRow(screen), fit.rows);
+  if (last < view.rows) {
+    out += MoveTo(last + 1, 1);
+  } else {
+    out += MoveTo(last, 1) + "\r\n";
+  }
   return out;
 }
 
 struct Terminal::Saved {
   bool raw = false;          // in_fd was put into raw mode
-  bool registered = false;   // the signal handler knows how to restore
+  bool registered = false;   // the signal handlers know how to restore
   struct termios original {};
   bool finished = false;
 };
 
-Terminal::Terminal(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), saved_(std::make_unique<Saved>()) {
+Terminal::Terminal(int in_fd, int out_fd, bool colours)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      saved_(std::make_unique<Saved>()),
+      view_(QueryView(out_fd, colours)) {
   struct termios original {};
   if (isatty(in_fd_) == 1 && tcgetattr(in_fd_, &original) == 0) {
-    // The handler writes its reset to the fd it restores: the output side
+    // The handlers write their reset to the fd they restore: the output side
     // when both are the same terminal, else the input side (its mode matters
     // more than colours).
     int restore_fd = in_fd_;
@@ -141,30 +234,35 @@ Terminal::Terminal(int in_fd, int out_fd)
       restore_fd = out_fd_;
     }
     saved_->original = original;
-    // Registered before the mode changes, so that no signal finds it changed
-    // and unknown.
-    SetTerminalRestore(restore_fd, original, kSignalReset);
-    saved_->registered = true;
-
     struct termios raw = original;
-    // One byte at a time, no echo, Enter as CR; ISIG stays so that Ctrl-C
-    // still interrupts. Output processing is left as it was.
+    // One byte at a time, no echo, Enter as CR; ISIG stays so that Ctrl-C,
+    // Ctrl-\ and Ctrl-Z still work. Output processing is left as it was.
     raw.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
     raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Registered before the mode changes, so that no signal finds it changed
+    // and unknown. Until the first draw the cursor stays where it is.
+    SetTerminalRestore(restore_fd, original, &raw, kShowDefaults);
+    saved_->registered = true;
     saved_->raw = tcsetattr(in_fd_, TCSANOW, &raw) == 0;
   } else if (isatty(out_fd_) == 1 && tcgetattr(out_fd_, &original) == 0) {
     // Input is left alone; an interrupt still resets colours and cursor.
-    SetTerminalRestore(out_fd_, original, kSignalReset);
+    SetTerminalRestore(out_fd_, original, nullptr, kShowDefaults);
     saved_->registered = true;
   }
 }
 
 Terminal::~Terminal() {
-  if (drawn_once_ && !saved_->finished) Write(LeaveBytes(shown_));
+  if (drawn_once_ && !saved_->finished) Write(TerminalLeave(shown_, view_));
+  Restore();
+}
+
+void Terminal::Restore() {
   if (saved_->raw) tcsetattr(in_fd_, TCSANOW, &saved_->original);
+  saved_->raw = false;
   if (saved_->registered) ClearTerminalRestore();
+  saved_->registered = false;
 }
 
 void Terminal::Changed(const Screen& screen) {
@@ -176,14 +274,25 @@ void Terminal::Sync(const Screen& screen) { Draw(screen); }
 
 void Terminal::Finish(const Screen& screen) {
   Draw(screen);
-  Write(LeaveBytes(screen));
+  Write(TerminalLeave(screen, view_));
   saved_->finished = true;
+  Restore();
 }
 
 void Terminal::Draw(const Screen& screen) {
-  Write(TerminalUpdate(shown_, screen, !drawn_once_));
+  bool full = !drawn_once_;
+  if (TakeRedrawRequest()) {
+    // Continued after a stop, or resized: what the terminal shows is not
+    // known any more.
+    full = true;
+    view_ = QueryView(out_fd_, view_.colours);
+  }
+  Write(TerminalUpdate(shown_, screen, full, view_));
   shown_ = screen;
   shown_.SetDisplay(nullptr);
+  // A signal that ends or stops the program leaves the cursor below what is
+  // shown now.
+  if (saved_->registered) SetTerminalReset(TerminalLeave(shown_, view_));
   drawn_once_ = true;
   last_draw_ = std::chrono::steady_clock::now();
 }

@@ -14,11 +14,14 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/cleanup.h"
 #include "runtime/keyboard.h"
 #include "runtime/screen.h"
 #include "runtime/terminal.h"
+#include "runtime/testing/child_signals.h"
+#include "runtime/testing/virtual_terminal.h"
 
 namespace rt {
 namespace {
@@ -61,6 +64,7 @@ class TerminalPtyTest : public ::testing::Test {
           dup2(slave_, 1) == 1 && dup2(slave_, 2) == 2) {
         close(master_);
         close(slave_);
+        testing::ResetSignalsAsAShellWould();
         try {
           status = body();
         } catch (...) {
@@ -185,6 +189,44 @@ TEST_F(TerminalPtyTest, KeysInRawModeAndTheModeBackAtTheEnd) {
   EXPECT_NE(output_.find("done"), std::string::npos);
   // Finish leaves the prompt below "done", on row 3, in default colours.
   EXPECT_NE(output_.find(kReset + "\x1b[3;1H"), std::string::npos);
+  ExpectModeAsBefore();
+}
+
+// The child leads its own session, as a program started straight in a
+// terminal window: no shell could continue it, so the system refuses to stop
+// it on Ctrl-Z. The terminal is given back for the stop, and taken again with
+// the screen drawn whole when the program goes on.
+TEST_F(TerminalPtyTest, CtrlZWhereNoShellCanContinueTheProgramKeepsItDrawn) {
+  Start([] {
+    InstallSignalCleanup();
+    Terminal terminal(0, 1);
+    Screen screen;
+    screen.SetDisplay(&terminal);
+    DrawBox(screen);
+    TerminalKeyboard keyboard(0);
+    const std::string key = keyboard.ReadKey(screen);
+    terminal.Finish(screen);
+    return key == "x" ? 0 : 4;
+  });
+  ASSERT_TRUE(ReadUntil(kBoxTop)) << output_;
+  const std::size_t drawn = output_.size();
+  ASSERT_EQ(write(master_, "\x1a", 1), 1);  // Ctrl-Z
+  ASSERT_TRUE(ReadUntil(kReset)) << "nothing given back";
+  const std::size_t reset = output_.find(kReset, drawn);
+  // Drawn whole again after the reset: cleared, the box back at the top.
+  const auto deadline = Clock::now() + kPatience;
+  while (output_.find(kBoxTop, reset) == std::string::npos && Clock::now() < deadline) ReadSome(100);
+  ASSERT_NE(output_.find("\x1b[2J", reset), std::string::npos) << "not drawn again";
+  testing::VirtualTerminal shown;
+  shown.Feed(output_);
+  EXPECT_EQ(shown.Row(1), kBoxTop);
+  EXPECT_EQ(shown.Attribute(1, 1), 0x17);
+  EXPECT_EQ(shown.unknown(), std::vector<std::string>{});
+  ExpectRawMode();
+  ASSERT_EQ(write(master_, "x", 1), 1);  // a key without Enter
+  const int status = WaitChild();
+  ASSERT_NE(status, -1) << "the child did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   ExpectModeAsBefore();
 }
 

@@ -5,164 +5,46 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "runtime/cp437.h"
+#include "runtime/testing/virtual_terminal.h"
 
 namespace rt {
 namespace {
 
-// A small model of an ANSI terminal of 25 x 80 with deferred wrap (as xterm
-// and the Linux console): enough to replay what TerminalUpdate writes and see
-// what a real terminal would show.
-class ModelTerminal {
- public:
-  ModelTerminal() { Erase(); }
+using testing::VirtualTerminal;
 
-  void Feed(const std::string& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      const unsigned char c = bytes[i];
-      if (c == 0x1b) {
-        i = Escape(bytes, i + 1);
-      } else if (c == '\r') {
-        column_ = 1;
-        pending_ = false;
-        ++i;
-      } else if (c == '\n') {
-        LineFeed();
-        ++i;
-      } else {
-        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        Print(bytes.substr(i, length));
-        i += length;
-      }
+// What a terminal of `view` shows of the screen agrees with it: every cell
+// that fits (light grey on black in the terminal's default colours, every
+// cell so without colours), the notice on the last row when the terminal is
+// too small, the cursor, and the colours in force. The terminal never
+// scrolled nor saw a sequence it does not know.
+void ExpectShows(const VirtualTerminal& terminal, const Screen& screen, const TerminalView& view = {}) {
+  EXPECT_EQ(terminal.scrolls(), 0) << "the terminal scrolled";
+  EXPECT_EQ(terminal.unknown(), std::vector<std::string>{});
+  const bool too_small = view.rows < Screen::kRows || view.columns < Screen::kCols;
+  const int rows = too_small ? std::min(Screen::kRows, view.rows - 1) : Screen::kRows;
+  const int columns = std::min(Screen::kCols, view.columns);
+  auto shown_attr = [&](int attr) { return view.colours ? attr : 0x07; };
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      const Cell& cell = screen.At(r, c);
+      ASSERT_EQ(terminal.Glyph(r, c), Cp437ToUtf8(cell.ch)) << "at " << r << "," << c;
+      ASSERT_EQ(terminal.Attribute(r, c), shown_attr(cell.attr)) << "at " << r << "," << c;
     }
   }
-
-  // Every cell, the cursor and the colours in force agree with the screen.
-  void ExpectShows(const Screen& screen) const {
-    EXPECT_FALSE(scrolled_) << "the terminal scrolled";
-    for (int r = 1; r <= Screen::kRows; ++r) {
-      for (int c = 1; c <= Screen::kCols; ++c) {
-        const Cell& cell = screen.At(r, c);
-        ASSERT_EQ(glyph_[r - 1][c - 1], Cp437ToUtf8(cell.ch)) << "at " << r << "," << c;
-        ASSERT_EQ(attr_[r - 1][c - 1], cell.attr) << "at " << r << "," << c;
-      }
-    }
-    EXPECT_EQ(row_, screen.CursorRow());
-    EXPECT_EQ(column_, std::min(screen.CursorColumn(), Screen::kCols));
-    EXPECT_EQ(Attribute(), screen.Attribute());
+  if (too_small) {
+    EXPECT_EQ(terminal.Row(rows + 1), std::string(kTooSmallNotice).substr(0, view.columns - 1));
   }
-
-  bool scrolled() const { return scrolled_; }
-
- private:
-  // ANSI colour numbers back to PC ones (red and blue swap, so do cyan and brown).
-  static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-  int Attribute() const {
-    if (fg_ < 0 || bg_ < 0) return -1;  // the terminal's own default colours
-    return (blink_ ? 0x80 : 0) | bg_ << 4 | fg_;
-  }
-
-  void Erase() {
-    for (int r = 0; r < 25; ++r) {
-      for (int c = 0; c < 80; ++c) {
-        glyph_[r][c] = " ";
-        attr_[r][c] = Attribute();
-      }
-    }
-  }
-
-  void LineFeed() {
-    pending_ = false;
-    if (row_ == 25) {
-      scrolled_ = true;
-    } else {
-      ++row_;
-    }
-  }
-
-  void Print(const std::string& glyph) {
-    if (pending_) {
-      column_ = 1;
-      LineFeed();
-    }
-    glyph_[row_ - 1][column_ - 1] = glyph;
-    attr_[row_ - 1][column_ - 1] = Attribute();
-    if (column_ == 80) {
-      pending_ = true;
-    } else {
-      ++column_;
-    }
-  }
-
-  std::size_t Escape(const std::string& bytes, std::size_t i) {
-    EXPECT_EQ(bytes[i], '[') << "only CSI sequences are written";
-    ++i;
-    bool private_mode = false;
-    std::vector<int> params{0};
-    bool given = false;
-    for (; i < bytes.size(); ++i) {
-      const char c = bytes[i];
-      if (c == '?') {
-        private_mode = true;
-      } else if (c >= '0' && c <= '9') {
-        params.back() = params.back() * 10 + (c - '0');
-        given = true;
-      } else if (c == ';') {
-        params.push_back(0);
-      } else {
-        break;
-      }
-    }
-    const char final_byte = bytes[i];
-    if (private_mode) return i + 1;  // cursor visibility
-    switch (final_byte) {
-      case 'H':
-        row_ = given || params.size() > 1 ? std::max(params[0], 1) : 1;
-        column_ = params.size() > 1 ? std::max(params[1], 1) : 1;
-        pending_ = false;
-        break;
-      case 'J':
-        EXPECT_EQ(params[0], 2);
-        Erase();
-        break;
-      case 'm':
-        for (int p : params) {
-          if (p == 0) {
-            fg_ = bg_ = -1;
-            blink_ = false;
-          } else if (p == 5) {
-            blink_ = true;
-          } else if (p >= 30 && p <= 37) {
-            fg_ = kPc[p - 30];
-          } else if (p >= 90 && p <= 97) {
-            fg_ = kPc[p - 90] + 8;
-          } else if (p >= 40 && p <= 47) {
-            bg_ = kPc[p - 40];
-          } else {
-            ADD_FAILURE() << "unexpected SGR " << p;
-          }
-        }
-        break;
-      default:
-        ADD_FAILURE() << "unexpected escape final " << final_byte;
-    }
-    return i + 1;
-  }
-
-  std::string glyph_[25][80];
-  int attr_[25][80];
-  int row_ = 1, column_ = 1;
-  bool pending_ = false;
-  bool scrolled_ = false;
-  int fg_ = -1, bg_ = -1;
-  bool blink_ = false;
-};
+  EXPECT_EQ(terminal.cursor_row(), std::clamp(screen.CursorRow(), 1, std::max(rows, 1)));
+  EXPECT_EQ(terminal.cursor_column(), std::min(screen.CursorColumn(), columns));
+  EXPECT_EQ(terminal.attribute(), shown_attr(screen.Attribute()));
+}
 
 TEST(TerminalUpdateTest, WritesColoursAndGlyphsOfChangedCells) {
   struct Case {
@@ -206,9 +88,9 @@ TEST(TerminalUpdateTest, FullDrawClearsTheTerminalThenDrawsEveryCell) {
   screen.PrintLine("\xC9\xCD\xBB");
   const std::string out = TerminalUpdate(Screen(), screen, true);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[0;37;44m\u2554\u2550\u2557", 0), 0u);
-  ModelTerminal terminal;
+  VirtualTerminal terminal;
   terminal.Feed(out);
-  terminal.ExpectShows(screen);
+  ExpectShows(terminal, screen);
 }
 
 TEST(TerminalUpdateTest, TheLastCellIsFollowedByACursorMoveSoTheTerminalNeverScrolls) {
@@ -221,50 +103,130 @@ TEST(TerminalUpdateTest, TheLastCellIsFollowedByACursorMoveSoTheTerminalNeverScr
     const auto z = out.rfind('Z');
     ASSERT_NE(z, std::string::npos);
     EXPECT_EQ(out.substr(z + 1), "\x1b[25;80H") << "full " << full;
-    ModelTerminal terminal;
+    VirtualTerminal terminal;
     terminal.Feed(TerminalUpdate(Screen(), from, true));
     terminal.Feed(out);
-    terminal.ExpectShows(to);
+    ExpectShows(terminal, to);
     // Output that follows (the next draw) must not wrap either.
     Screen next = to;
     next.Locate(1, 1);
     next.PrintText("a");
     terminal.Feed(TerminalUpdate(to, next, false));
-    terminal.ExpectShows(next);
+    ExpectShows(terminal, next);
   }
 }
 
-// Random screens through random steps: each update, applied to what the
-// terminal shows, gives exactly the new screen.
+// Random screens through random steps, on terminals of several sizes, with
+// and without colours: each update, applied to what the terminal shows,
+// gives exactly the new screen, and never a byte outside the terminal.
 TEST(TerminalUpdateTest, UpdatesReplayedOnATerminalShowTheScreen) {
+  const TerminalView views[] = {
+      {25, 80, true}, {24, 80, true}, {30, 120, true}, {20, 60, true},
+      {40, 70, true}, {1, 10, true},  {25, 80, false}, {24, 80, false},
+  };
   std::mt19937 random(437);
   auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  for (int run = 0; run < 20; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
-    Screen shown;
-    Screen screen;
-    ModelTerminal terminal;
-    bool full = true;
-    for (int step = 0; step < 15; ++step) {
-      for (int edits = between(1, 6); edits > 0; --edits) {
-        switch (between(0, 5)) {
-          case 0: screen.SetColor(between(0, 31), between(0, 7)); break;
-          case 1: screen.Locate(between(1, 25), between(1, 80)); break;
-          case 2: screen.ClearScreen(); break;
-          case 3: screen.PrintLine(std::string(between(0, 100), static_cast<char>(between(0, 255)))); break;
-          default: {
-            std::string text;
-            for (int n = between(1, 90); n > 0; --n) text.push_back(static_cast<char>(between(0, 255)));
-            screen.PrintText(text);
+  for (const TerminalView& view : views) {
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE(std::to_string(view.rows) + "x" + std::to_string(view.columns) +
+                   (view.colours ? "" : " no colour") + ", run " + std::to_string(run));
+      Screen shown;
+      Screen screen;
+      VirtualTerminal terminal(view.rows, view.columns);
+      bool full = true;
+      for (int step = 0; step < 15; ++step) {
+        for (int edits = between(1, 6); edits > 0; --edits) {
+          switch (between(0, 5)) {
+            case 0: screen.SetColor(between(0, 31), between(0, 7)); break;
+            case 1: screen.Locate(between(1, 25), between(1, 80)); break;
+            case 2: screen.ClearScreen(); break;
+            case 3: screen.PrintLine(std::string(between(0, 100), static_cast<char>(between(0, 255)))); break;
+            default: {
+              std::string text;
+              for (int n = between(1, 90); n > 0; --n) text.push_back(static_cast<char>(between(0, 255)));
+              screen.PrintText(text);
+            }
           }
         }
+        const std::string update = TerminalUpdate(shown, screen, full, view);
+        if (!view.colours) {
+          static const std::regex kColour("\x1b\\[(?!0m)[0-9;]*m");
+          EXPECT_FALSE(std::regex_search(update, kColour)) << "colours drawn: " << ::testing::PrintToString(update);
+        }
+        terminal.Feed(update);
+        full = step % 5 == 4;  // now and then the whole screen again, as after a resize
+        shown = screen;
+        ExpectShows(terminal, screen, view);
+        if (::testing::Test::HasFatalFailure()) return;
       }
-      terminal.Feed(TerminalUpdate(shown, screen, full));
-      full = false;
-      shown = screen;
-      terminal.ExpectShows(screen);
-      if (::testing::Test::HasFatalFailure()) return;
     }
+  }
+}
+
+// A gap of unchanged cells between two changes is rewritten when that is
+// shorter than the cursor move over it (six bytes and more), colour changes
+// counted.
+TEST(TerminalUpdateTest, AShortGapIsRewrittenALongOneJumped) {
+  struct Case {
+    const char* name;
+    int gap;            // unchanged cells between the two changed ones
+    bool other_colour;  // the gap is in colours other than the changes
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"one cell", 1, false, "\x1b[3;1HA.B"},
+      {"five cells", 5, false, "\x1b[3;1HA.....B"},
+      {"six cells cost the move", 6, false, "\x1b[3;1HA......B"},
+      {"seven cells", 7, false, "\x1b[3;1HA\x1b[3;9HB"},
+      {"colour changes count", 1, true, "\x1b[3;1HA\x1b[3;3HB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen from;
+    from.Locate(3, 2);
+    if (c.other_colour) from.SetColor(4, 0);
+    from.PrintText(std::string(c.gap, '.'));
+    from.SetColor(7, 0);
+    from.Locate(1, 1);
+    Screen to = from;
+    to.Locate(3, 1);
+    to.PrintText("A");
+    to.Locate(3, c.gap + 2);
+    to.PrintText("B");
+    to.Locate(1, 1);
+    const std::string out = TerminalUpdate(from, to, false);
+    EXPECT_EQ(out, c.expected + "\x1b[1;1H");
+    VirtualTerminal terminal;
+    terminal.Feed(TerminalUpdate(Screen(), from, true));
+    terminal.Feed(out);
+    ExpectShows(terminal, to);
+  }
+}
+
+TEST(TerminalUpdateTest, LeavingPutsTheCursorBelowTheTextAndTakesTheNoticeAway) {
+  struct Case {
+    const char* name;
+    TerminalView view;
+    int last_row;  // of the screen's text
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nothing shown", {25, 80, true}, 0, "\x1b[0m\x1b[?25h\x1b[1;1H"},
+      {"text to row 7", {25, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[8;1H"},
+      {"text on row 25", {25, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[25;1H\r\n"},
+      {"a taller terminal", {30, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[26;1H"},
+      {"24 rows, text to row 7", {24, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[24;1H\x1b[K\x1b[8;1H"},
+      {"24 rows, text on row 25", {24, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[24;1H\x1b[K\x1b[24;1H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    if (c.last_row > 0) {
+      screen.Locate(c.last_row, 10);
+      screen.PrintText("end");
+    }
+    screen.Locate(2, 2);
+    EXPECT_EQ(TerminalLeave(screen, c.view), c.expected);
   }
 }
 
@@ -300,9 +262,9 @@ TEST_F(TerminalOnFileTest, ManyRepaintsEndWithTheLastScreenShownAtSync) {
     for (int row = 1; row <= 24; ++row) screen.PrintLine("screen " + std::to_string(i) + " row " + std::to_string(row));
   }
   screen.Sync();
-  ModelTerminal model;
+  VirtualTerminal model;
   model.Feed(Written());
-  model.ExpectShows(screen);
+  ExpectShows(model, screen);
   EXPECT_EQ(terminal.bytes_written(), Written().size());
 }
 

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ const char kNotErased[] = "The file was not erased, because it could not be copi
 const char kAllNotErased[] =
     "The original data was not erased, because not every file could be copied.";
 const char kClosing[] = "    Thank you.  The files you requested should now be restored.";
+const char kNotAllClosing[] = "    Thank you.  Not every file you requested could be restored.";
 
 std::string Script(const std::vector<std::string>& lines) {
   std::string script;
@@ -96,7 +99,8 @@ class Scratch {
   fs::path backup() const { return top_ / "backup"; }
   fs::path compact() const { return suite() / "MORVADEX/compact"; }
 
-  Result Run(const char* program, const std::string& script) const {
+  // file_limit: a file size limit in bytes (ulimit -f) for the program; 0 none.
+  Result Run(const char* program, const std::string& script, rlim_t file_limit = 0) const {
     Write(top_ / "script", script);
     const fs::path out = top_ / "out", err = top_ / "err";
     const pid_t pid = fork();
@@ -105,6 +109,8 @@ class Scratch {
       const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(suite().c_str()) != 0) _exit(126);
+      const struct rlimit limit = {file_limit, file_limit};
+      if (file_limit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
       dup2(in_fd, 0);
       dup2(out_fd, 1);
       dup2(err_fd, 2);
@@ -257,27 +263,34 @@ TEST(DiskSaveEndToEnd, AFailedCopyErasesNothing) {
     Tree expected = Files(s.compact());
     for (const std::string& name : c.erased) expected.erase(name);
     const Result r = s.Run(DISKSAVE_PATH, Script(c.keys));
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     for (const char* text : c.shown) EXPECT_TRUE(r.Shows(text)) << text << "\n" << r.out;
     EXPECT_EQ(Files(s.compact()), expected);
   }
 }
 
-TEST(DiskSaveEndToEnd, FormatNeverTouchesTheSuite) {
-  // C:, a drive mapped to the suite itself and one mapped to the folder that
-  // holds it are all refused; afterwards nothing in the scratch tree changed.
-  for (const char* drive : {"C", "c", "S", "P"}) {
+TEST(DiskSaveEndToEnd, ADriveOverTheSuitesDataIsNeitherFormattedNorWritten) {
+  // C:, drives mapped to the suite itself, to the folder that holds it and
+  // to its data folders in other spellings are all refused: no format, no
+  // copy, so no erase; afterwards nothing in the scratch tree changed.
+  for (const char* drive : {"C", "c", "S", "P", "M", "N", "F", "T"}) {
     SCOPED_TRACE(drive);
     Scratch s;
-    Write(s.suite() / "drives.cfg", "A: ../backup\nS: .\nP: ..\n");
+    Write(s.suite() / "drives.cfg",
+          "A: ../backup\nS: .\nP: ..\nM: MORVADEX/compact\nN: ../suite/MORVADEX/.\n"
+          "F: aNEW#/100\nT: tempstor\n");
+    Write(s.suite() / "aNEW#/100/57", "a food record");
+    Write(s.suite() / "tempstor/ssn", "123456789");
     Write(s.backup() / "on the backup", "x");
     const Tree before = Files(s.top());
     // The Enter after the yes answers the insert-disk line if it is asked;
-    // a transfer menu refuses it otherwise. Then one missing file, kept.
-    const Result r =
-        s.Run(DISKSAVE_PATH, Script({"1", drive, "C", "y", "", "2", "2", "none.1", "y", "2"}));
-    EXPECT_EQ(r.status, 0) << r.err;
+    // a transfer menu refuses it otherwise. Then all files, erasing, and a Y
+    // for the interpreter's question should it come.
+    const Result r = s.Run(DISKSAVE_PATH, Script({"1", drive, "C", "y", "", "1", "1", "Y"}));
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(r.Shows("Format complete"));
+    EXPECT_TRUE(r.Shows("holds the suite's own data")) << r.out;
+    EXPECT_TRUE(r.Shows(kAllNotErased)) << r.out;
     EXPECT_EQ(Files(s.top()), before);
   }
 }
@@ -299,7 +312,7 @@ TEST(DiskSaveEndToEnd, HostileAnswersChangeNothing) {
           as_file ? std::vector<std::string>{"2", "A", "C", "2", "1", answer, "y", "2", "N", "N"}
                   : std::vector<std::string>{"1", answer, answer, "y", "", "1", "1", "N", "N"};
       const Result r = s.Run(DISKSAVE_PATH, Script(keys));
-      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_EQ(Files(s.top()), before);
     }
   }
@@ -312,6 +325,67 @@ TEST(DiskSaveEndToEnd, TheEndOfTheInputEndsTheRunWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("disksave: ", 0), 0u) << r.err;
   EXPECT_EQ(Files(s.top()), before);
+}
+
+TEST(DiskSaveEndToEnd, FileNamesThatAreNoFileOfTheDataDirectoryAreRefused) {
+  // As typed, and as the drive resolves them (trailing blanks dropped): the
+  // directory itself, the one above, a subfolder, a path.
+  const std::vector<std::string> names = {"..", ".. ", ".", ". ", "", "   ", "..\\..\\drives.cfg",
+                                          "OLD", "old ", "..\\12345678.9H"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE("'" + name + "'");
+    Scratch s;
+    Write(s.suite() / "MORVADEX/12345678.9H", "a result file");
+    Write(s.compact() / "OLD/12345678.9", "an older record");
+    const Tree before = Files(s.top());
+    const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "2", "1", name, "y", "2", "Y"}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_TRUE(r.Shows("Not every file could be transferred")) << r.out;
+  }
+}
+
+TEST(DiskSaveEndToEnd, NamesThatDifferOnlyInCaseAreNeitherCopiedNorErased) {
+  Scratch s;
+  Write(s.compact() / "SMITH.1", "one record");
+  Write(s.compact() / "smith.1", "another record");
+  const Tree data = Files(s.compact());
+  const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "1", "1", "Y"}));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.Shows("Not copied, these names would land on one file - SMITH.1, smith.1")) << r.out;
+  EXPECT_TRUE(r.Shows(kAllNotErased));
+  EXPECT_EQ(Files(s.compact()), data);
+  EXPECT_EQ(Files(s.backup()), Only(data, {kAllThree[0], kAllThree[1], kAllThree[2]}));
+}
+
+TEST(DiskSaveEndToEnd, AFileSizeLimitFailsTheCopyAndErasesNothing) {
+  Scratch s;
+  Write(s.compact() / "23456789.1", std::string(200 * 1024, 'x'));
+  const Tree data = Files(s.compact());
+  const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "1", "1", "Y"}), 64 * 1024);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.Shows("File too large")) << r.out;
+  EXPECT_TRUE(r.Shows(kAllNotErased)) << r.out;
+  EXPECT_EQ(Files(s.compact()), data);
+  EXPECT_EQ(Files(s.backup()), Only(data, {"12345678.9", "98765432.1"}));  // no temporary
+}
+
+TEST(DiskSaveEndToEnd, AnOwnerOnlyFileStaysOwnerOnlyWithItsTimeThereAndBack) {
+  Scratch s;
+  const fs::path original = s.compact() / "12345678.9";
+  fs::permissions(original, fs::perms::owner_read | fs::perms::owner_write);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {545616300, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, original.c_str(), times, 0), 0);
+  Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "2", "1", "12345678.9", "y", "2"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const fs::path& copy : {s.backup() / "12345678.9", original}) {
+    struct stat st;
+    ASSERT_EQ(stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << copy;
+    EXPECT_EQ(st.st_mtim.tv_sec, 545616300) << copy;
+  }
 }
 
 // --- DISKLOAD ---------------------------------------------------------------
@@ -359,7 +433,7 @@ TEST(DiskLoadEndToEnd, SelectedFilesThroughEveryRefusedKey) {
   EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kClosing}));
 }
 
-TEST(DiskLoadEndToEnd, AFailedRestoreStillEndsWithTheClosing) {
+TEST(DiskLoadEndToEnd, AFailedRestoreEndsWithAClosingThatSaysSo) {
   struct Case {
     const char* name;
     std::vector<std::string> keys;
@@ -376,10 +450,10 @@ TEST(DiskLoadEndToEnd, AFailedRestoreStillEndsWithTheClosing) {
     Write(s.backup() / "12345678.9", "from the backup");
     const Tree before = Files(s.top());
     const Result r = s.Run(DISKLOAD_PATH, Script(c.keys));
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(r.Shows(c.shown)) << r.out;
     EXPECT_EQ(Files(s.top()), before);
-    EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kClosing}));
+    EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kNotAllClosing}));
   }
 }
 
@@ -395,9 +469,44 @@ TEST(DiskLoadEndToEnd, HostileAnswersChangeNothing) {
           as_file ? std::vector<std::string>{"2", "A", "C", answer, "y", "n"}
                   : std::vector<std::string>{"1", answer, answer};
       const Result r = s.Run(DISKLOAD_PATH, Script(keys));
-      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_EQ(Files(s.top()), before);
     }
+  }
+}
+
+TEST(DiskLoadEndToEnd, AKilledCopysTemporaryIsNeverRestoredAndFormatRemovesIt) {
+  Scratch s;
+  Write(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
+  Write(s.backup() / ".zelmora-copy-4242-7", "SMITH,JO");
+  Result r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.Shows("1 file(s) copied")) << r.out;
+  EXPECT_FALSE(r.Shows("ZELMORA-COPY"));
+  EXPECT_EQ(Files(s.compact())["12345678.9"], "SMITH,JOHN\r\n11\r\n");
+  EXPECT_EQ(Files(s.compact()).size(), 3u);
+  // DISKSAVE's listing does not show it either; a format takes it away.
+  r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "y", "", "2", "2", "12345678.9", "y", "2"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.Shows("2 file(s) erased")) << r.out;
+  EXPECT_EQ(Files(s.backup()), Only(Files(s.compact()), {"12345678.9"}));
+}
+
+TEST(DiskLoadEndToEnd, FileNamesThatAreNoFileOfTheBackupDiskAreRefused) {
+  const std::vector<std::string> names = {"..", ".. ", ". ", "", "   ", "OLD", "old  ",
+                                          "..\\suite\\drives.cfg"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE("'" + name + "'");
+    Scratch s;
+    Write(s.backup() / "12345678.9", "from the backup");
+    Write(s.backup() / "OLD/12345678.9", "an older backup");
+    Write(s.compact() / "OLD/23456789.1", "kept aside");
+    const Tree before = Files(s.top());
+    const Result r = s.Run(DISKLOAD_PATH, Script({"2", "A", "C", name, "y", "n"}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_EQ(r.frames.back(),
+              Rows({"", "", "", "", "", "", "", "", "", kNotAllClosing}));
   }
 }
 

@@ -8,90 +8,35 @@
 // killed. Nothing here asserts on time: delays only choose where in a run a
 // signal lands.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/pty_harness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace pty_harness;
 using std::chrono::milliseconds;
-
-// Long enough for a loaded machine; a case that works takes a fraction.
-constexpr auto kPatience = std::chrono::seconds(8);
 
 // Default colours and the cursor shown: what a program leaves last.
 const std::string kReset = "\x1b[0m\x1b[?25h";
 
 const char* const kResultLetters[] = {"H", "L", "M", "N"};
 
-using Tree = std::map<std::string, std::string>;  // relative path -> contents
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& path, const std::string& contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  if (!out.good()) throw std::runtime_error("cannot write " + path.string());
-}
-
-// Every regular file below `dir` with its contents.
-Tree Files(const fs::path& dir) {
-  Tree tree;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) tree[fs::relative(entry.path(), dir).string()] = Read(entry.path());
-  }
-  return tree;
-}
-
 // A scratch copy of the sample suite with known old result files of the
-// sample user, and the folder of drive A: made.
-class Scratch {
+// sample user.
+class Scratch : public ScratchSuite {
  public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "zelmora-signal-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    top_ = pattern;
-    fs::copy(SAMPLE_SUITE, suite(), fs::copy_options::recursive);
-    fs::create_directories(suite() / "backup-disk");
-    PutOldResults();
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  Scratch() { PutOldResults(); }
 
-  fs::path top() const { return top_; }
-  fs::path suite() const { return top_ / "suite"; }
-  fs::path data() const { return suite() / "MORVADEX"; }
   fs::path Result(const char* letter) const { return data() / (std::string("12345678.9") + letter); }
 
   // Result files no run can write: each names its letter.
@@ -144,9 +89,6 @@ class Scratch {
       Write(data() / ("12345678.9E" + std::to_string(day)), entries);
     }
   }
-
- private:
-  fs::path top_;
 };
 
 // Temporary files anywhere below `dir`: both kinds the run-time makes.
@@ -167,214 +109,12 @@ std::vector<std::string> Temporaries(const fs::path& dir) {
   const std::size_t at = output.rfind(kReset);
   if (at == std::string::npos) return ::testing::AssertionFailure() << "no reset in the output";
   const std::string tail = output.substr(at + kReset.size());
-  static const std::regex kMovesOnly("(\x1b\\[[0-9]+;[0-9]+H|\r|\n)*");
+  static const std::regex kMovesOnly("(\x1b\\[[0-9]+;[0-9]+H|\x1b\\[K|\r|\n)*");
   if (!std::regex_match(tail, kMovesOnly)) {
     return ::testing::AssertionFailure() << "drawn after the reset: " << ::testing::PrintToString(tail);
   }
   return ::testing::AssertionSuccess();
 }
-
-// The text a terminal shows after `bytes`, row by row: enough of a terminal
-// for what the programs send (cursor moves, clearing, colours, UTF-8 glyphs,
-// carriage return and line feed), since an update draws only changed cells
-// and a sentence reaches the wire in pieces.
-std::string Shown(const std::string& bytes) {
-  constexpr int kRows = 25, kCols = 80;
-  std::vector<std::vector<std::string>> grid(kRows, std::vector<std::string>(kCols, " "));
-  int row = 0, col = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      std::size_t end = i + 2;
-      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-      if (end >= bytes.size()) break;
-      const std::string params = bytes.substr(i + 2, end - i - 2);
-      if (bytes[end] == 'H') {
-        int r = 1, k = 1;
-        std::sscanf(params.c_str(), "%d;%d", &r, &k);
-        row = std::clamp(r, 1, kRows) - 1;
-        col = std::clamp(k, 1, kCols) - 1;
-      } else if (bytes[end] == 'J' && params == "2") {
-        for (auto& line : grid) std::fill(line.begin(), line.end(), " ");
-      }
-      i = end + 1;
-    } else if (c == '\r') {
-      col = 0;
-      ++i;
-    } else if (c == '\n') {
-      if (row + 1 < kRows) {
-        ++row;
-      } else {
-        grid.erase(grid.begin());
-        grid.emplace_back(kCols, " ");
-      }
-      ++i;
-    } else if (c < 0x20) {
-      ++i;
-    } else {
-      std::size_t length = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
-      length = std::min(length, bytes.size() - i);
-      if (col < kCols) grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] =
-          bytes.substr(i, length);
-      ++col;
-      i += length;
-    }
-  }
-  std::string text;
-  for (const auto& line : grid) {
-    for (const std::string& cell : line) text += cell;
-    text += "\n";
-  }
-  return text;
-}
-
-// A program started on the slave side of a pseudo-terminal, as its
-// controlling terminal and both its standard input and output; standard
-// error goes to a file. The master side is read all along, so a program that
-// draws much never blocks on a full terminal.
-class PtyRun {
- public:
-  PtyRun() {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-      throw std::runtime_error("openpty failed");
-    }
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    // The mode of an interactive shell's terminal, set explicitly so that
-    // what is checked afterwards is known to have been on.
-    struct termios mode;
-    tcgetattr(slave_, &mode);
-    mode.c_lflag |= ICANON | ECHO | ECHOE | ISIG | IEXTEN;
-    mode.c_iflag |= ICRNL | IXON;
-    mode.c_oflag |= OPOST | ONLCR;
-    tcsetattr(slave_, TCSANOW, &mode);
-    tcgetattr(slave_, &before_);
-  }
-  ~PtyRun() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    close(slave_);
-  }
-  PtyRun(const PtyRun&) = delete;
-  PtyRun& operator=(const PtyRun&) = delete;
-
-  void Start(const char* program, const fs::path& dir, const fs::path& err) {
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0 || dup2(slave_, 0) != 0 ||
-          dup2(slave_, 1) != 1 || err_fd < 0 || dup2(err_fd, 2) != 2 || chdir(dir.c_str()) != 0) {
-        _exit(126);
-      }
-      close(slave_);
-      close(err_fd);
-      execl(program, program, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    started_ = Clock::now();
-  }
-
-  // Reads until the terminal shows `text` or the patience is over.
-  ::testing::AssertionResult ReadUntilShown(const std::string& text) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Shown(output_).find(text) == std::string::npos) {
-      if (Clock::now() > deadline || !Running()) {
-        return ::testing::AssertionFailure() << "\"" << text << "\" never shown; the screen:\n"
-                                             << Shown(output_);
-      }
-      ReadSome(20);
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  // Reads for `how_long`, or until the child has ended.
-  void ReadFor(Clock::duration how_long) {
-    const auto until = Clock::now() + how_long;
-    while (Clock::now() < until && Running()) ReadSome(1);
-  }
-
-  // Only to the child while it runs (kill(-1) would reach every process).
-  void Signal(int signo) {
-    if (pid_ > 0) kill(pid_, signo);
-  }
-  void Type(const std::string& keys) {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-      throw std::runtime_error("cannot type on the terminal");
-    }
-  }
-
-  // Waits for the child to end, reading all it writes; the wait status, or
-  // -1 when it did not end in time.
-  int Wait() {
-    const auto deadline = Clock::now() + kPatience;
-    while (Running()) {
-      if (Clock::now() > deadline) return -1;
-      ReadSome(5);
-    }
-    while (ReadSome(0)) {
-    }
-    return status_;
-  }
-
-  bool Running() {
-    if (pid_ <= 0) return false;
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-      pid_ = -1;
-      ended_ = Clock::now();
-      return false;
-    }
-    return true;
-  }
-
-  const std::string& output() const { return output_; }
-  Clock::duration RunTime() const { return ended_ - started_; }
-
-  // Whether the terminal's mode is the one it had before the program.
-  ::testing::AssertionResult ModeAsBefore() const {
-    struct termios after;
-    if (tcgetattr(slave_, &after) != 0) return ::testing::AssertionFailure() << "tcgetattr failed";
-    auto result = ::testing::AssertionSuccess();
-    bool same = true;
-    auto compare = [&](const char* what, unsigned long was, unsigned long is) {
-      if (was != is) {
-        same = false;
-        char text[96];
-        std::snprintf(text, sizeof text, "%s was 0%lo, is 0%lo", what, was, is);
-        result = ::testing::AssertionFailure() << text;
-      }
-    };
-    compare("c_lflag", before_.c_lflag, after.c_lflag);
-    compare("c_iflag", before_.c_iflag, after.c_iflag);
-    compare("c_oflag", before_.c_oflag, after.c_oflag);
-    compare("VMIN", before_.c_cc[VMIN], after.c_cc[VMIN]);
-    compare("VTIME", before_.c_cc[VTIME], after.c_cc[VTIME]);
-    if (same && (after.c_lflag & (ECHO | ICANON | ISIG)) != (ECHO | ICANON | ISIG)) {
-      return ::testing::AssertionFailure() << "echo, line mode or signals off before the program";
-    }
-    return result;
-  }
-
- private:
-  bool ReadSome(int timeout_ms) {
-    struct pollfd wait {master_, POLLIN, 0};
-    if (poll(&wait, 1, timeout_ms) <= 0) return false;
-    char buffer[65536];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) output_.append(buffer, static_cast<size_t>(n));
-    return n > 0;
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  pid_t pid_ = -1;
-  int status_ = 0;
-  struct termios before_ {};
-  std::string output_;
-  Clock::time_point started_{}, ended_{};
-};
 
 // Whether the program ended by the signal or with a failure status; a
 // status of 0 would claim a run that did not happen.
@@ -389,22 +129,20 @@ class PtyRun {
 struct Interruption {
   const char* name;
   int signo;
-  bool typed;  // Ctrl-C on the terminal rather than kill()
+  const char* key;  // typed on the terminal (Ctrl-C, Ctrl-\), else kill()
 };
 
 // Test names and messages show the interruption by its name.
 void PrintTo(const Interruption& how, std::ostream* out) { *out << how.name; }
 
 const Interruption kInterruptions[] = {
-    {"SIGINT", SIGINT, false},
-    {"SIGTERM", SIGTERM, false},
-    {"SIGHUP", SIGHUP, false},
-    {"CtrlC", SIGINT, true},
+    {"SIGINT", SIGINT, nullptr},   {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},
+    {"SIGQUIT", SIGQUIT, nullptr}, {"CtrlC", SIGINT, "\x03"},      {"CtrlBackslash", SIGQUIT, "\x1c"},
 };
 
 void Interrupt(PtyRun& run, const Interruption& how) {
-  if (how.typed) {
-    run.Type("\x03");
+  if (how.key != nullptr) {
+    run.Type(how.key);
   } else {
     run.Signal(how.signo);
   }

@@ -6,3 +6,4 @@ target_compile_definitions(signal_test PRIVATE
   DIETSCAN_PATH="$<TARGET_FILE:dietscan>"
   DISKSAVE_PATH="$<TARGET_FILE:disksave>"
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite")
+target_link_libraries(signal_test PRIVATE runtime_testing)

@@ -14,6 +14,10 @@ namespace rt {
 
 struct Command {
   std::vector<std::string> words;
+  // For an erase: the directory (an argument, "A:") on which an identical
+  // copy of each file must still stand for it to be erased. Not a word of
+  // the command: it is never shown.
+  std::string copies_on = {};
   std::string Text() const;  // the words joined by blanks
 };
 

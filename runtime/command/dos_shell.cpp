@@ -15,7 +15,8 @@ Outcome DosShell::Run(const Command& command) {
   if (command.words.empty()) return Outcome::kDone;
   // The drive table is read afresh for every command, so a changed
   // drives.cfg counts from the next command on.
-  ShellContext context{screen_, keyboard_, fs_, root_, DriveTable::Load(fs_, root_)};
+  ShellContext context{screen_, keyboard_, fs_, root_, DriveTable::Load(fs_, root_),
+                       command.copies_on};
   const std::string verb = UpperCase(command.words[0]);
   const CommandArguments arguments = Arguments(command.words);
   // Each verb with the arguments it takes, at least and at most.

@@ -4,6 +4,10 @@
 #include <time.h>
 #include <utime.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -35,6 +39,7 @@ class Shell {
     t_.WriteFile("sentinel", "keep me");
   }
   Outcome Run(std::vector<std::string> words) { return shell_.Run(Command{std::move(words)}); }
+  Outcome Run(const Command& command) { return shell_.Run(command); }
   std::string Screen() { return t_.screen().Text(); }
   Files All() const { return t_.ListAll(); }
   testing::TestRuntime& t() { return t_; }
@@ -237,6 +242,8 @@ TEST(DosShell, AFailingRemovalIsReported) {
   EXPECT_EQ(shell.All(), kSetup);
 }
 
+// A no at the question leaves every file as it was: what the user asked,
+// so the command was done.
 TEST(DosShell, EraseAllAsksFirst) {
   struct Case {
     const char* answer;
@@ -247,8 +254,7 @@ TEST(DosShell, EraseAllAsksFirst) {
   for (const Case& c : cases) {
     Shell shell(std::string(c.answer) + "\n");
     shell.t().MakeDir("suite/morvadex/compact/keep");
-    const Outcome outcome = shell.Run({"erase", "C:morvadex\\compact\\*.*"});
-    EXPECT_EQ(outcome, c.erased ? Outcome::kDone : Outcome::kFailed) << c.answer;
+    EXPECT_EQ(shell.Run({"erase", "C:morvadex\\compact\\*.*"}), Outcome::kDone) << c.answer;
     EXPECT_NE(shell.Screen().find("All files in directory will be deleted! Are you sure (Y/N)?" +
                                   std::string(c.answer) + "\n"),
               std::string::npos)
@@ -259,31 +265,67 @@ TEST(DosShell, EraseAllAsksFirst) {
   }
 }
 
-TEST(DosShell, FormatEmptiesTheTopOfAMappedDrive) {
+// An erase that names where the copies stand takes each original only while
+// its copy there holds the same bytes, checked just before the removal.
+TEST(DosShell, EraseWithCopiesOnKeepsEveryOriginalWhoseCopyIsGoneOrChanged) {
+  Shell shell("Y\n");
+  ASSERT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kDone);
+  shell.t().WriteFile("suite/morvadex/compact/11111111.1", "never copied\n");
+  shell.t().WriteFile("suite/morvadex/compact/22222222.2", "copied\n");
+  shell.t().WriteFile("backup/22222222.2", "copieD\n");  // same size, other bytes
+  std::filesystem::remove(shell.t().dir() + "/backup/87654321.0");
+  Command erase{{"erase", "C:morvadex\\compact\\*.*"}, "a:"};
+  EXPECT_EQ(shell.Run(erase), Outcome::kFailed);
+  for (const char* kept : {"11111111.1", "22222222.2", "87654321.0"}) {
+    EXPECT_TRUE(shell.t().Exists(std::string("suite/morvadex/compact/") + kept)) << kept;
+    EXPECT_TRUE(Shows(shell.Screen(), std::string("Not erased, its copy on A: is gone or differs - ") +
+                                          kept))
+        << shell.Screen();
+  }
+  EXPECT_FALSE(shell.t().Exists("suite/morvadex/compact/12345678.9"));
+
+  // Without a drive to check, erase is erase.
+  Shell plain;
+  EXPECT_EQ(plain.Run({"erase", "C:morvadex\\compact\\12345678.9"}), Outcome::kDone);
+  EXPECT_FALSE(plain.t().Exists("suite/morvadex/compact/12345678.9"));
+}
+
+// What a DOS disk could hold goes: the files at the top with DOS names, and
+// the temporaries of a killed copy. Dotfiles, longer names and subfolders
+// stay, and are counted.
+TEST(DosShell, FormatErasesOnlyWhatADosDiskCouldHold) {
   Shell shell("\n");
   shell.t().WriteFile("backup/12345678.9", "old");
   shell.t().WriteFile("backup/notes.txt", "old");
+  shell.t().WriteFile("backup/.zelmora-copy-999-1", "half a copy");
+  shell.t().WriteFile("backup/.profile", "the user's");
+  shell.t().WriteFile("backup/longername.text", "the user's");
+  shell.t().WriteFile("backup/two words.txt", "the user's");
   shell.t().WriteFile("backup/keep/inside.txt", "kept");
   EXPECT_EQ(shell.Run({"format", "a:"}), Outcome::kDone);
   EXPECT_EQ(shell.Screen(),
             "Insert new disk for drive A: and press ENTER when ready...\n"
-            "Format complete\n");
-  Files expected = kSetup;
-  expected.insert(expected.begin(), "backup/keep/inside.txt");
+            "Format complete\n"
+            "        3 file(s) erased, 4 other entries kept\n");
+  Files expected = {"backup/.profile", "backup/keep/inside.txt", "backup/longername.text",
+                    "backup/two words.txt"};
+  expected.insert(expected.end(), kSetup.begin(), kSetup.end());
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(shell.All(), expected);
+
+  Shell empty("\n");
+  EXPECT_EQ(empty.Run({"format", "A:"}), Outcome::kDone);
+  EXPECT_TRUE(Shows(empty.Screen(), "        0 file(s) erased")) << empty.Screen();
 }
 
-TEST(DosShell, FormatRefusesTheSuiteAndBadDrives) {
+TEST(DosShell, FormatRefusesBadDrives) {
   struct Case {
     const char* drives;
     std::string drive;
     const char* message;
   };
   const Case cases[] = {
-      {"", "C:", "Cannot format the drive that holds the current directory"},
-      {"D: .\n", "D:", "Cannot format the drive that holds the current directory"},
-      {"D: ..\n", "d:", "Cannot format the drive that holds the current directory"},
-      {"D: morvadex/..\n", "D:", "Cannot format the drive that holds the current directory"},
+      {"", "C:", "Drive C: holds the suite's own data; not formatted"},
       {"", "Q:", "Invalid drive specification"},
       {"B: ../missing\n", "B:", "Not ready reading drive B"},
       {"", "A::", "Invalid drive specification"},
@@ -298,6 +340,230 @@ TEST(DosShell, FormatRefusesTheSuiteAndBadDrives) {
     EXPECT_TRUE(Shows(shell.Screen(), c.message)) << shell.Screen();
     EXPECT_EQ(shell.All(), before) << c.drive;
   }
+}
+
+// A drive whose folder, in any spelling, is the suite's directory, holds it,
+// or is or lies in one of its data folders is never formatted and never
+// receives a copy; a backup folder that merely sits in the suite's
+// directory is a drive like any other.
+TEST(DosShell, DrivesOverTheSuitesDataAreNeverFormattedNorCopiedOnto) {
+  // The suite spells its data directory "morvadex" here: the data folders
+  // are found whatever their case.
+  const char* const folders[] = {
+      ".",        "..",       "morvadex/..",      "../suite",           "/",
+      "morvadex", "morvadex/compact", "morvadex/./compact/", "../suite/morvadex", "aNEW#/100",
+      "aNEW#",    "tempstor", "link-to-data",     "link-to-data/compact",
+  };
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    Shell shell("\n");
+    shell.t().WriteFile("suite/aNEW#/100/57", "a food");
+    shell.t().WriteFile("suite/tempstor/ssn", "123456789");
+    stdfs::create_directory_symlink(shell.t().dir() + "/suite/morvadex",
+                                    shell.t().dir() + "/suite/link-to-data");
+    shell.t().WriteFile("suite/drives.cfg", std::string("A: ../backup\nD: ") + folder + "\n");
+    const Files before = shell.All();
+    EXPECT_EQ(shell.Run({"format", "D:"}), Outcome::kFailed);
+    EXPECT_TRUE(Shows(shell.Screen(), "Drive D: holds the suite's own data; not formatted"))
+        << shell.Screen();
+    EXPECT_EQ(shell.Run({"copy", "A:*.*", "D:*.*"}), Outcome::kFailed);
+    EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\12345678.9", "D:"}), Outcome::kFailed);
+    EXPECT_TRUE(Shows(shell.Screen(), "Drive D: holds the suite's own data; nothing copied onto it"))
+        << shell.Screen();
+    EXPECT_EQ(shell.All(), before);
+  }
+
+  // C: is the suite: a copy onto it goes only into its data directory.
+  Shell suite;
+  suite.t().WriteFile("backup/12345678.9", "from the backup\n");
+  suite.t().WriteFile("suite/drives.cfg", "A: ../backup\nS: .\n");
+  EXPECT_EQ(suite.Run({"copy", "C:morvadex\\compact\\*.*", "C:"}), Outcome::kFailed);
+  EXPECT_EQ(suite.Run({"copy", "A:*.*", "C:morvadex\\*.*"}), Outcome::kFailed);
+  EXPECT_EQ(suite.Run({"copy", "A:*.*", "S:*.*"}), Outcome::kFailed);
+  EXPECT_FALSE(suite.t().Exists("suite/12345678.9"));
+  EXPECT_FALSE(suite.t().Exists("suite/morvadex/12345678.9"));
+  EXPECT_EQ(suite.Run({"copy", "A:*.*", "S:MORVADEX\\compact\\*.*"}), Outcome::kDone);
+  EXPECT_EQ(suite.t().ReadFile("suite/morvadex/compact/12345678.9"), "from the backup\n");
+
+  Shell inside("\n");
+  inside.t().WriteFile("suite/drives.cfg", "A: backup-disk\n");
+  inside.t().WriteFile("suite/backup-disk/12345678.9", "old backup");
+  EXPECT_EQ(inside.Run({"format", "A:"}), Outcome::kDone) << inside.Screen();
+  EXPECT_EQ(inside.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kDone);
+  EXPECT_EQ(inside.t().ReadFile("suite/backup-disk/12345678.9"), "day one\n");
+}
+
+// Two sources that would land on one file: neither is copied, the command
+// fails and says which names clash; the others are copied.
+TEST(DosShell, SourcesLandingOnOneFileAreNotCopied) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    const char* clash;        // the names the message gives
+    Files copied;             // in backup/ or in compact, after the command
+  };
+  const Case cases[] = {
+      {"names that differ only in case", {"copy", "C:morvadex\\compact\\*.*", "A:*.*"},
+       "SMITH.1, smith.1", {"backup/12345678.9", "backup/87654321.0"}},
+      {"several files onto one name", {"copy", "C:morvadex\\compact\\*.*", "A:one.txt"},
+       "12345678.9, 87654321.0, SMITH.1, smith.1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell shell;
+    shell.t().WriteFile("suite/morvadex/compact/SMITH.1", "upper\n");
+    shell.t().WriteFile("suite/morvadex/compact/smith.1", "lower\n");
+    EXPECT_EQ(shell.Run(c.words), Outcome::kFailed);
+    std::string unwrapped = shell.Screen();
+    std::erase(unwrapped, '\n');
+    EXPECT_NE(unwrapped.find(std::string("Not copied, these names would land on one file - ") +
+                             c.clash),
+              std::string::npos)
+        << shell.Screen();
+    Files backup;
+    for (const std::string& path : shell.All()) {
+      if (path.starts_with("backup/")) backup.push_back(path);
+    }
+    EXPECT_EQ(backup, c.copied);
+  }
+
+  // The same on the way back: a backup disk holding both spellings.
+  Shell back;
+  back.t().WriteFile("backup/SMITH.1", "upper\n");
+  back.t().WriteFile("backup/smith.1", "lower\n");
+  back.t().WriteFile("suite/morvadex/compact/Smith.1", "the data\n");
+  EXPECT_EQ(back.Run({"copy", "A:*.*", "C:morvadex\\compact\\*.*"}), Outcome::kFailed);
+  EXPECT_EQ(back.t().ReadFile("suite/morvadex/compact/Smith.1"), "the data\n");
+}
+
+// In copy and erase a last name stands for files: one that resolves to a
+// directory ("..", ". ", a subfolder) is refused, so the files of another
+// directory are never copied, replaced or erased through it.
+TEST(DosShell, ANameThatIsADirectoryIsRefusedByCopyAndErase) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"copy", "C:morvadex\\compact\\..", "A:"},
+      {"copy", "C:morvadex\\compact\\.. ", "A:"},
+      {"copy", "C:morvadex\\compact\\. ", "A:"},
+      {"copy", "C:morvadex\\compact\\   ", "A:"},
+      {"copy", "C:morvadex\\compact\\OLD", "A:"},
+      {"erase", "C:morvadex\\compact\\.."},
+      {"erase", "C:morvadex\\compact\\.. "},
+      {"erase", "C:morvadex\\compact\\old"},
+      {"copy", "A:..", "C:morvadex\\compact\\.."},
+      {"copy", "A:12345678.9", "C:morvadex\\compact\\.. "},
+      {"copy", "A:12345678.9", "C:morvadex\\compact\\OLD"},
+  };
+  for (const auto& words : commands) {
+    SCOPED_TRACE(Command{words}.Text());
+    Shell shell("Y\n");
+    shell.t().WriteFile("suite/morvadex/12345678.9H", "a result");
+    shell.t().WriteFile("suite/morvadex/compact/OLD/12345678.9", "an older record");
+    shell.t().WriteFile("backup/12345678.9", "backup");
+    const Files before = shell.All();
+    EXPECT_EQ(shell.Run(words), Outcome::kFailed);
+    EXPECT_NE(shell.Screen().find("Is a directory, not a file - "), std::string::npos)
+        << shell.Screen();
+    EXPECT_EQ(shell.All(), before);
+  }
+}
+
+// The temporaries a killed copy leaves (and any name beginning with ".",
+// which no DOS name does) are never listed, matched nor copied.
+TEST(DosShell, TemporariesOfAKilledCopyAreInvisible) {
+  Shell shell;
+  shell.t().WriteFile("backup/12345678.9", "backup");
+  shell.t().WriteFile("backup/.zelmora-copy-999-1", "half a cop");
+  shell.t().WriteFile("backup/.DS_Store", "host's");
+  EXPECT_EQ(shell.Run({"dir", "A:\\*.*"}), Outcome::kDone);
+  EXPECT_EQ(shell.Screen().find("ZELMORA"), std::string::npos) << shell.Screen();
+  EXPECT_EQ(shell.Screen().find("DS_STORE"), std::string::npos) << shell.Screen();
+  EXPECT_TRUE(Shows(shell.Screen(), "        1 File(s) ") ||
+              shell.Screen().find("\n        1 File(s) ") != std::string::npos)
+      << shell.Screen();
+  EXPECT_EQ(shell.Run({"copy", "A:*.*", "C:morvadex\\compact\\*.*"}), Outcome::kDone);
+  EXPECT_EQ(shell.Run({"copy", "A:?zelmora*.*", "C:morvadex\\compact\\*.*"}), Outcome::kFailed);
+  EXPECT_EQ(shell.Run({"copy", "A:.zelmora-copy-999-1", "C:morvadex\\compact\\x"}),
+            Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "Invalid filename")) << shell.Screen();
+  for (const std::string& path : shell.All()) {
+    EXPECT_EQ(path.find("compact/."), std::string::npos) << path;
+    EXPECT_EQ(path.find("compact/x"), std::string::npos) << path;
+  }
+}
+
+// A copy keeps the source's modification time and permission bits, never
+// more open than the file it replaces.
+TEST(DosShell, ACopyKeepsTheTimeAndTheBitsOfItsSource) {
+  struct Case {
+    mode_t source, replaced;  // replaced 0: the destination is new
+    mode_t copy;
+  };
+  const Case cases[] = {{0600, 0, 0600}, {0640, 0, 0640}, {0644, 0600, 0600}, {0600, 0644, 0600},
+                        {0755, 0644, 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + " over " + std::to_string(c.replaced));
+    Shell shell;
+    const std::string dir = shell.t().dir();
+    const std::string source = dir + "/suite/morvadex/compact/12345678.9";
+    ASSERT_EQ(chmod(source.c_str(), c.source), 0);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {545616300, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    if (c.replaced != 0) {
+      shell.t().WriteFile("backup/12345678.9", "old");
+      ASSERT_EQ(chmod((dir + "/backup/12345678.9").c_str(), c.replaced), 0);
+    }
+    for (const auto& words : {std::vector<std::string>{"copy", "C:morvadex\\compact\\12345678.9", "A:"},
+                              std::vector<std::string>{"copy", "A:12345678.9", "C:morvadex\\compact\\new.1"}}) {
+      ASSERT_EQ(shell.Run(words), Outcome::kDone) << shell.Screen();
+    }
+    for (const char* copy : {"/backup/12345678.9", "/suite/morvadex/compact/new.1"}) {
+      struct stat st;
+      ASSERT_EQ(stat((dir + copy).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.copy) << copy;
+      EXPECT_EQ(st.st_mtim.tv_sec, 545616300) << copy;
+      EXPECT_EQ(st.st_mtim.tv_nsec, 123456789) << copy;
+    }
+  }
+}
+
+// What went wrong with a drive is named: the letter missing from
+// drives.cfg with the lines that count for nothing, the file that cannot be
+// read, the folder that is not there.
+TEST(DosShell, DriveProblemsNameTheTableLineAndTheFolder) {
+  struct Case {
+    const char* drives;  // nullptr: drives.cfg is a folder, and cannot be read
+    std::string argument;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"A: ../backup\n# comment\nQ /no/colon\nEF: /two/letters\nA: /again\n", "Q:*.*",
+       {"Invalid drive specification", "Drive Q: is missing from drives.cfg",
+        "drives.cfg line 3: no drive letter and folder in \"Q /no/colon\"",
+        "drives.cfg line 4: no drive letter and folder in \"EF: /two/letters\"",
+        "drives.cfg line 5: A: is given again; line 1 holds"}},
+      {nullptr, "A:*.*", {"Invalid drive specification", "Drive A: is missing from drives.cfg",
+                          "drives.cfg cannot be read: is a directory, not a file"}},
+      {"B: ../missing\n", "B:*.*", {"Not ready reading drive B"}},
+  };
+  for (const Case& c : cases) {
+    Shell shell;
+    if (c.drives == nullptr) {
+      stdfs::remove(shell.t().dir() + "/suite/drives.cfg");
+      shell.t().MakeDir("suite/drives.cfg");
+    } else {
+      shell.t().WriteFile("suite/drives.cfg", c.drives);
+    }
+    EXPECT_EQ(shell.Run({"copy", c.argument, "C:morvadex\\compact\\*.*"}), Outcome::kFailed);
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(Shows(shell.Screen(), line)) << line << "\n" << shell.Screen();
+    }
+  }
+  Shell missing;
+  EXPECT_EQ(missing.Run({"dir", "B:"}), Outcome::kFailed);
+  EXPECT_NE(missing.Screen().find("Its folder " + missing.t().dir() +
+                                  "/suite/../missing does not exist"),
+            std::string::npos)
+      << missing.Screen();
 }
 
 TEST(DosShell, NamesDosCouldNotWriteAreRefused) {

@@ -18,8 +18,11 @@ TEST(DriveTable, ParsesLettersFoldersCommentsAndBadLines) {
       "EF: /two/letters\n"
       "1: /digit\n"
       "G:\n"
+      "I: ~/zelmora backup\n"
+      "J: ~\n"
+      "K: ~other/x\n"          // only "~" and "~/" mean the home directory
       "H: /last/line/without/end",
-      "/suite");
+      "/suite", "/home/user");
   struct Case {
     char letter;
     const char* folder;  // nullptr: not in the table
@@ -34,6 +37,9 @@ TEST(DriveTable, ParsesLettersFoldersCommentsAndBadLines) {
       {'F', nullptr},
       {'G', nullptr},
       {'H', "/last/line/without/end"},
+      {'I', "/home/user/zelmora backup"},
+      {'J', "/home/user"},
+      {'K', "/suite/~other/x"},
       {'Z', nullptr},
   };
   for (const Case& c : cases) {
@@ -45,10 +51,26 @@ TEST(DriveTable, ParsesLettersFoldersCommentsAndBadLines) {
       EXPECT_EQ(*folder, c.folder) << c.letter;
     }
   }
+  EXPECT_EQ(table.problems(),
+            (std::vector<std::string>{
+                "drives.cfg line 6: C: is always the current directory",
+                "drives.cfg line 7: A: is given again; line 3 holds",
+                "drives.cfg line 9: no drive letter and folder in \"EF: /two/letters\"",
+                "drives.cfg line 10: no drive letter and folder in \"1: /digit\"",
+                "drives.cfg line 11: no drive letter and folder in \"G:\"",
+            }));
+}
+
+TEST(DriveTable, WithoutAHomeDirectoryTildeCountsForNothing) {
+  const DriveTable table = DriveTable::Parse("A: ~/backup\nB: /b\n", "/suite", "");
+  EXPECT_EQ(table.Folder('A'), nullptr);
+  ASSERT_NE(table.Folder('B'), nullptr);
+  EXPECT_EQ(table.problems(), std::vector<std::string>{
+                                  "drives.cfg line 1: \"~\" has no home directory (HOME is not set)"});
 }
 
 TEST(DriveTable, WithoutATableOnlyCExists) {
-  const DriveTable table = DriveTable::Parse("", "/suite");
+  const DriveTable table = DriveTable::Parse("", "/suite", "/home/user");
   ASSERT_NE(table.Folder('c'), nullptr);
   EXPECT_EQ(*table.Folder('c'), "/suite");
   EXPECT_EQ(table.Folder('A'), nullptr);

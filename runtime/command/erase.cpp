@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "runtime/command/shell_commands.h"
 #include "runtime/command/wildcard.h"
 #include "runtime/keyboard.h"
@@ -15,10 +17,25 @@ bool Confirmed(const std::string& answer) {
 
 }  // namespace
 
+// With `copies_on` set, a file is erased only while an identical copy of it
+// stands there: checked just before its removal, since the copy may have
+// gone (another program, the user) while the dialogue waited.
 Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
   Screen& screen = context.screen;
   DosTarget target;
   if (!ParseTarget(context, arguments[0], &target)) return Outcome::kFailed;
+  if (target.named_directory) {
+    screen.PrintLine(DosErrorText(EISDIR) + " - " + UpperCase(target.shown_prefix));
+    return Outcome::kFailed;
+  }
+  DosTarget copies;
+  if (!context.copies_on.empty()) {
+    if (!ParseTarget(context, context.copies_on, &copies)) return Outcome::kFailed;
+    if (copies.kind != DosTarget::Kind::kDirectory) {
+      screen.PrintLine("Invalid directory - " + UpperCase(context.copies_on));
+      return Outcome::kFailed;
+    }
+  }
   const std::vector<DosEntry> files = MatchEntries(context, target, false);
   if (files.empty()) {
     screen.PrintLine("File not found");
@@ -28,10 +45,19 @@ Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
                           (target.kind == DosTarget::Kind::kPattern && MatchesEveryName(target.name));
   if (everything) {
     screen.PrintText("All files in directory will be deleted! Are you sure (Y/N)?");
-    if (!Confirmed(context.keyboard.ReadLine(screen))) return Outcome::kFailed;
+    // A no leaves every file as it was, as the user asked: nothing failed.
+    if (!Confirmed(context.keyboard.ReadLine(screen))) return Outcome::kDone;
   }
   Outcome outcome = Outcome::kDone;
   for (const DosEntry& file : files) {
+    if (!context.copies_on.empty() &&
+        !CopyHolds(context.fs, file,
+                   copies.dir_host + "/" + FindName(context.fs, copies.dir_host, file.name))) {
+      screen.PrintLine("Not erased, its copy on " + UpperCase(context.copies_on) +
+                       " is gone or differs - " + UpperCase(file.name));
+      outcome = Outcome::kFailed;
+      continue;
+    }
     const int error = context.fs.Remove(file.host);
     if (error != 0) {
       screen.PrintLine(DosErrorText(error) + " - " + UpperCase(file.name));

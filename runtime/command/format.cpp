@@ -1,12 +1,8 @@
-#include <filesystem>
-
 #include "runtime/command/shell_commands.h"
 #include "runtime/keyboard.h"
 #include "runtime/screen.h"
 
 namespace rt {
-
-namespace stdfs = std::filesystem;
 
 namespace {
 
@@ -14,10 +10,11 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 }  // namespace
 
-// Formatting a drive here means emptying its folder of the files at its
-// top; subfolders are left alone. The drive C: and any drive whose folder is
-// or holds the current directory are refused, so the suite's own data can
-// never be formatted away.
+// Formatting a drive here means erasing from its folder what a DOS disk
+// could hold: the regular files at its top with DOS names, and the
+// temporaries a killed copy left there. Everything else (dotfiles, longer
+// names, subfolders) is left alone and counted. C: and any drive whose
+// folder holds the suite's data are refused.
 Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
   Screen& screen = context.screen;
   const std::string& drive = arguments[0];
@@ -30,18 +27,11 @@ Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
                    ": and press ENTER when ready...");
   context.keyboard.ReadLine(screen);
 
-  const std::string* folder = context.drives.Folder(letter);
-  if (folder == nullptr) {
-    screen.PrintLine("Invalid drive specification");
-    return Outcome::kFailed;
-  }
-  FileInfo info;
-  if (context.fs.Stat(*folder, &info) != 0 || !info.is_directory) {
-    screen.PrintLine(std::string("Not ready reading drive ") + letter);
-    return Outcome::kFailed;
-  }
-  if (letter == 'C' || InsideFolder(context.root, *folder)) {
-    screen.PrintLine("Cannot format the drive that holds the current directory");
+  const std::string* folder = DriveFolder(context, letter);
+  if (folder == nullptr) return Outcome::kFailed;
+  if (letter == 'C' || OverlapWithSuite(context, *folder) != SuiteOverlap::kNone) {
+    screen.PrintLine(std::string("Drive ") + letter + ": holds the suite's own data; not formatted");
+    screen.PrintLine("Its folder " + *folder);
     return Outcome::kFailed;
   }
   std::vector<FileInfo> entries;
@@ -50,16 +40,26 @@ Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
     return Outcome::kFailed;
   }
   Outcome outcome = Outcome::kDone;
+  int erased = 0;
+  int kept = 0;
   for (const FileInfo& entry : entries) {
-    const std::string host = *folder + "/" + entry.name;
-    std::error_code error;
-    if (entry.is_directory || !stdfs::is_regular_file(stdfs::symlink_status(host, error))) continue;
-    if (const int removed = context.fs.Remove(host); removed != 0) {
+    const bool disk_file = !entry.is_directory && !entry.is_special &&
+                           (IsDosFileName(entry.name) || entry.name.starts_with(kCopyTemporaryPrefix));
+    // A symbolic link is erased as the link itself; what it points to stays.
+    if (!disk_file) {
+      ++kept;
+      continue;
+    }
+    if (const int removed = context.fs.Remove(*folder + "/" + entry.name); removed != 0) {
       screen.PrintLine(DosErrorText(removed) + " - " + UpperCase(entry.name));
       outcome = Outcome::kFailed;
+      continue;
     }
+    ++erased;
   }
   screen.PrintLine(outcome == Outcome::kDone ? "Format complete" : "Format failed");
+  screen.PrintLine(kept == 0 ? ColumnText("%9d file(s) erased", erased)
+                             : ColumnText("%9d file(s) erased, %d other entries kept", erased, kept));
   return outcome;
 }
 

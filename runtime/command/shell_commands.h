@@ -20,6 +20,9 @@ Outcome RunCopy(ShellContext& context, const CommandArguments& arguments);
 Outcome RunErase(ShellContext& context, const CommandArguments& arguments);
 Outcome RunFormat(ShellContext& context, const CommandArguments& arguments);
 
+// True when `copy` is a file that holds the same bytes as `original`.
+bool CopyHolds(FileSystem& fs, const DosEntry& original, const std::string& copy);
+
 // printf-style text for the fixed-column lines of the commands.
 std::string ColumnText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,7 +1,6 @@
 #include "runtime/command/shell_target.h"
 
 #include <cerrno>
-#include <filesystem>
 
 #include "runtime/command/wildcard.h"
 #include "runtime/dos_path.h"
@@ -9,8 +8,6 @@
 #include "runtime/screen.h"
 
 namespace rt {
-
-namespace stdfs = std::filesystem;
 
 namespace {
 
@@ -38,12 +35,29 @@ bool IsDirectory(FileSystem& fs, const std::string& path) {
   return fs.Stat(path, &info) == 0 && info.is_directory;
 }
 
-// Devices, pipes and sockets are not files to copy or erase. A path the host
-// does not know (a file system that is not the disk) is taken as listed.
-bool IsRegularFile(const std::string& host) {
-  std::error_code error;
-  const stdfs::file_status status = stdfs::status(host, error);
-  return status.type() == stdfs::file_type::not_found || stdfs::is_regular_file(status);
+// The folders below the suite's directory that hold its own data.
+const char* const kSuiteDataFolders[] = {"MORVADEX", "aNEW#", "tempstor"};
+// The one of them that restores fill.
+const char kSuiteDataDirectory[] = "MORVADEX\\compact";
+
+// True when the resolved `path` is the resolved `folder` or lies below it.
+bool Within(const std::string& path, const std::string& folder) {
+  if (folder == "/") return !path.empty() && path.front() == '/';
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// The resolved path of `path`, which may not exist yet: then its directory
+// is resolved and the last name kept. Empty when neither exists.
+std::string ResolvedPath(FileSystem& fs, const std::string& path) {
+  std::string real;
+  if (fs.Canonical(path, &real) == 0) return real;
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  const size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  if (fs.Canonical(slash == 0 ? "/" : p.substr(0, slash), &real) != 0) return std::string();
+  return (real == "/" ? "" : real) + p.substr(slash);
 }
 
 }  // namespace
@@ -80,14 +94,80 @@ std::string DosErrorText(int error) {
   return cause;
 }
 
-bool InsideFolder(const std::string& path, const std::string& folder) {
-  std::error_code error;
-  const stdfs::path real = stdfs::weakly_canonical(path, error);
-  if (error) return false;
-  const stdfs::path real_folder = stdfs::weakly_canonical(folder, error);
-  if (error) return false;
-  const stdfs::path relative = real.lexically_relative(real_folder);
-  return !relative.empty() && *relative.begin() != "..";
+const char kCopyTemporaryPrefix[] = ".zelmora-copy-";
+
+bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& folder) {
+  const std::string real = ResolvedPath(fs, path);
+  return !real.empty() && Within(real, folder);
+}
+
+bool IsDosFileName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+  if (dot != std::string_view::npos && extension.empty()) return false;
+  for (const std::string_view part : {base, extension}) {
+    for (const char c : part) {
+      if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+      if (std::string_view("*?./\\:<>|\"+;,=[]").find(c) != std::string_view::npos) return false;
+    }
+  }
+  return true;
+}
+
+const std::string* DriveFolder(ShellContext& context, char letter) {
+  letter = UpperCase(std::string(1, letter))[0];
+  if (const auto found = context.resolved.find(letter); found != context.resolved.end()) {
+    return &found->second;
+  }
+  Screen& screen = context.screen;
+  const std::string* folder = context.drives.Folder(letter);
+  if (folder == nullptr) {
+    screen.PrintLine("Invalid drive specification");
+    screen.PrintLine(std::string("Drive ") + letter + ": is missing from drives.cfg");
+    for (const std::string& problem : context.drives.problems()) screen.PrintLine(problem);
+    return nullptr;
+  }
+  std::string real;
+  int error = context.fs.Canonical(*folder, &real);
+  FileInfo info;
+  if (error == 0 && (context.fs.Stat(real, &info) != 0 || !info.is_directory)) error = ENOTDIR;
+  if (error != 0) {
+    const std::string why = error == ENOENT    ? " does not exist"
+                            : error == ENOTDIR ? " is not a folder"
+                                               : ": " + CauseOf(error);
+    screen.PrintLine(std::string("Not ready reading drive ") + letter);
+    screen.PrintLine("Its folder " + *folder + why);
+    return nullptr;
+  }
+  std::string& slot = context.resolved[letter];
+  slot = std::move(real);
+  return &slot;
+}
+
+SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& folder) {
+  std::string root = ResolvedPath(context.fs, context.root);
+  if (root.empty()) root = context.root;
+  if (Within(root, folder)) return SuiteOverlap::kHoldsTheSuite;
+  std::vector<FileInfo> entries;
+  if (context.fs.List(root, &entries) != 0) return SuiteOverlap::kNone;
+  for (const FileInfo& entry : entries) {
+    for (const char* data : kSuiteDataFolders) {
+      if (!SameDosName(entry.name, data)) continue;
+      const std::string real = ResolvedPath(context.fs, root + "/" + entry.name);
+      if (!real.empty() && Within(folder, real)) return SuiteOverlap::kInItsData;
+    }
+  }
+  return SuiteOverlap::kNone;
+}
+
+bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir) {
+  std::string host;
+  if (ResolveDosPath(context.fs, context.root, kSuiteDataDirectory, &host) != 0) return false;
+  const std::string real = ResolvedPath(context.fs, host);
+  return !real.empty() && real == ResolvedPath(context.fs, dir);
 }
 
 std::string FindName(FileSystem& fs, const std::string& dir, const std::string& name) {
@@ -119,15 +199,8 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
     screen.PrintLine("Invalid filename");
     return false;
   }
-  const std::string* folder = context.drives.Folder(target->drive);
-  if (folder == nullptr) {
-    screen.PrintLine("Invalid drive specification");
-    return false;
-  }
-  if (!IsDirectory(context.fs, *folder)) {
-    screen.PrintLine(std::string("Not ready reading drive ") + target->drive);
-    return false;
-  }
+  const std::string* folder = DriveFolder(context, target->drive);
+  if (folder == nullptr) return false;
   target->drive_folder = *folder;
 
   // A drive's current directory is its root, so a leading "\" changes nothing.
@@ -137,7 +210,11 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
   const std::string_view dir_part =
       last == std::string_view::npos ? std::string_view() : relative.substr(0, last);
   const std::string_view name = last == std::string_view::npos ? relative : relative.substr(last + 1);
-  if (HasWildcard(dir_part)) {
+  // No DOS name begins with "."; only "." and ".." themselves do.
+  std::string_view trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  if (HasWildcard(dir_part) ||
+      (trimmed.starts_with('.') && trimmed != "." && trimmed != "..")) {
     screen.PrintLine("Invalid filename");
     return false;
   }
@@ -155,7 +232,7 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
     screen.PrintLine("Path not found");
     return false;
   }
-  if (!InsideFolder(dir_host, *folder)) {
+  if (!InsideFolder(context.fs, dir_host, *folder)) {
     screen.PrintLine("Access denied");
     return false;
   }
@@ -178,12 +255,13 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
   }
   FileInfo info;
   if (context.fs.Stat(host, &info) == 0) {
-    if (!InsideFolder(host, *folder)) {
+    if (!InsideFolder(context.fs, host, *folder)) {
       screen.PrintLine("Access denied");
       return false;
     }
     if (info.is_directory) {
       target->kind = DosTarget::Kind::kDirectory;
+      target->named_directory = true;
       target->dir_host = host;
       target->name.clear();
       target->shown_prefix = std::string(argument);
@@ -202,24 +280,21 @@ std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& targe
                                    bool with_directories) {
   std::vector<DosEntry> entries;
   auto take = [&](const FileInfo& info, const std::string& host) {
-    if (!InsideFolder(host, target.drive_folder)) return;
-    if (info.is_directory) {
-      if (!with_directories) return;
-    } else if (!IsRegularFile(host)) {
-      return;
-    }
+    if (info.is_special || !InsideFolder(context.fs, host, target.drive_folder)) return;
+    if (info.is_directory && !with_directories) return;
     entries.push_back(DosEntry{info.name, host, info});
   };
   if (target.kind == DosTarget::Kind::kName) {
     FileInfo info;
     if (context.fs.Stat(target.host, &info) != 0) return entries;
-    info.name = stdfs::path(target.host).filename().string();
+    info.name = target.host.substr(target.host.rfind('/') + 1);
     take(info, target.host);
     return entries;
   }
   std::vector<FileInfo> listed;
   if (context.fs.List(target.dir_host, &listed) != 0) return entries;
   for (const FileInfo& info : listed) {
+    if (info.name.starts_with('.')) continue;
     if (target.kind == DosTarget::Kind::kPattern && !MatchesDosPattern(target.name, info.name)) {
       continue;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // What the commands of the interpreter share: the services a command works
-// with, the DOS messages, and an argument taken apart into drive, directory
-// and last name, checked to stay inside its drive's folder.
+// with, the DOS messages, the drives as this command finds them, and an
+// argument taken apart into drive, directory and last name, checked to stay
+// inside its drive's folder.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,11 @@ struct ShellContext {
   FileSystem& fs;
   const std::string& root;  // host path of the current directory (drive C:)
   DriveTable drives;        // read at the start of each command
+  // For erase: the directory argument on which an identical copy of each
+  // file must stand for the file to be erased; empty erases without it.
+  std::string copies_on;
+  // The drive folders found so far in this command, resolved (letter -> path).
+  std::map<char, std::string> resolved = {};
 };
 
 // What an argument names.
@@ -32,8 +39,12 @@ struct DosTarget {
     kName,       // one name in `dir_host`, which may not exist (yet)
   };
   Kind kind = Kind::kDirectory;
+  // kDirectory reached through a last name ("..", "OLD") rather than by a
+  // drive alone or a path ending in "\": what copy and erase refuse, since
+  // there a name stands for one file.
+  bool named_directory = false;
   char drive = 'C';           // upper case
-  std::string drive_folder;   // host folder of the drive
+  std::string drive_folder;   // host folder of the drive, resolved
   std::string dir_host;       // host path of the directory the names are in
   std::string name;           // kPattern: the pattern; kName: the name as given
   std::string host;           // kName: the resolved host path of the name
@@ -47,6 +58,26 @@ struct DosEntry {
   FileInfo info;
 };
 
+// The resolved host folder of a drive (symbolic links, "." and ".." gone).
+// On a letter that is not in the table, or a folder that is not there, prints
+// why (naming drives.cfg and the folder) and gives nullptr.
+const std::string* DriveFolder(ShellContext& context, char letter);
+
+// How a resolved drive folder meets the suite's own data.
+enum class SuiteOverlap {
+  kNone,          // a folder of its own (a backup folder inside the suite's directory too)
+  kHoldsTheSuite, // the suite's directory, or a folder holding it
+  kInItsData,     // one of its data folders (MORVADEX with compact, aNEW#,
+                  // tempstor, in any spelling), or a folder inside one
+};
+// Neither kind is ever formatted. A drive in the data receives no copies; one
+// holding the suite receives them only in the data directory (restores).
+SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& folder);
+
+// True when the host directory `dir` is the suite's data directory
+// MORVADEX\compact, the one place of the suite that restores write to.
+bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir);
+
 // Takes an argument apart. On a refusal (a drive that is not in the table or
 // not ready, a name DOS could not write, a directory that does not exist or
 // leaves the drive) prints the message and gives false; nothing is touched.
@@ -54,18 +85,29 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
 
 // The entries an argument names, in name byte order: the regular files (and,
 // with `with_directories`, the subdirectories) that its pattern matches, all
-// of a directory's, or the one name when it exists. Entries whose host path
-// leads out of the drive's folder (a symbolic link) are left out.
+// of a directory's, or the one name when it exists. Names that begin with a
+// "." (no DOS name does: the interpreter's own temporaries, the host's hidden
+// files) are never listed nor matched. Entries whose host path leads out of
+// the drive's folder (a symbolic link) are left out.
 std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& target,
                                    bool with_directories);
 
-// True when `path` (after following symbolic links) is `folder` or below it.
-bool InsideFolder(const std::string& path, const std::string& folder);
+// True when `path` (after following symbolic links) is the resolved `folder`
+// or below it; a path that does not exist yet counts by its directory.
+bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& folder);
 
 // The host name in `dir` for `name`: the existing entry of that name
 // (exact case first, else the first in byte order that differs only in
 // case), or `name` itself.
 std::string FindName(FileSystem& fs, const std::string& dir, const std::string& name);
+
+// True for a name a DOS disk could hold, the kind format erases: up to 8
+// characters, optionally a "." and up to 3 more, none of them a blank, a
+// control byte or one of "*?./\:<>|\"+;,=[]", and not beginning with ".".
+bool IsDosFileName(std::string_view name);
+
+// The prefix of the temporaries a copy writes beside its destination.
+extern const char kCopyTemporaryPrefix[];
 
 // The DOS message for a failing file operation.
 std::string DosErrorText(int error);

@@ -20,6 +20,9 @@ class LoggedFile : public WritableFile {
     log_.push_back({"close", path_, ""});
     return inner_->Close();
   }
+  void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
+    inner_->KeepAttributes(mode, mtime, mtime_nsec);
+  }
 
  private:
   std::vector<DiskOperation>& log_;

@@ -1,0 +1,45 @@
+#pragma once
+// DIETREPORT: the diet analysis's result files as a person reads them.
+//
+// It reads the user number (tempstor\ssn, or --user) and the four result
+// files, and writes one report to standard output: text, CSV or JSON. It
+// never writes a file. The whole output is built in memory first, so a
+// failure leaves standard output empty.
+
+#include <string>
+#include <vector>
+
+#include "runtime/filesystem.h"
+
+namespace dietreport {
+
+enum class Format { kText, kCsv, kJson };
+
+struct Options {
+  Format format = Format::kText;
+  bool ascii = false;
+  std::string user;  // empty: the number in tempstor\ssn
+};
+
+extern const char kUsage[];
+
+// What a run hands back: the exit status and the bytes for standard output
+// and standard error.
+struct Outcome {
+  int status = 0;
+  std::string out, err;
+};
+
+// The command line, GNU style: options in order, the first --help or
+// --version answers at once (status 0); an unknown argument, a missing or
+// impossible user number or two output formats are refused (status 2, one
+// line and "Try 'dietreport --help'" on err). Otherwise *options is set and
+// the outcome has status -1.
+Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
+
+// The whole run in the directory `root`: status 0 and the report, or
+// status 1 and one line on err naming the DOS path and what is wrong.
+Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
+                      const std::string& root);
+
+}  // namespace dietreport

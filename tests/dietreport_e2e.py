@@ -1,0 +1,266 @@
+"""The report program as a user meets it: the executables run in scratch
+copies of a suite; standard output, standard error, exit status and the
+suite's files are checked. CSV and JSON are read back with Python's own
+parsers and compared, value by value, with the result files.
+
+Usage: dietreport_e2e.py DIETSCAN DIETREPORT SAMPLE_SUITE DATA_DIR
+"""
+
+import csv
+import io
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+DIETSCAN, DIETREPORT, SAMPLE_SUITE, DATA = sys.argv[1:5]
+CODES = ("WATE CALO PROT FAT CARB CALC IRON MAGN PHOS POTA SODI ZINC VITC THIA RIBO NIAC "
+         "VIB6 FOLA VB12 VITA VITE SATF MONO POLY CHOL ALCO").split()
+MEALS = ["BFST", "LUNCH", "SUPPER", "MORSNK", "AFTSNK", "EVESNK"]
+
+
+def single(value):
+    """A number as the suite stores it: rounded to single precision."""
+    return struct.unpack("<f", struct.pack("<f", float(value)))[0]
+
+
+def number_lines(path):
+    """The values of a result file, one a line (DOS number texts, CRLF)."""
+    with open(path, "rb") as f:
+        data = f.read().split(b"\x1a")[0].decode("ascii")
+    return [single(line.replace("D", "E")) for line in data.splitlines()]
+
+
+def tree(top):
+    """Every file below `top` with its bytes."""
+    files = {}
+    for folder, _, names in os.walk(top):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, top)] = f.read()
+    return files
+
+
+def dos_text(value):
+    """A number text in the forms the DOS program wrote: " .5", "-3.2E-05"."""
+    text = "%.7g" % abs(value)
+    if "e" in text:
+        mantissa, exponent = text.split("e")
+        text = "%sE%+03d" % (mantissa, int(exponent))
+    if text.startswith("0."):
+        text = text[1:]
+    return ("-" if value < 0 else " ") + text
+
+
+class Suite:
+    """A scratch suite directory, removed at the end."""
+
+    def __init__(self, source=None):
+        self.dir = tempfile.mkdtemp(prefix="zelmora-report-")
+        if source:
+            shutil.copytree(source, self.dir, dirs_exist_ok=True)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def write(self, relative, data):
+        path = self.path(*relative.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("ascii"))
+
+    def write_results(self, days, ssn="123456789", meal_value=None, day_value=None):
+        """Result files written by hand in the layout of the analysis: six
+        meal blocks, the daily averages, `days` day blocks and the count."""
+        meal_value = meal_value or (lambda m, j: (m + 1) * 10 + j * 0.5)
+        day_value = day_value or (lambda d, j: (d + 1) * 100 + j)
+        stem = "MORVADEX/%s.%s" % (ssn[:8], ssn[8:9])
+        meals = [[single(meal_value(m, j)) for j in range(26)] for m in range(6)]
+        daily = [single(sum(meals[m][j] for m in range(6))) for j in range(26)]
+        totals = [[single(day_value(d, j)) for j in range(26)] for d in range(days)]
+        lines = lambda values: "".join(dos_text(v) + "\r\n" for v in values)
+        self.write("tempstor/ssn", ssn + "\r\n")
+        self.write(stem + "H", lines(v for block in meals for v in block))
+        self.write(stem + "L", lines(daily))
+        self.write(stem + "M", lines(v for block in totals for v in block))
+        self.write(stem + "N", lines([days]))
+        return meals, daily, totals
+
+    def run(self, program, *args, stdout=subprocess.PIPE):
+        result = subprocess.run([program, *args], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                stdout=stdout, stderr=subprocess.PIPE)
+        return result.returncode, result.stdout or b"", result.stderr.decode()
+
+    def remove(self):
+        shutil.rmtree(self.dir)
+
+
+class SampleSuite(unittest.TestCase):
+    """The bundled sample suite, analysed by dietscan, then reported."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.suite = Suite(SAMPLE_SUITE)
+        status, _, err = cls.suite.run(DIETSCAN, stdout=subprocess.DEVNULL)
+        assert status == 0 and err == "", (status, err)
+        stem = cls.suite.path("MORVADEX", "12345678.9")
+        cls.h, cls.l, cls.m = (number_lines(stem + x) for x in "HLM")
+        cls.days = int(number_lines(stem + "N")[0])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.suite.remove()
+
+    def report(self, *args):
+        before = tree(self.suite.dir)
+        status, out, err = self.suite.run(DIETREPORT, *args)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(tree(self.suite.dir), before, "dietreport wrote a file")
+        return out
+
+    def test_text_report_is_exactly_the_checked_in_one(self):
+        for args, name in (((), "sample-report.txt"), (("--ascii",), "sample-report-ascii.txt")):
+            with open(os.path.join(DATA, name), "rb") as f:
+                self.assertEqual(self.report(*args).decode(), f.read().decode(), name)
+
+    def test_csv_holds_the_result_files_value_by_value(self):
+        out = self.report("--csv")
+        self.assertTrue(out.endswith(b"\r\n"))
+        rows = list(csv.DictReader(io.StringIO(out.decode(), newline="")))
+        self.assertEqual([row["code"] for row in rows], CODES)
+        for j, row in enumerate(rows):
+            self.assertEqual(single(row["daily average"]), self.l[j], row["code"])
+            for d in range(self.days):
+                self.assertEqual(single(row["day %d" % (d + 1)]), self.m[d * 26 + j])
+            for m, meal in enumerate(MEALS):
+                self.assertEqual(single(row[meal + " average"]), self.h[m * 26 + j])
+        self.assertNotIn("day %d" % (self.days + 1), rows[0])
+        self.assertEqual(rows[CODES.index("WATE")]["percent of daily value"], "")
+        self.assertEqual(rows[CODES.index("ALCO")]["unit"], "milligrams")
+        self.assertEqual(rows[CODES.index("MAGN")]["unit"], "grams")
+
+    def test_json_holds_the_result_files_value_by_value(self):
+        report = json.loads(self.report("--json"))
+        self.assertEqual(report["user"], "123456789")
+        self.assertEqual(report["day_count"], self.days)
+        self.assertEqual([n["code"] for n in report["nutrients"]], CODES)
+        for j, nutrient in enumerate(report["nutrients"]):
+            self.assertEqual(single(nutrient["daily_average"]), self.l[j])
+            self.assertEqual([single(v) for v in nutrient["day_totals"]],
+                             [self.m[d * 26 + j] for d in range(self.days)])
+            self.assertEqual([single(nutrient["meal_averages"][meal]) for meal in MEALS],
+                             [self.h[m * 26 + j] for m in range(6)])
+            if nutrient["daily_value"] is None:
+                self.assertIn(nutrient["code"], ("WATE", "MONO", "POLY", "ALCO"))
+                self.assertIsNone(nutrient["percent_of_daily_value"])
+            else:
+                self.assertAlmostEqual(nutrient["percent_of_daily_value"],
+                                       self.l[j] / nutrient["daily_value"] * 100, delta=0.05)
+        shares = [meal["percent_of_food_energy"] for meal in report["meals"]]
+        self.assertAlmostEqual(sum(shares), 100, delta=0.3)
+
+    def test_a_failed_write_to_standard_output_is_reported(self):
+        with open("/dev/full", "wb") as full:
+            status, _, err = self.suite.run(DIETREPORT, stdout=full)
+        self.assertEqual(status, 1)
+        self.assertEqual(err, "dietreport: cannot write to standard output: disk full\n")
+
+
+class HandWrittenResults(unittest.TestCase):
+    def setUp(self):
+        self.suite = Suite()
+
+    def tearDown(self):
+        self.suite.remove()
+
+    def test_results_as_the_dos_program_left_them(self):
+        # Lower-case names, upper-case TEMPSTOR\SSN, CRLF lines, end-of-file
+        # bytes, number texts such as " .3215" and "-1.6E-05".
+        shutil.copytree(os.path.join(DATA, "dos-results"), self.suite.dir, dirs_exist_ok=True)
+        status, out, err = self.suite.run(DIETREPORT)
+        self.assertEqual((status, err), (0, ""))
+        with open(os.path.join(DATA, "dos-report.txt"), "rb") as f:
+            self.assertEqual(out, f.read())
+
+    def test_one_day_and_ten_days(self):
+        for days in (1, 10):
+            meals, daily, totals = self.suite.write_results(days)
+            status, out, err = self.suite.run(DIETREPORT)
+            self.assertEqual((status, err), (0, ""))
+            lines = out.decode().splitlines()
+            self.assertEqual(lines[0], "Diet report for user 123456789: %d %s analysed"
+                             % (days, "day" if days == 1 else "days"))
+            table = lines[lines.index("Day totals") + 2:]
+            self.assertEqual([int(row.split()[0]) for row in table], list(range(1, days + 1)))
+            self.assertEqual(float(table[-1].split()[1]), totals[-1][CODES.index("CALO")])
+            water = next(line for line in lines if line.startswith("Water "))
+            self.assertEqual(water.split()[-2:], ["%.1f" % totals[0][0], "%.1f" % totals[-1][0]])
+
+            rows = list(csv.reader(io.StringIO(self.suite.run(DIETREPORT, "--csv")[1].decode(),
+                                               newline="")))
+            self.assertEqual(rows[0][5:5 + days], ["day %d" % d for d in range(1, days + 1)])
+            self.assertEqual(len(rows[0]), 5 + days + 6)
+            for j in range(26):
+                self.assertEqual([single(v) for v in rows[1 + j][5:5 + days]],
+                                 [totals[d][j] for d in range(days)])
+
+    def test_each_bad_input_is_one_line_on_standard_error_and_nothing_on_output(self):
+        stem = "MORVADEX/12345678.9"
+        two_days = "".join(" %d\r\n" % v for v in range(52))
+        cases = [
+            ("missing file", stem + "L", None,
+             "cannot open MORVADEX\\12345678.9L: no such file"),
+            ("short file", stem + "H", " 1\r\n" * 100,
+             "cannot read MORVADEX\\12345678.9H: it holds 100 lines; the meal averages take "
+             "156 lines"),
+            ("not a number", stem + "L", " 1\r\n" * 7 + "twelve\r\n" + " 1\r\n" * 18,
+             "cannot read MORVADEX\\12345678.9L: line 8 is not a number: \"twelve\""),
+            ("N does not match M", stem + "M", two_days,
+             "cannot read MORVADEX\\12345678.9M: it holds 52 lines, but the day count 3 in "
+             "MORVADEX\\12345678.9N takes 78 lines"),
+            ("missing number file", "tempstor/ssn", None,
+             "cannot open tempstor\\ssn: no such file"),
+            ("impossible user number", "tempstor/ssn", "000000000\r\n",
+             "cannot use tempstor\\ssn: the user number is not from 1 to 999999999"),
+        ]
+        for what, relative, contents, message in cases:
+            suite = Suite()
+            try:
+                suite.write_results(3)
+                path = suite.path(*relative.split("/"))
+                os.remove(path)
+                if contents is not None:
+                    suite.write(relative, contents)
+                for args in ((), ("--csv",), ("--json",)):
+                    status, out, err = suite.run(DIETREPORT, *args)
+                    self.assertEqual((status, out, err), (1, b"", "dietreport: " + message + "\n"),
+                                     what)
+            finally:
+                suite.remove()
+
+    def test_user_option_and_command_line_conventions(self):
+        self.suite.write_results(2)
+        self.suite.write_results(1, ssn="987654321")
+        self.suite.write("tempstor/ssn", "123456789\r\n")
+        status, out, _ = self.suite.run(DIETREPORT, "--user", "987654321")
+        self.assertEqual(status, 0)
+        self.assertTrue(out.startswith(b"Diet report for user 987654321: 1 day analysed\n"))
+        status, out, err = self.suite.run(DIETREPORT, "--help", "--version")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.startswith(b"Usage: dietreport"))
+        status, out, err = self.suite.run(DIETREPORT, "--version")
+        self.assertEqual((status, err), (0, ""))
+        self.assertRegex(out.decode(), r"^dietreport \d+\.\d+\.\d+\n$")
+        status, out, err = self.suite.run(DIETREPORT, "--frobnicate")
+        self.assertEqual((status, out), (2, b""))
+        self.assertEqual(err, "dietreport: unknown argument '--frobnicate'\n"
+                              "Try 'dietreport --help' for more information.\n")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
