@@ -104,9 +104,12 @@ void ScreenLog::WriteFrame(const Screen& screen) {
   // Only a blank screen has no row in its frame.
   if (frame_.size() == 2) return;
   if (frame_ == last_frame_) return;
+  // Handed on before the block would outgrow its room, so that it never
+  // grows past kFlushBytes (a frame is at most 25 rows of 80 glyphs).
+  if (pending_.size() + frame_.size() > kFlushBytes) Flush();
+  if (pending_.capacity() < kFlushBytes) pending_.reserve(kFlushBytes);
   pending_ += frame_;
   frame_.swap(last_frame_);
-  if (pending_.size() >= kFlushBytes) Flush();
 }
 
 void ScreenLog::Flush() {

@@ -9,7 +9,7 @@
 // and at Finish; it is skipped when the screen is blank or exactly as in the
 // last frame written. Frames are handed to the stream in blocks: at every
 // Sync and Finish (so all is out before the program waits or ends), and
-// whenever 64 KiB are pending.
+// whenever 32 KiB are pending.
 
 #include <ostream>
 #include <string>
@@ -32,7 +32,7 @@ class ScreenLog : public Display {
   static std::string FrameOf(const Screen& screen);
 
  private:
-  static constexpr size_t kFlushBytes = 64 * 1024;
+  static constexpr size_t kFlushBytes = 32 * 1024;
   void WriteFrame(const Screen& screen);
   void Flush();
   std::ostream& out_;

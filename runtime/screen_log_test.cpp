@@ -82,7 +82,7 @@ TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
 }
 
 TEST(ScreenLogTest, FramesOfClearedScreensAreHandedOnInBlocks) {
-  // Frames of a run that never waits reach the stream 64 KiB at a time, and
+  // Frames of a run that never waits reach the stream 32 KiB at a time, and
   // the rest at the end, all in order.
   std::ostringstream out;
   std::string expected;
@@ -98,14 +98,17 @@ TEST(ScreenLogTest, FramesOfClearedScreensAreHandedOnInBlocks) {
       screen.ClearScreen();
       ASSERT_LT(frames, 2000);
     }
-    EXPECT_GE(out.str().size(), 64u * 1024);
-    EXPECT_EQ(out.str(), expected);
+    // The frames before the one that would have outgrown the block.
+    EXPECT_GE(out.str().size(), 30u * 1024);
+    EXPECT_LE(out.str().size(), 32u * 1024);
+    EXPECT_TRUE(expected.starts_with(out.str()));
+    EXPECT_LT(out.str().size(), expected.size());
     screen.PrintLine("last");
     expected += "last\n\f\n";
     screen.ClearScreen();
-    EXPECT_NE(out.str(), expected);
+    EXPECT_LT(out.str().size(), expected.size());
   }  // the log goes out of scope: the rest is written
-  EXPECT_EQ(out.str(), expected);
+  EXPECT_TRUE(out.str() == expected);
 }
 
 }  // namespace
