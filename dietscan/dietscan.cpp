@@ -1,5 +1,6 @@
 #include "dietscan/dietscan.h"
 
+#include "runtime/files.h"
 #include "runtime/screen.h"
 
 namespace dietscan {
@@ -7,6 +8,12 @@ namespace dietscan {
 DietScan::DietScan(rt::Runtime& runtime, RatioTable ratios) : rt_(runtime), ratios_(ratios) {}
 
 void DietScan::Run() {
+  // One run at a time replaces the results in the data directory, and a
+  // replacement that an earlier run left half done is finished first.
+  rt_.files.GuardCommits(kLockFile, kCommitRecord, [this] {
+    rt_.screen.PrintLine(kWaitingForLock);
+    rt_.screen.Sync();
+  });
   ApplyColourSetting(rt_.files, rt_.screen);
   const UserNumber user = ReadUserNumber(rt_.files, rt_.screen);
   const DietRecord record = LoadDietRecords(rt_.files, rt_.screen, user);

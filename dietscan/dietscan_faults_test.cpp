@@ -1,14 +1,22 @@
 // The diet analysis on a disk that fails: every change the run makes to the
-// disk is failed in turn, with a full disk and with an input/output error.
-// Each failed run must end with status 1 and one report naming the file and
-// the cause, without the completion message, leave no temporary file behind,
-// and leave the result files as the earlier run left them: the four are
-// replaced together or not at all.
+// disk is failed in turn, with a full disk and with an input/output error,
+// once or from then on (a disk that stops dead is what a crash at that step
+// leaves). Each failed run must end with status 1 and one report naming the
+// file and the cause, without the completion message. A failure before the
+// commit record is in place leaves the result files as the earlier run left
+// them and no temporary; after it, the next start of the program finishes
+// the replacement, even when that run fails at once. Either way the four
+// are replaced together or not at all.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -107,37 +115,55 @@ struct Outcome {
   long operations = 0;
   bool failed = false;
   bool completed = false;  // the completion message was shown
+  bool decided = false;    // the commit record was in place when the run ended
+  int next_status = -1;    // of the next start, when there was one
   std::string dir;         // the suite's directory, gone by now
 };
 
+// One run of the program in t's suite on `fs`. The files live only for the
+// run, as in the program's main, so what is left once they are gone is what
+// the user finds.
+int RunDietScan(TestRuntime& t, rt::FileSystem& fs, std::string* err) {
+  rt::Files files(fs, t.dir());
+  rt::NoPacer pacer;
+  rt::Runtime runtime{t.screen(), t.keyboard(), fs, files, pacer, t.dir()};
+  std::ostringstream out;
+  const int status =
+      rt::RunProgram(runtime, out, "dietscan", [](rt::Runtime& r) { DietScan(r).Run(); });
+  *err = out.str();
+  return status;
+}
+
 // One run of the program on a fresh suite whose disk fails its fail_at-th
-// change with `error`. The files live only for the run, as in the program's main, so what is left once they are gone is
-// what the user finds.
-Outcome RunOnFailingDisk(unsigned present, long fail_at, int error) {
+// change with `error` (that one, or from then on), and with next_start, a
+// second run on the sound disk that refuses the user number at once.
+Outcome RunOnFailingDisk(unsigned present, long fail_at, int error,
+                         rt::FaultyFileSystem::Fault fault = rt::FaultyFileSystem::Fault::kOnce,
+                         bool next_start = false) {
   rt::RealFileSystem real;
-  rt::FaultyFileSystem faulty(real, fail_at, error);
+  rt::FaultyFileSystem faulty(real, fail_at, error, fault);
   LoggingFileSystem logged(faulty);
   TestRuntime t("", logged);
   WriteSuite(t, present);
   Outcome outcome;
-  {
-    rt::Files files(logged, t.dir());
-    rt::NoPacer pacer;
-    rt::Runtime runtime{t.screen(), t.keyboard(), logged, files, pacer, t.dir()};
-    std::ostringstream err;
-    outcome.status =
-        rt::RunProgram(runtime, err, "dietscan", [](rt::Runtime& r) { DietScan(r).Run(); });
-    outcome.err = err.str();
+  outcome.status = RunDietScan(t, logged, &outcome.err);
+  outcome.log = logged.log();
+  outcome.operations = faulty.operations();
+  outcome.failed = faulty.failed();
+  outcome.completed = t.screen().Text().find(kCompleted) != std::string::npos;
+  outcome.decided = t.Exists("MORVADEX/.dietscan.commit");
+  if (next_start) {
+    // The next start, on a sound disk, with a user number it refuses at once.
+    t.WriteFile("tempstor/ssn", "0\r\n");
+    std::string err;
+    outcome.next_status = RunDietScan(t, real, &err);
+    t.WriteFile("tempstor/ssn", "123456789\r\n");
   }
   for (const char* path : kResults) {
     outcome.results.push_back(t.Exists(path) ? t.ReadFile(path) : kAbsent);
   }
   outcome.files = t.ListAll();
-  outcome.log = logged.log();
-  outcome.operations = faulty.operations();
-  outcome.failed = faulty.failed();
   outcome.dir = t.dir();
-  outcome.completed = t.screen().Text().find(kCompleted) != std::string::npos;
   return outcome;
 }
 
@@ -193,41 +219,61 @@ TEST_P(DietScanOnAFailingDisk, EveryChangeFailedInTurnLeavesTheOldResults) {
   }();
   for (int i = 0; i < 4; ++i) ASSERT_NE(clean.results[i], old.results[i]) << kResults[i];
 
-  for (const int error : {ENOSPC, EIO}) {
+  // The suite as a wholly new set leaves it: the old files and the four results.
+  std::vector<std::string> new_files = old.files;
+  for (const char* path : kResults) {
+    if (std::find(new_files.begin(), new_files.end(), path) == new_files.end()) {
+      new_files.push_back(path);
+    }
+  }
+  std::sort(new_files.begin(), new_files.end());
+
+  using Fault = rt::FaultyFileSystem::Fault;
+  bool decided_once = false;
+  for (const auto& [error, fault] : {std::pair{ENOSPC, Fault::kOnce}, std::pair{EIO, Fault::kOnce},
+                                     std::pair{EIO, Fault::kStopDead}}) {
     for (long k = 1; k <= n; ++k) {
-      const Outcome run = RunOnFailingDisk(present, k, error);
+      const Outcome run = RunOnFailingDisk(present, k, error, fault, true);
       ASSERT_GE(static_cast<long>(run.log.size()), k);
       const Operation& failed = run.log[static_cast<size_t>(k - 1)];
       const int failed_result = ResultOf(failed);
-      SCOPED_TRACE("errno " + std::to_string(error) + ", operation " + std::to_string(k) +
-                   " of " + std::to_string(n) + ": " + failed.kind + " " +
-                   Relative(failed.path, run.dir) +
+      SCOPED_TRACE("errno " + std::to_string(error) + (fault == Fault::kOnce ? " once" : " dead") +
+                   ", operation " + std::to_string(k) + " of " + std::to_string(n) + ": " +
+                   failed.kind + " " + Relative(failed.path, run.dir) +
                    (failed.to.empty() ? "" : " -> " + Relative(failed.to, run.dir)));
       ASSERT_TRUE(run.failed);
-      ASSERT_GE(failed_result, 0) << "a change that is not for a result file";
       EXPECT_EQ(run.status, 1);
       EXPECT_FALSE(run.completed);
-      // One line, naming the DOS path of the file and the cause.
-      const std::string dos = "MORVADEX\\" + LastName(kResults[failed_result]);
+      // One line, naming the DOS path of the file, the record or the data
+      // directory, and the cause.
+      // The first directory flush makes the record last; the second, the renames.
+      const bool renames_flushed =
+          failed.kind == "syncdir" &&
+          std::count_if(run.log.begin(), run.log.begin() + k,
+                        [](const Operation& o) { return o.kind == "syncdir"; }) == 2;
+      const std::string dos = failed_result >= 0 ? "MORVADEX\\" + LastName(kResults[failed_result])
+                              : renames_flushed  ? std::string("MORVADEX")
+                                                 : std::string("MORVADEX\\.dietscan.commit");
       const std::string ending = " " + dos + ": " + rt::CauseOf(error) + "\n";
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
       EXPECT_TRUE(run.err.size() > ending.size() &&
                   run.err.compare(run.err.size() - ending.size(), ending.size(), ending) == 0)
           << run.err;
+      decided_once = decided_once || run.decided;
 
-      // The results are replaced all together or not at all, and a failed
-      // run never got as far as all of them: every file is its old self
-      // (or still absent).
-      for (int i = 0; i < 4; ++i) {
-        const std::string& now = run.results[i];
-        EXPECT_EQ(now == old.results[i] ? "old" : now == clean.results[i] ? "new" : "partial",
-                  std::string("old"))
-            << kResults[i];
+      // After the next start, which refuses the user number at once, the
+      // results are all old or all new, and nothing else appeared or went.
+      EXPECT_EQ(run.next_status, 2);
+      const bool all_old = run.results == old.results && run.files == old.files;
+      const bool all_new = run.results == clean.results && run.files == new_files;
+      EXPECT_TRUE(all_old || all_new) << ::testing::PrintToString(run.files);
+      // Before the record was in place, the set stays old.
+      if (!run.decided && fault == Fault::kOnce) {
+        EXPECT_TRUE(all_old);
       }
-      // No temporary file is left, and nothing else appeared or went.
-      EXPECT_EQ(run.files, old.files);
     }
   }
+  EXPECT_TRUE(decided_once);
 
   // Past the last change, nothing fails and the run completes.
   const Outcome past = RunOnFailingDisk(present, n + 1, EIO);
@@ -246,6 +292,99 @@ INSTANTIATE_TEST_SUITE_P(OldResults, DietScanOnAFailingDisk,
                              default: return std::string("OnlyHAndM");
                            }
                          });
+
+// ------------------------------------------------ one run at a time, modes
+
+// Tells when the run waits for a lock, so that the test releases its own
+// only once the run is blocked on it.
+class LockWatchingFileSystem : public rt::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int Lock(const std::string& path, bool wait, std::unique_ptr<rt::FileLock>* out) override {
+    if (wait) waiting = true;
+    return inner().Lock(path, wait, out);
+  }
+  std::atomic<bool> waiting{false};
+};
+
+TEST(DietScanResultSet, ASecondRunWaitsForTheFirstAndSaysSo) {
+  rt::RealFileSystem real;
+  LockWatchingFileSystem watched(real);
+  TestRuntime t("", watched);
+  WriteSuite(t, 0xF);
+  std::unique_ptr<rt::FileLock> first;
+  ASSERT_EQ(real.Lock(t.dir() + "/MORVADEX/.dietscan.lock", false, &first), 0);
+  int status = -1;
+  std::string err;
+  std::thread second([&] { status = RunDietScan(t, watched, &err); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!watched.waiting && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const bool waited = watched.waiting;
+  // The other run's results are all still the old ones while it waits.
+  EXPECT_EQ(t.ReadFile(kResults[0]), " 1\r\n 2\r\n");
+  first.reset();
+  second.join();
+  ASSERT_TRUE(waited);
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(t.log().find(std::string(kWaitingForLock)), std::string::npos) << t.log();
+  EXPECT_EQ(Temporaries(t.ListAll()), std::vector<std::string>{});
+}
+
+TEST(DietScanResultSet, ResultFilesKeepTheirPermissionBits) {
+  rt::RealFileSystem real;
+  TestRuntime t("", real);
+  WriteSuite(t, 0xF);
+  const unsigned modes[] = {0600, 0640, 0664, 0644};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(chmod((t.dir() + "/" + kResults[i]).c_str(), modes[i]), 0);
+  }
+  std::string err;
+  ASSERT_EQ(RunDietScan(t, real, &err), 0) << err;
+  for (int i = 0; i < 4; ++i) {
+    rt::FileInfo info;
+    ASSERT_EQ(real.Stat(t.dir() + "/" + kResults[i], &info), 0);
+    EXPECT_EQ(info.mode, modes[i]) << kResults[i];
+    EXPECT_NE(t.ReadFile(kResults[i]), " 3\r\n");  // and they were replaced
+  }
+}
+
+// A user number is a text of the user's files: whatever bytes it holds, the
+// report shows them escaped and whole.
+TEST(DietScanResultSet, HostileUserNumbersAreReportedEscaped) {
+  struct Case {
+    std::string ssn;
+    std::string err;
+  } cases[] = {
+      {"1 \x1b[2J", "dietscan: cannot open MORVADEX\\1 \\x1b[2J.G: no such file\n"},
+      {std::string("1\0", 2) + "2345678" + "9",
+       "dietscan: cannot open MORVADEX\\1\\x00234567.8G: invalid file name\n"},
+  };
+  for (const Case& c : cases) {
+    rt::RealFileSystem real;
+    TestRuntime t("", real);
+    WriteSuite(t, 0xF);
+    t.WriteFile("tempstor/ssn", c.ssn + "\r\n");
+    std::string err;
+    EXPECT_EQ(RunDietScan(t, real, &err), 1);
+    EXPECT_EQ(err, c.err);
+  }
+}
+
+// A first food code above 700 leaves the block empty: its path has an empty
+// name between two backslashes, which finds nothing, as on DOS.
+TEST(DietScanResultSet, AFirstFoodCodeAbove700FindsNoFile) {
+  rt::RealFileSystem real;
+  TestRuntime t("", real);
+  WriteSuite(t, 0xF);
+  t.WriteFile("MORVADEX/12345678.9F1", "1,0,0,0,0,0\r\n");
+  t.WriteFile("MORVADEX/12345678.9E1", Entry("NOTHING", "701", "1", "a cup") + "\r\n");
+  t.WriteFile("aNEW#/701", "a file the path must not reach\r\n");
+  std::string err;
+  EXPECT_EQ(RunDietScan(t, real, &err), 1);
+  EXPECT_EQ(err, "dietscan: cannot open aNEW#\\\\701: no such directory\n");
+}
 
 }  // namespace
 }  // namespace dietscan

@@ -38,7 +38,8 @@ class DeferredSignals {
   sigset_t previous_;  // the signal mask to give back
 };
 
-// Temporary files to remove on a signal. Register gives a slot for Release.
+// Files to remove on a signal: temporaries, and a lock file while it is
+// held. Register gives a slot for Release.
 int RegisterTempFile(const std::string& path);
 void ReleaseTempFile(int slot);
 

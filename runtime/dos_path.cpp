@@ -40,24 +40,41 @@ int ResolveDosPath(FileSystem& fs, const std::string& root, std::string_view dos
   // directories above it exist; once one is missing, the rest stay as written.
   std::vector<std::string> names;
   bool found_so_far = true;
+  // Whether the path reached so far is a directory that exists (the root is
+  // taken to be one).
+  bool at_directory = true;
+  bool ends_in_directory = false;
   size_t start = 0;
   while (start <= dos_path.size()) {
     size_t end = dos_path.find('\\', start);
     if (end == std::string_view::npos) end = dos_path.size();
     std::string_view name = dos_path.substr(start, end - start);
+    const bool first = start == 0;
+    const bool last = end == dos_path.size();
     start = end + 1;
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.empty() || name == ".") continue;
-    if (name == "..") {
-      if (!names.empty()) names.pop_back();
-      // Look again from the parent: listing it tells whether it exists.
-      found_so_far = true;
+    if (name.empty()) {
+      // A leading "\" is the root, a final one (or a final name of blanks)
+      // the directory reached; an empty name between two finds nothing.
+      if (first && !last) continue;
+      if (last) {
+        ends_in_directory = !dos_path.empty();
+        break;
+      }
+      return ENOTDIR;
+    }
+    if (name == "." || name == "..") {
+      // Only a directory that exists has itself and a parent.
+      if (!at_directory) return ENOTDIR;
+      if (name == ".." && !names.empty()) names.pop_back();
       continue;
     }
     std::string chosen(name);
     FileInfo exact;
+    at_directory = false;
     if (found_so_far && fs.Stat(JoinHost(root, names) + "/" + chosen, &exact) == 0) {
       // The name as written exists: an exact-case match wins without a listing.
+      at_directory = exact.is_directory;
     } else if (found_so_far) {
       std::vector<FileInfo> entries;
       if (fs.List(JoinHost(root, names), &entries) != 0) {
@@ -73,6 +90,7 @@ int ResolveDosPath(FileSystem& fs, const std::string& root, std::string_view dos
         }
         if (match != nullptr) {
           chosen = match->name;
+          at_directory = match->is_directory;
         } else {
           found_so_far = false;
         }
@@ -83,9 +101,7 @@ int ResolveDosPath(FileSystem& fs, const std::string& root, std::string_view dos
   *host = JoinHost(root, names);
   // A path that ends in "\" names a directory; the host path keeps the
   // final "/" so that opening it as a file fails.
-  if (!dos_path.empty() && dos_path.back() == '\\' && !host->empty() && host->back() != '/') {
-    *host += '/';
-  }
+  if (ends_in_directory && !host->empty() && host->back() != '/') *host += '/';
   return 0;
 }
 

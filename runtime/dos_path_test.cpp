@@ -33,7 +33,9 @@ class DosPathTest : public ::testing::Test {
   std::string Resolve(const std::string& dos_path) {
     std::string host;
     if (int error = ResolveDosPath(fs_, t_.dir(), dos_path, &host)) {
-      return error == EINVAL ? "EINVAL" : "error " + std::to_string(error);
+      return error == EINVAL    ? "EINVAL"
+             : error == ENOTDIR ? "ENOTDIR"
+                                : "error " + std::to_string(error);
     }
     if (host.compare(0, t_.dir().size(), t_.dir()) != 0) return "outside: " + host;
     return host.substr(t_.dir().size());
@@ -59,16 +61,27 @@ TEST_F(DosPathTest, ResolvesEachNameInItsDirectory) {
       {"NoDir\\Morvadex\\x", "/NoDir/Morvadex/x"},
       // Trailing blanks of each name are dropped.
       {"MORVADEX  \\12345678.9G ", "/MORVADEX/12345678.9G"},
-      // "." and empty names stay where they are; ".." stops at the root.
+      // "." stays where it is and ".." goes up, never above the root, but
+      // only from a directory that exists; a leading "\" is the root.
       {"MORVADEX\\.\\12345678.9G", "/MORVADEX/12345678.9G"},
-      {"MORVADEX\\\\12345678.9G", "/MORVADEX/12345678.9G"},
       {"\\xcolor", "/xcolor"},
       {"MORVADEX\\..\\xcolor", "/xcolor"},
       {"..\\..\\xcolor", "/xcolor"},
-      {"NoDir\\..\\Xcolor", "/xcolor"},
+      {".\\xcolor", "/xcolor"},
       {"morvadex\\compact\\..\\..\\..\\MORVADEX", "/MORVADEX"},
+      {"NoDir\\..\\Xcolor", "ENOTDIR"},
+      {"NoDir\\.\\Xcolor", "ENOTDIR"},
+      {"MORVADEX\\NoDir\\..\\12345678.9G", "ENOTDIR"},
+      {"xcolor\\..\\xcolor", "ENOTDIR"},
+      {"xcolor\\.", "ENOTDIR"},
+      // An empty name between two "\" finds nothing.
+      {"MORVADEX\\\\12345678.9G", "ENOTDIR"},
+      {"aNEW#\\\\701", "ENOTDIR"},
+      {"\\\\xcolor", "ENOTDIR"},
+      {"MORVADEX\\   \\12345678.9G", "ENOTDIR"},
       // A path ending in "\" names the directory itself.
       {"aNEW#\\50\\", "/aNEW#/50/"},
+      {"aNEW#\\50\\   ", "/aNEW#/50/"},
       // Not DOS names.
       {"a/b", "EINVAL"},
       {"..\\/etc", "EINVAL"},

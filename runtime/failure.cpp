@@ -3,17 +3,38 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/filesystem.h"
+
 namespace rt {
 
 namespace {
+
 std::string Describe(const std::string& action, const std::string& dos_path,
                      const std::string& cause) {
   std::string what = action;
   if (!dos_path.empty()) what += " " + dos_path;
   if (!cause.empty()) what += ": " + cause;
-  return what;
+  return EscapeControls(what);
 }
+
 }  // namespace
+
+std::string EscapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 Failure::Failure(std::string action, std::string dos_path, std::string cause, int status)
     : std::runtime_error(Describe(action, dos_path, cause)),
@@ -44,6 +65,8 @@ std::string CauseOf(int errno_value) {
     case EEXIST: return "file exists";
     case EINVAL: return "invalid file name";
     case ENAMETOOLONG: return "name too long";
+    case EFBIG: return "file too large";
+    case kNotAFile: return "not a file (a pipe or a device)";
     default: return std::strerror(errno_value);
   }
 }

@@ -6,11 +6,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
 // A failing run-time operation. what() is the one line reported on standard
-// error: "cannot open MORVADEX\12345678.9G: no such file".
+// error: "cannot open MORVADEX\12345678.9G: no such file". Its bytes below
+// 0x20 and 0x7F are written as "\x1b" (EscapeControls), so that no file's
+// contents reach the terminal as control codes and a NUL does not cut it.
 class Failure : public std::runtime_error {
  public:
   // `action` names what failed ("cannot open", "cannot read", "Overflow in
@@ -43,6 +46,9 @@ struct ProgramEnd {
 // Ends the program with status 2 for input it refuses; `message` is the
 // whole line reported on standard error.
 [[noreturn]] void Refuse(std::string message);
+
+// The text with every byte below 0x20 and 0x7F written as \xHH.
+std::string EscapeControls(std::string_view text);
 
 // The cause text for an errno value, in the words of the reports
 // ("no such file", "disk full", ...).

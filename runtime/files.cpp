@@ -1,15 +1,17 @@
 #include "runtime/files.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <set>
+#include <thread>
 
 #include "runtime/cleanup.h"
+#include "runtime/commit_record.h"
 #include "runtime/dos_path.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
 #include "runtime/numbers.h"
+#include "runtime/temporary_file.h"
 
 namespace rt {
 
@@ -17,16 +19,15 @@ namespace {
 
 constexpr char kEndOfFile = '\x1a';
 
-std::atomic<unsigned long> temp_counter{0};
+// How long a lock held by another run is tried again before the wait is
+// told on the screen: a moment, so that a run just ending goes unnoticed.
+constexpr int kQuietLockTries = 10;
+constexpr auto kQuietLockPause = std::chrono::milliseconds(50);
 
-// The name of a file's temporary sibling. It starts with "." and is longer
-// than 8.3, so no DOS name the programs write can collide with it.
-std::string TempPathFor(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-         std::to_string(++temp_counter);
+std::string DirOfHost(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
 }
 
 std::string ChannelName(int channel) { return "channel " + std::to_string(channel); }
@@ -61,26 +62,34 @@ struct Files::Channel {
   // Input: the file's bytes up to its end-of-file byte, and the read position.
   std::string data;
   size_t position = 0;
-  // Output: the temporary file, its cleanup slot and the host path it replaces.
-  std::unique_ptr<WritableFile> writer;
-  std::string temp, target;
-  int cleanup_slot = -1;
+  // Output: the temporary that replaces the file (the lines are in data).
+  TemporaryFile temp;
+};
+
+// An output closed while holding: whole and flushed under its temporary name.
+struct Files::Held {
+  std::string dos_path;
+  TemporaryFile temp;
 };
 
 Files::Files(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {}
 
-Files::~Files() {
-  for (auto& channel : channels_) {
-    if (channel && channel->writer) {
-      channel->writer->Close();
-      fs_.Remove(channel->temp);
-      ReleaseTempFile(channel->cleanup_slot);
-    }
+// The temporaries of unclosed and uncommitted outputs remove themselves.
+Files::~Files() { ReleaseLock(); }
+
+void Files::ReleaseLock() {
+  ReleaseTempFile(lock_slot_);
+  lock_slot_ = -1;
+  lock_.reset();
+}
+
+std::string Files::DosFormOf(const std::string& host) const {
+  std::string dos = RelativeTo(root_, host);
+  if (dos.empty()) return host;
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
   }
-  for (const Held& held : held_) {
-    fs_.Remove(held.temp);
-    ReleaseTempFile(held.cleanup_slot);
-  }
+  return dos;
 }
 
 Files::Channel& Files::Get(int channel, const char* action) {
@@ -107,7 +116,7 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
   // looking up each name: the file ResolveDosPath would find.
   if (mode == Mode::kInput) {
     const std::string plain = PlainHostPath(root_, dos_path);
-    if (!plain.empty() && fs_.ReadAll(plain, &opened->data) == 0) {
+    if (!plain.empty() && fs_.ReadAll(plain, &opened->data, kMaxInputBytes) == 0) {
       const size_t end = opened->data.find(kEndOfFile);
       if (end != std::string::npos) opened->data.resize(end);
       slot = std::move(opened);
@@ -118,7 +127,9 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
   std::string host;
   if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
   if (mode == Mode::kInput) {
-    if (int error = fs_.ReadAll(host, &opened->data)) Fail("cannot open", path, CauseOf(error));
+    if (int error = fs_.ReadAll(host, &opened->data, kMaxInputBytes)) {
+      Fail("cannot open", path, CauseOf(error));
+    }
     const size_t end = opened->data.find(kEndOfFile);
     if (end != std::string::npos) opened->data.resize(end);
   } else {
@@ -128,15 +139,7 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
         (fs_.Stat(host, &info) == 0 && info.is_directory)) {
       Fail("cannot open", path, CauseOf(EISDIR));
     }
-    opened->target = host;
-    opened->temp = TempPathFor(host);
-    // No signal between the creation and the registration, or the
-    // temporary would outlive the process.
-    DeferredSignals deferred;
-    if (int error = fs_.Create(opened->temp, &opened->writer)) {
-      Fail("cannot open", path, CauseOf(error));
-    }
-    opened->cleanup_slot = RegisterTempFile(opened->temp);
+    if (int error = opened->temp.Create(fs_, host)) Fail("cannot open", path, CauseOf(error));
   }
   slot = std::move(opened);
 }
@@ -184,21 +187,44 @@ void Files::CloseFile(int channel) {
   std::unique_ptr<Channel> c = std::move(channels_[static_cast<size_t>(channel - 1)]);
   if (c->mode == Mode::kInput) return;
 
-  int error = c->writer->Append(c->data);
-  if (error == 0) error = c->writer->Sync();
-  const int close_error = c->writer->Close();
-  if (error == 0) error = close_error;
-  c->writer.reset();
-  if (error == 0 && !holding_) error = fs_.Rename(c->temp, c->target);
-  if (error != 0) {
-    fs_.Remove(c->temp);
-    ReleaseTempFile(c->cleanup_slot);
-    Fail("cannot write", c->dos_path, CauseOf(error));
+  int error = c->temp.Write(c->data);
+  if (error == 0 && !holding_) error = c->temp.Rename();
+  if (error != 0) Fail("cannot write", c->dos_path, CauseOf(error));  // the temporary goes with c
+  if (holding_) held_.push_back(Held{c->dos_path, std::move(c->temp)});
+}
+
+void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
+                         const std::function<void()>& on_wait) {
+  const std::string lock_path(lock_dos_path);
+  record_dos_path_ = std::string(record_dos_path);
+  std::string lock_host;
+  if (ResolveDosPath(fs_, root_, lock_dos_path, &lock_host) != 0 ||
+      ResolveDosPath(fs_, root_, record_dos_path, &record_host_) != 0) {
+    return;  // a directory that does not exist: nothing there to guard
   }
-  if (holding_) {
-    held_.push_back(Held{c->dos_path, c->temp, c->target, c->cleanup_slot});
-  } else {
-    ReleaseTempFile(c->cleanup_slot);
+  int error = fs_.Lock(lock_host, false, &lock_);
+  for (int tries = 1; error == EWOULDBLOCK && tries < kQuietLockTries; ++tries) {
+    std::this_thread::sleep_for(kQuietLockPause);
+    error = fs_.Lock(lock_host, false, &lock_);
+  }
+  if (error == EWOULDBLOCK) {
+    if (on_wait) on_wait();
+    error = fs_.Lock(lock_host, true, &lock_);
+  }
+  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) return;
+  if (error != 0) Fail("cannot lock", lock_path, CauseOf(error));
+  // Held, the lock file may go on a signal as it goes at the release.
+  lock_slot_ = RegisterTempFile(lock_host);
+
+  RecoveryFailure failure;
+  error = RecoverCommit(fs_, root_, record_host_, &failure);
+  if (error == EBADMSG) {
+    Fail("cannot finish the last replacement of", record_dos_path_,
+         "the commit record is damaged; nothing was changed (look at the files it names, "
+         "then remove it)");
+  }
+  if (error != 0) {
+    Fail("cannot finish the last replacement of", DosFormOf(failure.host), CauseOf(error));
   }
 }
 
@@ -208,49 +234,52 @@ void Files::CommitOutputs() {
   std::vector<Held> held = std::move(held_);
   held_.clear();
   holding_ = false;
-  // What each file held before, so that a failure part way through leaves
-  // every file as it was: either all are replaced or none is.
-  struct Old {
-    bool existed = false;
-    std::string data;
-  };
-  std::vector<Old> old(held.size());
-  for (size_t i = 0; i < held.size(); ++i) {
-    old[i].existed = fs_.ReadAll(held[i].target, &old[i].data) == 0;
-  }
-  // A signal waits until every file is renamed (or put back): one that
-  // came between two renames would leave some files new and the rest old.
+  // A signal waits until the set is replaced, or known to stay old: one
+  // that came between two renames would leave some files new, the rest old.
   DeferredSignals deferred;
-  for (size_t i = 0; i < held.size(); ++i) {
-    if (int error = fs_.Rename(held[i].temp, held[i].target)) {
-      for (size_t j = i; j < held.size(); ++j) {
-        fs_.Remove(held[j].temp);
-        ReleaseTempFile(held[j].cleanup_slot);
-      }
-      for (size_t j = 0; j < i; ++j) Restore(held[j], old[j].existed, old[j].data);
-      Fail("cannot write", held[i].dos_path, CauseOf(error));
-    }
-    ReleaseTempFile(held[i].cleanup_slot);
-  }
-}
 
-void Files::Restore(const Held& file, bool existed, const std::string& data) {
-  if (!existed) {
-    fs_.Remove(file.target);
+  if (record_host_.empty()) {
+    for (Held& file : held) {
+      if (int error = file.temp.Rename()) Fail("cannot write", file.dos_path, CauseOf(error));
+    }
     return;
   }
-  const std::string temp = TempPathFor(file.target);
-  std::unique_ptr<WritableFile> writer;
-  DeferredSignals deferred;  // created and registered as one step
-  if (fs_.Create(temp, &writer) != 0) return;
-  const int slot = RegisterTempFile(temp);
-  int error = writer->Append(data);
-  if (error == 0) error = writer->Sync();
-  const int close_error = writer->Close();
-  if (error == 0) error = close_error;
-  if (error == 0) error = fs_.Rename(temp, file.target);
-  if (error != 0) fs_.Remove(temp);
-  ReleaseTempFile(slot);
+
+  // Until the record is in place and flushed, the set stays old.
+  std::vector<CommitEntry> entries;
+  std::set<std::string> dirs;
+  for (const Held& file : held) {
+    entries.push_back({RelativeTo(root_, file.temp.path()), RelativeTo(root_, file.temp.target())});
+    dirs.insert(DirOfHost(file.temp.target()));
+  }
+  const std::string record_dir = DirOfHost(record_host_);
+  TemporaryFile record;
+  int error = record.Create(fs_, record_host_);
+  if (error == 0) error = record.Write(EncodeCommitRecord(entries));
+  if (error == 0) error = record.Rename();
+  const bool placed = error == 0;
+  if (error == 0) error = fs_.SyncDirectory(record_dir);
+  if (error != 0) {
+    // A record that cannot be taken back decides the set all the same: its
+    // temporaries stay for the next start to rename.
+    if (placed && fs_.Remove(record_host_) != 0) {
+      for (Held& file : held) file.temp.Keep();
+    }
+    Fail("cannot write", record_dos_path_, CauseOf(error));
+  }
+
+  // Decided: from here on the set only goes forward, now or at the next start.
+  for (Held& file : held) file.temp.Keep();
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (int error = fs_.Rename(held[i].temp.path(), held[i].temp.target())) {
+      Fail("cannot write", held[i].dos_path, CauseOf(error));
+    }
+  }
+  for (const std::string& dir : dirs) {
+    if (int error = fs_.SyncDirectory(dir)) Fail("cannot write", DosFormOf(dir), CauseOf(error));
+  }
+  if (int error = fs_.Remove(record_host_)) Fail("cannot remove", record_dos_path_, CauseOf(error));
+  ReleaseLock();
 }
 
 }  // namespace rt

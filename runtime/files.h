@@ -4,11 +4,15 @@
 // Input: a field runs to the next comma or line end (LF, CR or CRLF; the
 // delimiter is consumed); a 0x1A byte ends the file; there is no quote
 // handling and no blank stripping. Reading past the end is a failing
-// operation. Output: lines end in CRLF; a file is written under a temporary
-// name beside its real one and renamed into place only when complete, so a
-// replaced file is never left half-written.
+// operation. Only regular files of at most kMaxInputBytes are read: a pipe,
+// a device or a directory in a file's place is a failing operation, and so
+// is a larger file. Output: lines end in CRLF; a file is written under a
+// temporary name beside its real one (temporary_file.h) and renamed into
+// place only when complete, so a replaced file is never left half-written.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +21,10 @@
 namespace rt {
 
 class FileSystem;
+class FileLock;
+
+// Larger than any file the suite writes or reads by many times.
+inline constexpr std::uint64_t kMaxInputBytes = 16 * 1024 * 1024;
 
 class Files {
  public:
@@ -41,11 +49,26 @@ class Files {
   // file, then renames it into place (or holds it, see HoldOutputs).
   void CloseFile(int channel);
 
-  // From now on, output files closed are held complete under their temporary
-  // names; CommitOutputs renames them into place in the order they were
-  // closed. Several files are so replaced together, only when all are whole;
-  // when a rename fails, the files already renamed get their old contents
-  // back (or are removed when they are new), so none or all are replaced.
+  // Makes the sets of files that CommitOutputs replaces safe against a crash
+  // and against another run: takes the exclusive lock of the file at
+  // `lock_dos_path` (created when missing) and holds it until the next
+  // commit ends; when another process holds it, waits, calling `on_wait`
+  // once the wait lasts more than a moment. Then rolls forward a commit
+  // record left at `record_dos_path` by a run that stopped part way, and
+  // removes the temporaries left in the record's directory
+  // (commit_record.h). A lock file whose directory is missing or cannot be
+  // written is passed over: no file can be replaced there either.
+  void GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
+                    const std::function<void()>& on_wait);
+
+  // From now on, output files closed are held complete (and flushed) under
+  // their temporary names; CommitOutputs replaces them together. After
+  // GuardCommits it writes and flushes the commit record naming them, renames
+  // them into place, flushes the directory and removes the record: a failure
+  // before the record is in place leaves every old file (the temporaries are
+  // removed), a failure or a crash after it leaves the record, and the next
+  // GuardCommits finishes the set. Without GuardCommits the files are renamed
+  // one by one, in the order they were closed.
   void HoldOutputs();
   void CommitOutputs();
 
@@ -54,20 +77,20 @@ class Files {
 
  private:
   struct Channel;
-  struct Held {
-    std::string dos_path, temp, target;
-    int cleanup_slot;
-  };
+  struct Held;
   Channel& Get(int channel, const char* action);
-  // Puts back what a committed file held before (best effort: a failure
-  // here leaves the new contents whole).
-  void Restore(const Held& file, bool existed, const std::string& data);
+  // The DOS form of a host path below the root, for reports.
+  std::string DosFormOf(const std::string& host) const;
+  void ReleaseLock();
 
   FileSystem& fs_;
   std::string root_;
   std::array<std::unique_ptr<Channel>, 2> channels_;
   bool holding_ = false;
   std::vector<Held> held_;
+  std::unique_ptr<FileLock> lock_;
+  int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
+  std::string record_dos_path_, record_host_;  // empty until GuardCommits
 };
 
 }  // namespace rt

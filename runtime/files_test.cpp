@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <cerrno>
@@ -114,7 +117,7 @@ TEST_F(FilesTest, InputIsTheFileItsDosNamesLeadTo) {
     const char* field;
   } cases[] = {
       {"G", "inside"},       {"..\\G", "inside"},    {"sub\\..\\..\\G", "inside"},
-      {".\\G", "inside"},   {"\\G", "inside"},      {"sub\\\\x", "x"},
+      {".\\G", "inside"},   {"\\G", "inside"},
       {"a ", "plain"},       {"a", "plain"},         {"SUB\\X", "x"},
   };
   for (const Case& c : cases) {
@@ -123,6 +126,34 @@ TEST_F(FilesTest, InputIsTheFileItsDosNamesLeadTo) {
     EXPECT_EQ(files.ReadTextField(1), c.field) << c.dos_path;
     files.CloseFile(1);
   }
+}
+
+// What stands where a file should be read: only a regular file of at most
+// kMaxInputBytes is; anything else fails at once, naming the DOS path.
+TEST_F(FilesTest, OnlyRegularFilesWithinTheCapAreRead) {
+  t_.MakeDir("MORVADEX/E1");
+  ASSERT_EQ(mkfifo((t_.dir() + "/MORVADEX/E2").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (t_.dir() + "/MORVADEX/E3").c_str()), 0);
+  t_.WriteFile("MORVADEX/E4", std::string(kMaxInputBytes + 1, '1'));
+  t_.WriteFile("MORVADEX/E5", std::string(kMaxInputBytes, '1'));
+  struct Case {
+    const char* dos_path;
+    const char* message;
+  } cases[] = {
+      {"MORVADEX\\E1", "cannot open MORVADEX\\E1: is a directory, not a file"},
+      {"MORVADEX\\E2", "cannot open MORVADEX\\E2: not a file (a pipe or a device)"},
+      {"morvadex\\e2", "cannot open morvadex\\e2: not a file (a pipe or a device)"},
+      {"MORVADEX\\E3", "cannot open MORVADEX\\E3: not a file (a pipe or a device)"},
+      {"MORVADEX\\E4", "cannot open MORVADEX\\E4: file too large"},
+      {"aNEW#\\\\701", "cannot open aNEW#\\\\701: no such directory"},
+  };
+  for (const Case& c : cases) {
+    Files files(fs_, t_.dir());
+    EXPECT_EQ(FailureOf([&] { files.OpenFile(c.dos_path, 1, Mode::kInput); }), c.message);
+  }
+  Files files(fs_, t_.dir());
+  files.OpenFile("MORVADEX\\E5", 1, Mode::kInput);
+  EXPECT_EQ(files.ReadTextField(1).size(), kMaxInputBytes);
 }
 
 TEST_F(FilesTest, MisusedChannelsAreFailingOperations) {
@@ -213,60 +244,98 @@ TEST_F(FilesTest, HeldOutputsAreReplacedTogetherOnCommit) {
   EXPECT_EQ(t_.ReadFile("H"), "");
 }
 
-// Writing two held files and committing them, with the k-th change to the
-// disk failed: every k reports the failure with the file's DOS path, leaves
-// no temporary behind, and leaves both files as they were.
-TEST_F(FilesTest, EveryFailedChangeLeavesOldFilesWholeAndNoTemporaries) {
+// Two held files in D replaced together under the guard of D's lock and
+// commit record, with the k-th change to the disk failed (once, or from then
+// on, as a crash stops every change), for every k the commit reaches. Right
+// after the failure, the report names the file, the record or the directory
+// and the cause, and a failure before the record is in place leaves the old
+// files and no temporary. Whatever the failure, the next start's guard
+// leaves both files old or both new, and no temporary, lock or record.
+TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
+  const char kLock[] = "D\\.lock";
+  const char kRecord[] = "D\\.commit";
   auto run = [&](FileSystem& fs) {
     Files files(fs, t_.dir());
+    files.GuardCommits(kLock, kRecord, nullptr);
     files.HoldOutputs();
-    files.OpenFile("h", 1, Mode::kOutput);
+    files.OpenFile("D\\h", 1, Mode::kOutput);
     files.PrintNumberLine(1.0f, 1);
     files.CloseFile(1);
-    files.OpenFile("l", 1, Mode::kOutput);
+    files.OpenFile("D\\l", 1, Mode::kOutput);
     files.PrintNumberLine(2.0f, 1);
     files.CloseFile(1);
     files.CommitOutputs();
   };
-  // With old files in place, and with none (new files are removed again).
-  for (bool with_old : {true, false}) {
-    SCOPED_TRACE(with_old ? "old files in place" : "no old files");
-    auto setup = [&] {
-      for (const char* name : {"H", "L", "h", "l"}) std::filesystem::remove(t_.dir() + "/" + name);
-      if (with_old) {
-        t_.WriteFile("H", "old H");
-        t_.WriteFile("L", "old L");
+  using Fault = FaultyFileSystem::Fault;
+  for (const bool with_old : {true, false}) {
+    for (const Fault fault : {Fault::kOnce, Fault::kStopDead}) {
+      SCOPED_TRACE(std::string(with_old ? "old files in place" : "no old files") +
+                   (fault == Fault::kOnce ? ", one failure" : ", stopped dead"));
+      const auto setup = [&] {
+        std::filesystem::remove_all(t_.dir() + "/D");
+        t_.MakeDir("D");
+        if (with_old) {
+          t_.WriteFile("D/h", "old h");
+          t_.WriteFile("D/l", "old l");
+        }
+      };
+      const std::vector<std::string> old_names =
+          with_old ? std::vector<std::string>{"D/h", "D/l"} : std::vector<std::string>{};
+      long clean_operations = 0;
+      {
+        setup();
+        FaultyFileSystem counting(fs_, 0, EIO);
+        run(counting);
+        clean_operations = counting.operations();
+        ASSERT_EQ(t_.ListAll(), (std::vector<std::string>{"D/h", "D/l"}));
       }
-    };
-    const std::vector<std::string> old_names =
-        with_old ? std::vector<std::string>{"H", "L"} : std::vector<std::string>{};
-    long clean_operations = 0;
-    {
-      setup();
-      FaultyFileSystem counting(fs_, 0, ENOSPC);
-      run(counting);
-      clean_operations = counting.operations();
-      ASSERT_EQ(t_.ReadFile(with_old ? "L" : "l"), " 2\r\n");
-    }
-    ASSERT_GE(clean_operations, 10);  // per file: Create, Append, Sync, Close, Rename
-    for (long k = 1; k <= clean_operations; ++k) {
-      SCOPED_TRACE("k = " + std::to_string(k));
-      setup();
-      FaultyFileSystem faulty(fs_, k, ENOSPC);
-      const std::string message = FailureOf([&] { run(faulty); });
-      EXPECT_TRUE(faulty.failed());
-      EXPECT_TRUE(message == "cannot open h: disk full" || message == "cannot write h: disk full" ||
-                  message == "cannot open l: disk full" || message == "cannot write l: disk full")
-          << message;
-      // Even when the last rename fails after H was replaced, H gets its old
-      // contents back: the two files are replaced together or not at all.
-      EXPECT_EQ(t_.ListAll(), old_names);
-      if (with_old) {
-        EXPECT_EQ(t_.ReadFile("H"), "old H");
-        EXPECT_EQ(t_.ReadFile("L"), "old L");
+      // Per file: create, append, sync, close; the record: create, append,
+      // sync, close, rename, directory sync; four renames and syncs after.
+      ASSERT_EQ(clean_operations, 8 + 6 + 2 + 1 + 1);
+      bool decided = false;  // the record was in place before the failure
+      for (long k = 1; k <= clean_operations; ++k) {
+        SCOPED_TRACE("k = " + std::to_string(k));
+        setup();
+        FaultyFileSystem faulty(fs_, k, EIO, fault);
+        const std::string message = FailureOf([&] { run(faulty); });
+        EXPECT_TRUE(faulty.failed());
+        EXPECT_TRUE(message == "cannot open D\\h: input/output error" ||
+                    message == "cannot write D\\h: input/output error" ||
+                    message == "cannot open D\\l: input/output error" ||
+                    message == "cannot write D\\l: input/output error" ||
+                    message == "cannot write D\\.commit: input/output error" ||
+                    message == "cannot write D: input/output error" ||
+                    message == "cannot remove D\\.commit: input/output error")
+            << message;
+        if (std::filesystem::exists(t_.dir() + "/D/.commit")) decided = true;
+        if (!decided && fault == Fault::kOnce) {
+          EXPECT_EQ(t_.ListAll(), old_names);
+          if (with_old) {
+            EXPECT_EQ(t_.ReadFile("D/h") + t_.ReadFile("D/l"), "old hold l");
+          }
+        }
+        Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, nullptr);  // the next start
+        const std::vector<std::string> now = t_.ListAll();
+        const std::string contents = now.size() == 2 ? t_.ReadFile("D/h") + t_.ReadFile("D/l") : "";
+        const bool wholly_old = now == old_names && (!with_old || contents == "old hold l");
+        const bool wholly_new =
+            now == std::vector<std::string>{"D/h", "D/l"} && contents == " 1\r\n 2\r\n";
+        EXPECT_TRUE(wholly_old || wholly_new) << ::testing::PrintToString(now) << " " << contents;
       }
+      EXPECT_TRUE(decided);
     }
   }
+}
+
+TEST_F(FilesTest, AnUnguardedCommitRenamesInTurn) {
+  Files files(fs_, t_.dir());
+  files.HoldOutputs();
+  files.OpenFile("h", 1, Mode::kOutput);
+  files.CloseFile(1);
+  files.OpenFile("l", 1, Mode::kOutput);
+  files.CloseFile(1);
+  files.CommitOutputs();
+  EXPECT_EQ(t_.ListAll(), (std::vector<std::string>{"h", "l"}));
 }
 
 TEST_F(FilesTest, AFailedCloseWithoutHoldingKeepsTheOldFile) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -35,6 +36,10 @@ class RealWritableFile : public WritableFile {
   int Sync() override {
     if (fd_ < 0) return EBADF;
     return ::fsync(fd_) == 0 ? 0 : errno;
+  }
+  int SetMode(std::uint32_t mode) override {
+    if (fd_ < 0) return EBADF;
+    return ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
   }
   int Close() override {
     if (fd_ < 0) return EBADF;
@@ -112,33 +117,45 @@ int RealFileSystem::Stat(const std::string& path, FileInfo* out) {
   return 0;
 }
 
-int RealFileSystem::ReadAll(const std::string& path, std::string* out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint64_t limit) {
+  // Without O_NONBLOCK, opening a pipe would wait for a writer forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;
+  int error = 0;
   if (::fstat(fd, &st) != 0) {
-    const int error = errno;
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = kNotAFile;
+  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    error = EFBIG;
+  }
+  if (error != 0) {
     ::close(fd);
     return error;
   }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return EISDIR;
-  }
   std::string data;
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return error;
+      error = errno;
+      break;
     }
     if (got == 0) break;
+    // A file that grows while it is read is held to the limit all the same.
+    if (static_cast<std::uint64_t>(got) > limit - data.size()) {
+      error = EFBIG;
+      break;
+    }
     data.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
+  if (error != 0) return error;
   *out = std::move(data);
   return 0;
 }
@@ -165,6 +182,67 @@ int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
   return 0;
 }
 
+int RealFileSystem::SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = ::fsync(fd) == 0 ? 0 : errno;
+  // File systems that cannot flush a directory by itself flush it with
+  // its files; there is nothing more to do.
+  if (error == EINVAL || error == EROFS) error = 0;
+  ::close(fd);
+  return error;
+}
+
+namespace {
+
+class RealFileLock : public FileLock {
+ public:
+  RealFileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // The file goes while the lock is still held; a run waiting on it finds
+  // the name gone and locks a new file (see Lock).
+  ~RealFileLock() override {
+    ::unlink(path_.c_str());
+    ::close(fd_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+int RealFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
+  while (true) {
+    // O_NONBLOCK: a pipe put in the lock file's place does not hold the open.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Reading is enough to lock: a lock file of another user stays usable.
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st;
+    int error = ::fstat(fd, &st) != 0 ? errno
+                : S_ISDIR(st.st_mode)  ? EISDIR
+                : !S_ISREG(st.st_mode) ? kNotAFile
+                                       : 0;
+    while (error == 0 && ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+      if (errno == EINTR) continue;
+      error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    }
+    if (error != 0) {
+      ::close(fd);
+      return error;
+    }
+    // Locked the file the name still leads to, not one its last holder
+    // removed meanwhile.
+    struct stat now;
+    if (::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+      *out = std::make_unique<RealFileLock>(fd, path);
+      return 0;
+    }
+    ::close(fd);
+  }
+}
+
 int RealFileSystem::Canonical(const std::string& path, std::string* out) {
   char* resolved = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
   if (resolved == nullptr) return errno;
@@ -188,6 +266,7 @@ class FaultyWritableFile : public WritableFile {
     if (int error = fs_.Count()) return error;
     return inner_->Sync();
   }
+  int SetMode(std::uint32_t mode) override { return inner_->SetMode(mode); }
   int Close() override {
     if (int error = fs_.Count()) {
       inner_->Close();  // the descriptor is released all the same
@@ -209,7 +288,8 @@ class FaultyWritableFile : public WritableFile {
 
 int FaultyFileSystem::Count() {
   ++count_;
-  if (fail_at_ > 0 && count_ == fail_at_) {
+  const bool fails = fault_ == Fault::kOnce ? count_ == fail_at_ : count_ >= fail_at_;
+  if (fail_at_ > 0 && fails) {
     failed_ = true;
     return error_;
   }
@@ -224,8 +304,8 @@ int FaultyFileSystem::Stat(const std::string& path, FileInfo* out) {
   return inner_.Stat(path, out);
 }
 
-int FaultyFileSystem::ReadAll(const std::string& path, std::string* out) {
-  return inner_.ReadAll(path, out);
+int FaultyFileSystem::ReadAll(const std::string& path, std::string* out, std::uint64_t limit) {
+  return inner_.ReadAll(path, out, limit);
 }
 
 int FaultyFileSystem::Create(const std::string& path, std::unique_ptr<WritableFile>* out) {
@@ -248,6 +328,15 @@ int FaultyFileSystem::Remove(const std::string& path) {
 
 int FaultyFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
   return inner_.FreeBytes(dir, out);
+}
+
+int FaultyFileSystem::SyncDirectory(const std::string& dir) {
+  if (int error = Count()) return error;
+  return inner_.SyncDirectory(dir);
+}
+
+int FaultyFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
+  return inner_.Lock(path, wait, out);
 }
 
 int FaultyFileSystem::Canonical(const std::string& path, std::string* out) {

@@ -3,8 +3,12 @@
 // separated). RealFileSystem is the disk; FaultyFileSystem wraps another and
 // fails a chosen operation, for fault-injection tests.
 //
-// Every operation returns 0 on success or an errno value.
+// Every operation returns 0 on success or an errno value. Two values carry
+// a meaning of their own: kNotAFile for a path that names a pipe, a device
+// or a socket where a file is to be read, and EFBIG for a file larger than
+// the reader takes.
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +16,11 @@
 #include <vector>
 
 namespace rt {
+
+// A path that names something other than a regular file or a directory.
+inline constexpr int kNotAFile = ENOSTR;
+// No limit on the bytes ReadAll takes.
+inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
 struct FileInfo {
   std::string name;  // the last component
@@ -29,11 +38,21 @@ class WritableFile {
   virtual int Append(std::string_view data) = 0;
   // Flushes to stable storage.
   virtual int Sync() = 0;
+  // Sets the permission bits exactly (the creation mask does not apply),
+  // before the file is written: a replacement takes the bits of the file
+  // it replaces from its creation on.
+  virtual int SetMode(std::uint32_t mode) = 0;
   virtual int Close() = 0;
   // Gives the file these permission bits and modification time, after its
   // last Append. Best effort: a disk that holds no permission bits (a FAT
   // stick) keeps what it can, and the file is whole all the same.
   virtual void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) = 0;
+};
+
+// An exclusive lock held until it is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
@@ -42,13 +61,22 @@ class FileSystem {
   // The entries of a directory (without "." and ".."), sorted by name bytes.
   virtual int List(const std::string& dir, std::vector<FileInfo>* out) = 0;
   virtual int Stat(const std::string& path, FileInfo* out) = 0;
-  virtual int ReadAll(const std::string& path, std::string* out) = 0;
+  // Reads a whole regular file: a directory is EISDIR, a pipe or a device
+  // kNotAFile (found without waiting for a writer), and a file of more than
+  // `limit` bytes EFBIG.
+  virtual int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) = 0;
   // Creates a new file; fails with EEXIST when the path exists.
   virtual int Create(const std::string& path, std::unique_ptr<WritableFile>* out) = 0;
   // Renames over an existing file atomically.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
   virtual int FreeBytes(const std::string& dir, std::uint64_t* out) = 0;
+  // Flushes a directory's entries (renames, removals) to stable storage.
+  virtual int SyncDirectory(const std::string& dir) = 0;
+  // Takes the exclusive lock of the file at `path`, creating the file when
+  // it is missing; releasing the lock removes the file. With wait false, a
+  // lock held elsewhere is EWOULDBLOCK; with wait true the call waits for it.
+  virtual int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) = 0;
   // The path of an existing file or directory with every symbolic link,
   // "." and ".." resolved.
   virtual int Canonical(const std::string& path, std::string* out) = 0;
@@ -58,11 +86,13 @@ class RealFileSystem : public FileSystem {
  public:
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
-  int ReadAll(const std::string& path, std::string* out) override;
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int SyncDirectory(const std::string& dir) override;
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
   int Canonical(const std::string& path, std::string* out) override;
 };
 
@@ -75,8 +105,8 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.List(dir, out);
   }
   int Stat(const std::string& path, FileInfo* out) override { return inner_.Stat(path, out); }
-  int ReadAll(const std::string& path, std::string* out) override {
-    return inner_.ReadAll(path, out);
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override {
+    return inner_.ReadAll(path, out, limit);
   }
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override {
     return inner_.Create(path, out);
@@ -87,6 +117,10 @@ class ForwardingFileSystem : public FileSystem {
   int Remove(const std::string& path) override { return inner_.Remove(path); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
     return inner_.FreeBytes(dir, out);
+  }
+  int SyncDirectory(const std::string& dir) override { return inner_.SyncDirectory(dir); }
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override {
+    return inner_.Lock(path, wait, out);
   }
   int Canonical(const std::string& path, std::string* out) override {
     return inner_.Canonical(path, out);
@@ -100,23 +134,28 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Passes every operation to `inner`, counting the operations that change
-// the disk (Create, Append, Sync, Close, Rename, Remove), and fails the
-// fail_at-th of them (from 1; 0 never) with `error` (ENOSPC, EIO) without
-// passing it on. Reading operations are never failed.
+// the disk (Create, Append, Sync, Close, Rename, Remove, SyncDirectory), and
+// fails the fail_at-th of them (from 1; 0 never) with `error` (ENOSPC, EIO)
+// without passing it on. Reading operations and locks are never failed.
+// A disk that stops dead fails that change and every later one: what is on
+// it is what a crash at that step would leave.
 class FaultyFileSystem : public FileSystem {
  public:
-  FaultyFileSystem(FileSystem& inner, long fail_at, int error)
-      : inner_(inner), fail_at_(fail_at), error_(error) {}
+  enum class Fault { kOnce, kStopDead };
+  FaultyFileSystem(FileSystem& inner, long fail_at, int error, Fault fault = Fault::kOnce)
+      : inner_(inner), fail_at_(fail_at), error_(error), fault_(fault) {}
   long operations() const { return count_; }
   bool failed() const { return failed_; }
 
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
-  int ReadAll(const std::string& path, std::string* out) override;
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int SyncDirectory(const std::string& dir) override;
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
   int Canonical(const std::string& path, std::string* out) override;
 
   // Counts one operation; gives the error to return, or 0 to pass it on.
@@ -126,6 +165,7 @@ class FaultyFileSystem : public FileSystem {
   FileSystem& inner_;
   long fail_at_;
   int error_;
+  Fault fault_;
   long count_ = 0;
   bool failed_ = false;
 };

@@ -1,6 +1,8 @@
 #include "runtime/filesystem.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -114,6 +116,83 @@ TEST_F(FileSystemTest, FaultyFileSystemFailsTheKthChangeOnly) {
     fs_.Remove(Path("temp"));
     fs_.Remove(Path("extra"));
   }
+}
+
+}  // namespace
+}  // namespace rt
+
+namespace rt {
+namespace {
+
+// Only regular files are read, and only up to the limit; a pipe is refused
+// at once rather than waited on.
+TEST_F(FileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
+  t_.WriteFile("small", "12345");
+  t_.MakeDir("dir");
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::uint64_t limit;
+    int error;
+  } cases[] = {
+      {"small", 5, 0},      {"small", 4, EFBIG},     {"small", kNoLimit, 0},
+      {"dir", kNoLimit, EISDIR}, {"pipe", kNoLimit, kNotAFile}, {"zero", kNoLimit, kNotAFile},
+      {"none", kNoLimit, ENOENT},
+  };
+  const int descriptors = OpenDescriptors();
+  for (const Case& c : cases) {
+    std::string data = "kept";
+    EXPECT_EQ(fs_.ReadAll(Path(c.name), &data, c.limit), c.error) << c.name << " " << c.limit;
+    EXPECT_EQ(data, c.error == 0 ? "12345" : "kept") << c.name;
+  }
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(FileSystemTest, AWrittenFileTakesTheModeExactly) {
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs_.Create(Path("f"), &file), 0);
+  ASSERT_EQ(file->SetMode(0640), 0);
+  ASSERT_EQ(file->Close(), 0);
+  FileInfo info;
+  ASSERT_EQ(fs_.Stat(Path("f"), &info), 0);
+  EXPECT_EQ(info.mode, 0640u);
+  EXPECT_EQ(fs_.SyncDirectory(t_.dir()), 0);
+  EXPECT_EQ(fs_.SyncDirectory(Path("none")), ENOENT);
+}
+
+// A lock conflicts with another open of the same file, even in one process;
+// releasing it removes the file, and a run that waited on the removed file
+// locks the new one, never the old.
+TEST_F(FileSystemTest, LocksAreExclusiveAndRemoveTheirFile) {
+  std::unique_ptr<FileLock> first, second;
+  ASSERT_EQ(fs_.Lock(Path("lock"), false, &first), 0);
+  EXPECT_TRUE(t_.Exists("lock"));
+  EXPECT_EQ(fs_.Lock(Path("lock"), false, &second), EWOULDBLOCK);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_FALSE(t_.Exists("lock"));
+  ASSERT_EQ(fs_.Lock(Path("lock"), true, &second), 0);
+  second.reset();
+
+  t_.MakeDir("dir");
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(fs_.Lock(Path("dir"), false, &first), EISDIR);
+  EXPECT_EQ(fs_.Lock(Path("pipe"), false, &first), kNotAFile);
+  EXPECT_EQ(fs_.Lock(Path("none/lock"), false, &first), ENOENT);
+}
+
+TEST_F(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {
+  FaultyFileSystem dead(fs_, 2, EIO, FaultyFileSystem::Fault::kStopDead);
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(dead.Create(Path("f"), &file), 0);
+  EXPECT_EQ(file->Append("x"), EIO);
+  EXPECT_EQ(file->Sync(), EIO);
+  EXPECT_EQ(dead.Remove(Path("f")), EIO);
+  EXPECT_EQ(dead.SyncDirectory(t_.dir()), EIO);
+  EXPECT_EQ(t_.ReadFile("f"), "");
+  std::string data;
+  EXPECT_EQ(dead.ReadAll(Path("f"), &data), 0);  // reading is never failed
 }
 
 }  // namespace

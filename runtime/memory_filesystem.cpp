@@ -18,6 +18,13 @@ class MemoryFileSystem::Writer : public WritableFile {
     return 0;
   }
   int Sync() override { return closed_ ? EBADF : 0; }
+  int SetMode(std::uint32_t mode) override {
+    if (closed_) return EBADF;
+    auto it = fs_.nodes_.find(path_);
+    if (it == fs_.nodes_.end()) return ENOENT;
+    it->second.mode = mode & 07777;
+    return 0;
+  }
   void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
     auto it = fs_.nodes_.find(path_);
     if (closed_ || it == fs_.nodes_.end()) return;
@@ -126,10 +133,11 @@ int MemoryFileSystem::Stat(const std::string& path, FileInfo* out) {
   return 0;
 }
 
-int MemoryFileSystem::ReadAll(const std::string& path, std::string* out) {
+int MemoryFileSystem::ReadAll(const std::string& path, std::string* out, std::uint64_t limit) {
   auto it = nodes_.find(Normal(path));
   if (it == nodes_.end()) return ENOENT;
   if (it->second.is_directory) return EISDIR;
+  if (it->second.data.size() > limit) return EFBIG;
   *out = it->second.data;
   return 0;
 }
@@ -138,7 +146,7 @@ int MemoryFileSystem::Create(const std::string& path, std::unique_ptr<WritableFi
   const std::string p = Normal(path);
   if (nodes_.count(p)) return EEXIST;
   if (int error = CheckParent(p)) return error;
-  nodes_[p] = Node{};
+  nodes_[p] = Node{false, {}, 0666 & ~0022u};
   *out = std::make_unique<Writer>(*this, p);
   return 0;
 }
@@ -192,6 +200,40 @@ int MemoryFileSystem::Canonical(const std::string& path, std::string* out) {
     if (!it->second.is_directory && end != p.size()) return ENOTDIR;
   }
   *out = resolved;
+  return 0;
+}
+
+}  // namespace rt
+
+namespace rt {
+
+class MemoryFileSystem::HeldLock : public FileLock {
+ public:
+  HeldLock(std::shared_ptr<std::set<std::string>> locked, std::string path)
+      : locked_(std::move(locked)), path_(std::move(path)) {}
+  ~HeldLock() override { locked_->erase(path_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locked_;
+  std::string path_;
+};
+
+int MemoryFileSystem::SyncDirectory(const std::string& dir) {
+  auto it = nodes_.find(Normal(dir));
+  if (it == nodes_.end()) return ENOENT;
+  return it->second.is_directory ? 0 : ENOTDIR;
+}
+
+int MemoryFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
+  // The lock file is made for the lock and gone with it, as on a disk; in
+  // memory it is only the lock.
+  const std::string p = Normal(path);
+  if (int error = CheckParent(p)) return error;
+  auto it = nodes_.find(p);
+  if (it != nodes_.end() && it->second.is_directory) return EISDIR;
+  if (locked_->count(p)) return wait ? EDEADLK : EWOULDBLOCK;
+  locked_->insert(p);
+  *out = std::make_unique<HeldLock>(locked_, p);
   return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "runtime/filesystem.h"
@@ -25,11 +27,15 @@ class MemoryFileSystem : public FileSystem {
 
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
-  int ReadAll(const std::string& path, std::string* out) override;
+  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) override;
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
+  int SyncDirectory(const std::string& dir) override;
+  // Locks held through this file system; waiting for one held here would
+  // never end and is EDEADLK.
+  int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
   // There are no links here: "." and ".." are resolved by name.
   int Canonical(const std::string& path, std::string* out) override;
 
@@ -42,12 +48,15 @@ class MemoryFileSystem : public FileSystem {
   };
   static FileInfo InfoOf(std::string name, const Node& node);
   class Writer;
+  class HeldLock;
   static std::string Normal(const std::string& path);
   static std::string Parent(const std::string& path);
   int CheckParent(const std::string& path) const;
   std::uint64_t Used() const;
 
-  std::map<std::string, Node> nodes_{{"/", Node{true, {}}}};
+  std::map<std::string, Node> nodes_{{"/", Node{true, {}, 0755}}};
+  // Shared with the locks handed out, which may outlive the file system.
+  std::shared_ptr<std::set<std::string>> locked_ = std::make_shared<std::set<std::string>>();
   std::uint64_t capacity_;
 };
 

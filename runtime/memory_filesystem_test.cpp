@@ -65,3 +65,40 @@ TEST(MemoryFileSystem, CapacityMakesAFullDisk) {
 
 }  // namespace
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+TEST(MemoryFileSystem, LocksAreExclusiveAndLeaveNoFile) {
+  MemoryFileSystem fs;
+  fs.AddDirectory("/d");
+  std::unique_ptr<FileLock> first, second;
+  ASSERT_EQ(fs.Lock("/d/lock", false, &first), 0);
+  EXPECT_EQ(fs.Lock("/d/lock", false, &second), EWOULDBLOCK);
+  EXPECT_EQ(fs.Lock("/d/lock", true, &second), EDEADLK);  // nobody else could release it
+  EXPECT_EQ(fs.Files().size(), 0u);
+  first.reset();
+  EXPECT_EQ(fs.Lock("/d/lock", false, &second), 0);
+  EXPECT_EQ(fs.Lock("/none/lock", false, &first), ENOENT);
+  EXPECT_EQ(fs.Lock("/d", false, &first), EISDIR);
+}
+
+TEST(MemoryFileSystem, ModesAndSizeLimits) {
+  MemoryFileSystem fs;
+  fs.AddFile("/d/f", "12345");
+  std::string data;
+  EXPECT_EQ(fs.ReadAll("/d/f", &data, 4), EFBIG);
+  EXPECT_EQ(fs.ReadAll("/d/f", &data, 5), 0);
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs.Create("/d/g", &file), 0);
+  ASSERT_EQ(file->SetMode(0600), 0);
+  ASSERT_EQ(fs.Rename("/d/g", "/d/f"), 0);
+  FileInfo info;
+  ASSERT_EQ(fs.Stat("/d/f", &info), 0);
+  EXPECT_EQ(info.mode, 0600u);
+  EXPECT_EQ(fs.SyncDirectory("/d"), 0);
+  EXPECT_EQ(fs.SyncDirectory("/d/f"), ENOTDIR);
+}
+
+}  // namespace
+}  // namespace rt

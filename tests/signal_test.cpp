@@ -8,6 +8,7 @@
 // killed. Nothing here asserts on time: delays only choose where in a run a
 // signal lands.
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -91,12 +92,14 @@ class Scratch : public ScratchSuite {
   }
 };
 
-// Temporary files anywhere below `dir`: both kinds the run-time makes.
+// Temporary files anywhere below `dir`: both kinds the run-time makes, and
+// the diet analysis's lock and commit record.
 std::vector<std::string> Temporaries(const fs::path& dir) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.find(".zelmora-") != std::string::npos) {
+    if (name.find(".tmp-") != std::string::npos || name.find(".zelmora-") != std::string::npos ||
+        name.rfind(".dietscan.", 0) == 0) {
       found.push_back(fs::relative(entry.path(), dir).string());
     }
   }
@@ -196,28 +199,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, DialogueInterrupted, ::testing::ValuesIn(kInte
 
 class DietScanInterrupted : public ::testing::TestWithParam<Interruption> {};
 
-// A day file that is a pipe with a writer that never writes holds the
-// program in the middle of loading the diet for as long as the test wants.
-TEST_P(DietScanInterrupted, WhileLoadingTheDiet) {
+// Another run holding the data directory's lock holds the program at its
+// start, telling the user so, for as long as the test wants.
+TEST_P(DietScanInterrupted, WhileWaitingForAnotherRun) {
   Scratch s;
-  const fs::path pipe = s.data() / "12345678.9E2";
-  fs::remove(pipe);
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const fs::path lock = s.data() / ".dietscan.lock";
+  const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
   PtyRun run;
   run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-  // A writer can open the pipe only once the program has it open to read.
-  int writer = -1;
-  const auto deadline = Clock::now() + kPatience;
-  while (writer < 0 && Clock::now() < deadline && run.Running()) {
-    writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer < 0) run.ReadFor(milliseconds(2));
-  }
-  ASSERT_GE(writer, 0) << "the program never opened the day file; " << Read(s.top() / "stderr");
-  run.ReadFor(milliseconds(20));  // the first screen on the terminal
-  ASSERT_FALSE(run.output().empty());
+  EXPECT_TRUE(run.ReadUntilShown("Another diet analysis is recording its results."));
   Interrupt(run, GetParam());
   const int status = run.Wait();
-  close(writer);
+  unlink(lock.c_str());  // the test's own, as its release would remove it
+  close(held);
   EXPECT_TRUE(EndedBy(status, GetParam().signo)) << Read(s.top() / "stderr");
   EXPECT_TRUE(run.ModeAsBefore());
   EXPECT_TRUE(EndsWithReset(run.output()));

@@ -16,6 +16,7 @@ class LoggedFile : public WritableFile {
     log_.push_back({"sync", path_, ""});
     return inner_->Sync();
   }
+  int SetMode(std::uint32_t mode) override { return inner_->SetMode(mode); }
   int Close() override {
     log_.push_back({"close", path_, ""});
     return inner_->Close();
@@ -43,6 +44,11 @@ int LoggingFileSystem::Create(const std::string& path, std::unique_ptr<WritableF
 int LoggingFileSystem::Rename(const std::string& from, const std::string& to) {
   log_.push_back({"rename", from, to});
   return inner().Rename(from, to);
+}
+
+int LoggingFileSystem::SyncDirectory(const std::string& dir) {
+  log_.push_back({"syncdir", dir, ""});
+  return inner().SyncDirectory(dir);
 }
 
 int LoggingFileSystem::Remove(const std::string& path) {

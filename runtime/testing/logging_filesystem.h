@@ -13,7 +13,7 @@
 namespace rt::testing {
 
 struct DiskOperation {
-  std::string kind;  // create, append, sync, close, rename, remove
+  std::string kind;  // create, append, sync, close, rename, remove, syncdir
   std::string path;  // the file it is on (for a rename, the source)
   std::string to;    // a rename's destination
   // "create PATH", "rename FROM -> TO".
@@ -28,6 +28,7 @@ class LoggingFileSystem : public ForwardingFileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int SyncDirectory(const std::string& dir) override;
 
  private:
   std::vector<DiskOperation> log_;

@@ -1,0 +1,56 @@
+#pragma once
+// The commit record of a set of files replaced together (Files::CommitOutputs):
+// a small file that names each temporary and the file it replaces. It is
+// written, flushed and renamed into place once every temporary is whole and
+// flushed, and removed once every temporary is renamed. So a record found at
+// start means the set was decided: each temporary it names that is still
+// there is renamed over its file (rolled forward), and the set is whole again.
+//
+// The format, in bytes:
+//   ZELMORA COMMIT 1\n
+//   <length>:<temporary> <length>:<target>\n     one line per file
+//   END <count> <checksum>\n
+// Paths are relative to the suite directory, "/"-separated, with lengths so
+// that any byte of a name is kept; the checksum (FNV-1a, 64 bits, 16 hex
+// digits) covers every byte before "END". A record that is cut short, holds
+// anything else, or names anything but a temporary beside its own target is
+// damaged and is never acted on.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class FileSystem;
+
+struct CommitEntry {
+  std::string temp, target;  // relative to the suite directory
+  bool operator==(const CommitEntry&) const = default;
+};
+
+std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries);
+// False for a damaged record.
+bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries);
+
+// What a roll-forward did not manage: the errno and the host path it was on
+// (the record itself, a temporary, a directory).
+struct RecoveryFailure {
+  int error = 0;
+  std::string host;
+};
+
+// Rolls forward the record at host path `record` below `root`, if there is
+// one, and then removes every temporary left in the record's directory (none
+// of them belongs to a decided set any more). Returns 0, EBADMSG for a
+// damaged record (left untouched, as is everything it names), or the error
+// of the step that failed (the record then stays for the next start).
+int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
+                  RecoveryFailure* failure);
+
+// The host path below `root` of a path relative to it, and the reverse
+// (empty when `host` is not below root).
+std::string HostBelow(const std::string& root, std::string_view relative);
+std::string RelativeTo(const std::string& root, const std::string& host);
+
+}  // namespace rt

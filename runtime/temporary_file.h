@@ -1,0 +1,64 @@
+#pragma once
+// A file's replacement written beside it under a temporary name: created new
+// (never over an existing file), written whole, flushed to stable storage and
+// closed, and only then renamed over the file it replaces, so that file is
+// either its old self or the whole new version. While it exists the
+// temporary is registered for removal on SIGINT, SIGTERM and SIGHUP; a
+// temporary neither renamed nor kept is removed when it is destroyed.
+//
+// The name is "." + the target's name + ".tmp-" + process number + "-" +
+// counter: it starts with "." and is longer than 8.3, so no DOS name the
+// programs write is ever one, and IsTemporaryName tells it apart.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class FileSystem;
+class WritableFile;
+
+// Whether `name` (a last path component) is a temporary's name.
+bool IsTemporaryName(std::string_view name);
+// Whether `name` is the name of a temporary for a target named `target_name`.
+bool IsTemporaryNameOf(std::string_view name, std::string_view target_name);
+
+class TemporaryFile {
+ public:
+  TemporaryFile() = default;
+  ~TemporaryFile();
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // Creates the temporary beside `target` (host path). A name already taken
+  // (a leftover of an earlier process with the same number) is passed over
+  // for the next. When the target exists, the temporary takes its
+  // permission bits, so the replaced file keeps them.
+  int Create(FileSystem& fs, const std::string& target);
+  // Writes the whole contents, flushes them to stable storage and closes.
+  int Write(std::string_view data);
+  // Renames the written temporary over its target.
+  int Rename();
+  // Removes the temporary (nothing when there is none).
+  void Discard();
+  // Leaves the temporary on disk for good: no longer removed on a signal or
+  // when destroyed (a commit record names it; see commit_record.h).
+  void Keep();
+
+  const std::string& path() const { return path_; }
+  const std::string& target() const { return target_; }
+  bool exists() const { return fs_ != nullptr; }
+
+ private:
+  void Release();
+
+  FileSystem* fs_ = nullptr;  // null: no temporary on disk in our charge
+  std::string path_, target_;
+  std::unique_ptr<WritableFile> writer_;
+  int cleanup_slot_ = -1;
+};
+
+}  // namespace rt

@@ -1,0 +1,261 @@
+// The diet analysis as real processes on a scratch copy of the sample suite:
+// killed by SIGKILL at every change its run makes to the disk, two runs at
+// once on one data directory, and files in the diet's place that no run may
+// wait on or read without end. After any of them the four result files are
+// wholly the old ones or wholly one run's, and no temporary, commit record
+// or lock file is left once the next start is over.
+//
+// Every wait has a deadline; nothing here asserts on time.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/pty_harness.h"
+
+namespace {
+
+using namespace pty_harness;
+
+// Longer than the harness's: a case here runs the program many times.
+constexpr auto kRunPatience = std::chrono::seconds(30);
+const char* const kLetters[] = {"H", "L", "M", "N"};
+
+using Results = std::map<std::string, std::string>;  // letter -> contents
+
+// A scratch copy of the sample suite with known old result files.
+class Scratch : public ScratchSuite {
+ public:
+  Scratch() { PutOldResults(); }
+
+  void AddSuite(const fs::path& dir) const { fs::copy(SAMPLE_SUITE, dir, fs::copy_options::recursive); }
+  fs::path Result(const std::string& letter) const { return data() / ("12345678.9" + letter); }
+
+  Results OldResults() const {
+    Results old;
+    for (const char* letter : kLetters) old[letter] = std::string(" old ") + letter + "\r\n";
+    return old;
+  }
+  void PutOldResults() const {
+    for (const auto& [letter, contents] : OldResults()) Write(Result(letter), contents);
+  }
+  Results Now() const {
+    Results now;
+    for (const char* letter : kLetters) {
+      if (fs::exists(Result(letter))) now[letter] = Read(Result(letter));
+    }
+    return now;
+  }
+  // Every name in the data directory that is not a file of the suite: the
+  // temporaries, the commit record and the lock.
+  std::vector<std::string> Machinery() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(data())) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.') found.push_back(name);
+    }
+    return found;
+  }
+
+};
+
+struct Ended {
+  int status = -1;  // the wait status; -1 when it did not end in time
+  std::string err;
+};
+
+// Starts `program` with `argument` (or none) in `dir`, input from /dev/null,
+// the screen log thrown away and standard error into `err`; `limit` bytes
+// (when not 0) is the file size limit of the process.
+pid_t Start(const std::string& program, const std::string& argument, const fs::path& dir,
+            const fs::path& err, rlim_t limit = 0) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err_fd < 0 || dup2(in, 0) != 0 || dup2(out, 1) != 1 ||
+        dup2(err_fd, 2) != 2 || chdir(dir.c_str()) != 0) {
+      _exit(126);
+    }
+    if (limit != 0) {
+      const struct rlimit size {limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+    }
+    if (argument.empty()) {
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  const auto deadline = Clock::now() + kRunPatience;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return status;
+}
+
+Ended RunToEnd(const std::string& program, const std::string& argument, const fs::path& dir,
+          rlim_t limit = 0) {
+  const fs::path err = dir.parent_path() / (dir.filename().string() + ".stderr");
+  Ended ended;
+  ended.status = Wait(Start(program, argument, dir, err, limit));
+  ended.err = Read(err);
+  return ended;
+}
+
+bool Exited(const Ended& ended, int code) {
+  return ended.status != -1 && WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == code;
+}
+
+// The next start: a user number it refuses at once, after its guard.
+void NextStartThatFailsEarly(const Scratch& s) {
+  const fs::path ssn = s.suite() / "tempstor" / "ssn";
+  const std::string kept = Read(ssn);
+  Write(ssn, "0\r\n");
+  const Ended next = RunToEnd(DIETSCAN_PATH, "", s.suite());
+  Write(ssn, kept);
+  EXPECT_TRUE(Exited(next, 2)) << next.status << " " << next.err;
+}
+
+TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
+  Scratch s;
+  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, "0", s.suite());
+  ASSERT_TRUE(Exited(whole, 0)) << whole.err;
+  const Results fresh = s.Now();
+  ASSERT_EQ(fresh.size(), 4u);
+  ASSERT_NE(fresh, s.OldResults());
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(whole.err, count, std::regex("changes ([0-9]+)"))) << whole.err;
+  const long changes = std::stol(count[1]);
+  ASSERT_GE(changes, 4 * 4 + 6 + 4 + 2);
+
+  int left_old = 0, left_new = 0;
+  for (long k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k) + " of " + std::to_string(changes));
+    s.PutOldResults();
+    const Ended killed = RunToEnd(CRASH_DRIVER_PATH, std::to_string(k), s.suite());
+    ASSERT_TRUE(killed.status != -1 && WIFSIGNALED(killed.status) &&
+                WTERMSIG(killed.status) == SIGKILL)
+        << killed.status << " " << killed.err;
+    NextStartThatFailsEarly(s);
+    const Results now = s.Now();
+    EXPECT_TRUE(now == s.OldResults() || now == fresh) << ::testing::PrintToString(now);
+    left_old += now == s.OldResults();
+    left_new += now == fresh;
+    EXPECT_EQ(s.Machinery(), std::vector<std::string>{});
+  }
+  // Killed before its record, a run leaves the old set; after, the new one.
+  EXPECT_GT(left_old, 0);
+  EXPECT_GT(left_new, 0);
+}
+
+// Two suites whose food data differ, sharing one data directory: every pair
+// of runs started together leaves exactly one run's four results.
+TEST(DietScanTwoAtOnce, NeverLeaveAMixedSet) {
+  Scratch s;
+  const fs::path other = s.top() / "other";
+  s.AddSuite(other);
+  fs::remove_all(other / "MORVADEX");
+  fs::create_directory_symlink(s.data(), other / "MORVADEX");
+  // Other food data: every 5 in a record's numbers becomes a 6.
+  for (const auto& entry : fs::recursive_directory_iterator(other / "aNEW#")) {
+    if (!entry.is_regular_file()) continue;
+    std::string record = Read(entry.path());
+    for (size_t i = 61; i < record.size(); ++i) {
+      if (record[i] == '5') record[i] = '6';
+    }
+    Write(entry.path(), record);
+  }
+
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", s.suite()), 0));
+  const Results first = s.Now();
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", other), 0));
+  const Results second = s.Now();
+  ASSERT_NE(first, second);
+
+  for (int pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    s.PutOldResults();
+    const pid_t a = Start(DIETSCAN_PATH, "", s.suite(), s.top() / "a.stderr");
+    const pid_t b = Start(DIETSCAN_PATH, "", other, s.top() / "b.stderr");
+    const int status_a = Wait(a);
+    const int status_b = Wait(b);
+    EXPECT_TRUE(status_a != -1 && WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0)
+        << Read(s.top() / "a.stderr");
+    EXPECT_TRUE(status_b != -1 && WIFEXITED(status_b) && WEXITSTATUS(status_b) == 0)
+        << Read(s.top() / "b.stderr");
+    const Results now = s.Now();
+    EXPECT_TRUE(now == first || now == second) << ::testing::PrintToString(now);
+    EXPECT_EQ(s.Machinery(), std::vector<std::string>{});
+  }
+}
+
+// What stands in a diet file's or a food record's place, and a file size
+// limit: each run ends at once with its report, and the results stay old.
+TEST(DietScanHostileFiles, EndWithAReportAndTheOldResults) {
+  struct Case {
+    const char* name;
+    std::function<void(const Scratch&)> prepare;
+    rlim_t limit;
+    const char* report;
+  } cases[] = {
+      {"a pipe for a day file",
+       [](const Scratch& s) {
+         fs::remove(s.data() / "12345678.9E2");
+         ASSERT_EQ(mkfifo((s.data() / "12345678.9E2").c_str(), 0644), 0);
+       },
+       0, "dietscan: cannot open MORVADEX\\12345678.9E2: not a file (a pipe or a device)\n"},
+      {"/dev/zero for the day count",
+       [](const Scratch& s) {
+         fs::remove(s.data() / "12345678.9G");
+         fs::create_symlink("/dev/zero", s.data() / "12345678.9G");
+       },
+       0, "dietscan: cannot open MORVADEX\\12345678.9G: not a file (a pipe or a device)\n"},
+      {"a day file beyond the cap",
+       [](const Scratch& s) {
+         fs::resize_file(s.data() / "12345678.9E1", 16 * 1024 * 1024 + 1);
+       },
+       0, "dietscan: cannot open MORVADEX\\12345678.9E1: file too large\n"},
+      {"a file size limit below the first result", [](const Scratch&) {}, 512,
+       "dietscan: cannot write MORVADEX\\12345678.9H: file too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    c.prepare(s);
+    const Ended ended = RunToEnd(DIETSCAN_PATH, "", s.suite(), c.limit);
+    EXPECT_TRUE(Exited(ended, 1)) << ended.status;
+    EXPECT_EQ(ended.err, c.report);
+    EXPECT_EQ(s.Now(), s.OldResults());
+    EXPECT_EQ(s.Machinery(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
