@@ -21,13 +21,10 @@ const char kUsage[] =
     "no temporary file, and the result files are then either all four of the\n"
     "earlier run or all four new ones.\n"
     "\n"
-    "Exit status: 0 done; 1 a file operation failed (reported on standard\n"
-    "error); 2 input refused (an impossible user number, a diet of more than\n"
-    "10 days or a meal of more than 15 entries).\n"
-    "\n"
-    "Options:\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "Exit status: 0 done; 1 a file operation or a write to standard output\n"
+    "failed (reported on standard error); 2 input refused (an impossible user\n"
+    "number, a diet of more than 10 days or a meal of more than 15 entries, an\n"
+    "unknown argument).\n";
 }  // namespace
 
 int main(int argc, char** argv) {

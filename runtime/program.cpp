@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "runtime/cleanup.h"
+#include "runtime/command_line.h"
 #include "runtime/display.h"
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
@@ -18,10 +22,6 @@
 #include "runtime/screen.h"
 #include "runtime/screen_log.h"
 #include "runtime/terminal.h"
-
-#ifndef ZELMORA_VERSION
-#define ZELMORA_VERSION "unknown"
-#endif
 
 namespace rt {
 
@@ -54,18 +54,11 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   // reported like any other failing write, instead of the signal killing
   // the program with a file half-written.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc > 1) {
-    const std::string argument = argv[1];
-    if (argc == 2 && argument == "--help") {
-      std::cout << usage;
-      return 0;
-    }
-    if (argc == 2 && argument == "--version") {
-      std::cout << program << " " << ZELMORA_VERSION << "\n";
-      return 0;
-    }
-    std::cerr << program << ": unknown argument '" << argument << "'\n" << usage;
-    return 2;
+  StandardOutput output;
+  if (const std::optional<int> ended = AnswerCommandLine(
+          std::vector<std::string_view>(argv + 1, argv + argc), program, usage, std::cout,
+          std::cerr)) {
+    return output.Finish(program, std::cerr, *ended);
   }
 
   InstallSignalCleanup();
@@ -115,8 +108,7 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   }
   screen.SetDisplay(nullptr);
   display.reset();  // restores the terminal
-  std::cout.flush();
-  return status;
+  return output.Finish(program, std::cerr, status);
 }
 
 }  // namespace rt

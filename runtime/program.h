@@ -35,8 +35,10 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 // output is a tty whose TERM takes escapes (else the screen log on standard
 // output), terminal keys when standard input is a tty too (else scripted
 // lines), the real file system. NO_COLOR (set, not empty) draws no colours.
-// Handles --help and --version (exit 0) and refuses any other argument with
-// the usage on standard error (exit 2).
+// Answers --help and --version (exit 0) and refuses any other argument
+// (exit 2) as AnswerCommandLine does. A failed write to standard output (the
+// help, the version, the screen log) makes a run that did not fail
+// otherwise end with status 1 and a message on standard error.
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body);
 
