@@ -15,17 +15,24 @@ bool ShowsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
 }  // namespace
 
-// Cells `from` to `from + count - 1` (from 0) of a plane row: blanks in the
-// current colours.
-void Screen::FillRow(int physical, int from, int count) {
-  std::memset(chars_[physical].data() + from, ' ', static_cast<size_t>(count));
-  std::memset(attrs_[physical].data() + from, attr_, static_cast<size_t>(count));
+// A plane row: blanks in the current colours (a fixed size, so no call).
+void Screen::BlankRow(int physical) {
+  std::memset(chars_[physical].data(), ' ', kCols);
+  std::memset(attrs_[physical].data(), attr_, kCols);
+}
+
+// The whole grid: blanks in the current colours, rows in order.
+void Screen::BlankAll() {
+  static_assert(sizeof chars_ == kRows * kCols && sizeof attrs_ == kRows * kCols);
+  top_ = 0;
+  std::memset(chars_.data(), ' ', sizeof chars_);
+  std::memset(attrs_.data(), attr_, sizeof attrs_);
 }
 
 // Every row moves up one; the new bottom row is blank in the current colours.
 void Screen::ScrollUp() {
   top_ = top_ + 1 == kRows ? 0 : top_ + 1;
-  FillRow(Physical(kRows), 0, kCols);
+  BlankRow(Physical(kRows));
 }
 
 // Writes text from the cursor on, in the current colours, as byte-by-byte
@@ -55,14 +62,11 @@ void Screen::WriteRun(std::string_view text) {
   }
 }
 
-Screen::Screen() {
-  for (int p = 0; p < kRows; ++p) FillRow(p, 0, kCols);
-}
+Screen::Screen() { BlankAll(); }
 
 void Screen::ClearScreen() {
   if (display_ != nullptr) display_->BeforeClear(*this);
-  top_ = 0;
-  for (int p = 0; p < kRows; ++p) FillRow(p, 0, kCols);
+  BlankAll();
   row_ = 1;
   column_ = 1;
   Changed();
@@ -113,7 +117,9 @@ void Screen::NewLine() { PrintLine({}); }
 void Screen::Backspace() {
   if (column_ <= 1) return;
   column_ -= 1;
-  FillRow(Physical(row_), column_ - 1, 1);
+  const int p = Physical(row_);
+  chars_[p][column_ - 1] = ' ';
+  attrs_[p][column_ - 1] = attr_;
   Changed();
 }
 

@@ -90,7 +90,8 @@ class Screen {
   }
   void ScrollUp();
   void WriteRun(std::string_view text);
-  void FillRow(int physical, int from, int count);
+  void BlankRow(int physical);
+  void BlankAll();
 
   // The characters and the attributes of the cells, in two planes.
   std::array<std::array<std::uint8_t, kCols>, kRows> chars_{};
