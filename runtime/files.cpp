@@ -202,19 +202,28 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
       ResolveDosPath(fs_, root_, record_dos_path, &record_host_) != 0) {
     return;  // a directory that does not exist: nothing there to guard
   }
-  int error = fs_.Lock(lock_host, false, &lock_);
+  // Held, the lock file may go on a signal as it goes at the release. A
+  // quick try creates the file and registers it in one step that a signal
+  // cannot cut in two (it would leave the file behind); only the wait for
+  // another run's lock, on a file that run made, stays open to signals.
+  const auto try_lock = [&] {
+    DeferredSignals deferred;
+    const int tried = fs_.Lock(lock_host, false, &lock_);
+    if (tried == 0) lock_slot_ = RegisterTempFile(lock_host);
+    return tried;
+  };
+  int error = try_lock();
   for (int tries = 1; error == EWOULDBLOCK && tries < kQuietLockTries; ++tries) {
     std::this_thread::sleep_for(kQuietLockPause);
-    error = fs_.Lock(lock_host, false, &lock_);
+    error = try_lock();
   }
   if (error == EWOULDBLOCK) {
     if (on_wait) on_wait();
     error = fs_.Lock(lock_host, true, &lock_);
+    if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
   if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) return;
   if (error != 0) Fail("cannot lock", lock_path, CauseOf(error));
-  // Held, the lock file may go on a signal as it goes at the release.
-  lock_slot_ = RegisterTempFile(lock_host);
 
   RecoveryFailure failure;
   error = RecoverCommit(fs_, root_, record_host_, &failure);
