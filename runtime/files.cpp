@@ -1,6 +1,7 @@
 #include "runtime/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -148,11 +149,19 @@ std::string Files::ReadTextField(int channel) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
-  // One pass over the bytes (find_first_of would search the three
+  // The field ends at the first of the three delimiters: the line end is
+  // found first, then a CR or a comma before it, each by memchr (which
+  // looks at many bytes at a time; find_first_of would search the three
   // delimiters afresh at every byte).
-  size_t end = c.position;
   const size_t size = c.data.size();
-  while (end < size && c.data[end] != ',' && c.data[end] != '\r' && c.data[end] != '\n') ++end;
+  const char* const begin = c.data.data() + c.position;
+  const char* stop = c.data.data() + size;
+  for (const char delimiter : {'\n', '\r', ','}) {
+    if (const void* found = std::memchr(begin, delimiter, static_cast<size_t>(stop - begin))) {
+      stop = static_cast<const char*>(found);
+    }
+  }
+  const size_t end = static_cast<size_t>(stop - c.data.data());
   if (end == size) {
     std::string field = c.data.substr(c.position);
     c.position = c.data.size();
