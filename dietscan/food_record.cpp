@@ -55,7 +55,7 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
       continue;
     }
     std::memcpy(line, field.label.data(), field.label.size());
-    std::memcpy(line + field.label.size(), value.data(), value.size());
+    if (!value.empty()) std::memcpy(line + field.label.size(), value.data(), value.size());
     screen.PrintLine(std::string_view(line, field.label.size() + value.size()));
   }
 
