@@ -1,5 +1,6 @@
 #include "dietscan/food_record.h"
 
+#include <cstring>
 #include <string>
 
 #include "dietscan/nutrients.h"
@@ -19,9 +20,11 @@ rt::Text StripLeadingBlanks(std::string_view text) {
 }
 
 void FoodBlockOf(std::string_view code, rt::Text& food_block) {
-  if (rt::TextValue(code) < 51) food_block = "50";
+  // The tests run in order and a later match replaces an earlier one; the
+  // code's value is the same for each of them.
+  const double v = rt::TextValue(code);
+  if (v < 51) food_block = "50";
   for (int k = 2; k <= 14; ++k) {
-    const double v = rt::TextValue(code);
     if (v > 50.0 * (k - 1) && v < 50.0 * k + 1) food_block = std::to_string(50 * k);
   }
 }
@@ -42,12 +45,18 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
 
   screen.ClearScreen();
   screen.PrintLine(food.food_record);
-  // Each label and its field joined in one buffer that every line reuses.
-  rt::Text line;
+  // Each label and its field joined in one buffer that every line reuses
+  // (the longest label and field take 42 bytes).
+  char line[128];
   for (const FoodRecordField& field : kFoodRecordFields) {
-    line.assign(field.label);
-    line.append(Columns(food.food_record, field.column, field.width));
-    screen.PrintLine(line);
+    const std::string_view value = Columns(food.food_record, field.column, field.width);
+    if (field.label.size() + value.size() > sizeof line) {
+      screen.PrintLine(std::string(field.label).append(value));
+      continue;
+    }
+    std::memcpy(line, field.label.data(), field.label.size());
+    if (!value.empty()) std::memcpy(line + field.label.size(), value.data(), value.size());
+    screen.PrintLine(std::string_view(line, field.label.size() + value.size()));
   }
 
   CutFoodFields(food);

@@ -18,7 +18,11 @@ using ByNutrient = std::array<T, kNutrientCount>;
 
 struct NutrientTotals {
   ByNutrient<ByDayMeal<rt::Text>> accu{};  // ACCU<code>[day][meal]; empty reads as 0
-  ByNutrient<rt::Text> eamt{};             // the last entry's scaled amounts
+  // What TextValue reads from each cell of accu, bit for bit, kept as the
+  // cell is written: an addition starts from its total's text without
+  // reading the text again. Written only together with accu.
+  ByNutrient<ByDayMeal<double>> accu_value{};
+  ByNutrient<rt::Text> eamt{};  // the last entry's scaled amounts
 };
 
 // Adds the 26 nutrient fields of `food`, each scaled by the PortionFactor,

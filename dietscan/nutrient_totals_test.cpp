@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dietscan/test_fixtures.h"
+#include "runtime/numbers.h"
 
 namespace dietscan {
 namespace {
@@ -37,6 +38,10 @@ TEST(NutrientTotals, TotalsAreRebuiltFromTheirTexts) {
     if (j != WATE && j != CALO && j != ALCO) {
       EXPECT_EQ(totals.accu[j][1][1], " 0") << kNutrientNames[j];
     }
+  }
+  // Each total comes with the value its text reads as.
+  for (int j = 0; j < kNutrientCount; ++j) {
+    EXPECT_EQ(totals.accu_value[j][1][1], rt::TextValue(totals.accu[j][1][1])) << j;
   }
   // Other days and meals are left alone.
   EXPECT_EQ(totals.accu[WATE][2][1], "");

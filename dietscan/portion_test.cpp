@@ -137,8 +137,8 @@ TEST(Portion, TheRatioBelongsToTheEntrysOwnFood) {
   const std::string cup = Entry("", "1", "2", "a cup");
   // A food whose new number finds no entry is counted by its amount in
   // servings, whatever food came before it.
-  for (const std::string& number : {"", "0", "36.6", "584", "-1"}) {
-    SCOPED_TRACE("new number '" + number + "'");
+  for (const char* number : {"", "0", "36.6", "584", "-1"}) {
+    SCOPED_TRACE(std::string("new number '") + number + "'");
     const FoodComposition unlisted = testing::FoodOf(Record("UNLISTED", number, {{0, "10"}}));
     Portion portion;
     listing.current_entry = cup;

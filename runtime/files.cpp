@@ -1,6 +1,7 @@
 #include "runtime/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -148,11 +149,19 @@ std::string Files::ReadTextField(int channel) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
-  // One pass over the bytes (find_first_of would search the three
+  // The field ends at the first of the three delimiters: the line end is
+  // found first, then a CR or a comma before it, each by memchr (which
+  // looks at many bytes at a time; find_first_of would search the three
   // delimiters afresh at every byte).
-  size_t end = c.position;
   const size_t size = c.data.size();
-  while (end < size && c.data[end] != ',' && c.data[end] != '\r' && c.data[end] != '\n') ++end;
+  const char* const begin = c.data.data() + c.position;
+  const char* stop = c.data.data() + size;
+  for (const char delimiter : {'\n', '\r', ','}) {
+    if (const void* found = std::memchr(begin, delimiter, static_cast<size_t>(stop - begin))) {
+      stop = static_cast<const char*>(found);
+    }
+  }
+  const size_t end = static_cast<size_t>(stop - c.data.data());
   if (end == size) {
     std::string field = c.data.substr(c.position);
     c.position = c.data.size();
@@ -202,19 +211,28 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
       ResolveDosPath(fs_, root_, record_dos_path, &record_host_) != 0) {
     return;  // a directory that does not exist: nothing there to guard
   }
-  int error = fs_.Lock(lock_host, false, &lock_);
+  // Held, the lock file may go on a signal as it goes at the release. A
+  // quick try creates the file and registers it in one step that a signal
+  // cannot cut in two (it would leave the file behind); only the wait for
+  // another run's lock, on a file that run made, stays open to signals.
+  const auto try_lock = [&] {
+    DeferredSignals deferred;
+    const int tried = fs_.Lock(lock_host, false, &lock_);
+    if (tried == 0) lock_slot_ = RegisterTempFile(lock_host);
+    return tried;
+  };
+  int error = try_lock();
   for (int tries = 1; error == EWOULDBLOCK && tries < kQuietLockTries; ++tries) {
     std::this_thread::sleep_for(kQuietLockPause);
-    error = fs_.Lock(lock_host, false, &lock_);
+    error = try_lock();
   }
   if (error == EWOULDBLOCK) {
     if (on_wait) on_wait();
     error = fs_.Lock(lock_host, true, &lock_);
+    if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
   if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) return;
   if (error != 0) Fail("cannot lock", lock_path, CauseOf(error));
-  // Held, the lock file may go on a signal as it goes at the release.
-  lock_slot_ = RegisterTempFile(lock_host);
 
   RecoveryFailure failure;
   error = RecoverCommit(fs_, root_, record_host_, &failure);

@@ -50,6 +50,8 @@ TEST_F(FilesTest, FieldsEndAtCommasLineEndsAndTheEndOfFileByte) {
       {"LF, CR, CRLF and an empty line", "a\nb\rc\r\n\r\nd\n", {"a", "b", "c", "", "d"}},
       {"CR then LF then CR", "a\r\rb", {"a", "", "b"}},
       {"empty fields between commas", ",,x", {"", "", "x"}},
+      {"the first delimiter ends the field, whichever comes first",
+       "a\nb,c\r\nd\re,f\ng,h", {"a", "b", "c", "d", "e", "f", "g", "h"}},
       {"blanks and quotes are kept", " x , \"y,z\"", {" x ", " \"y", "z\""}},
       {"0x1A ends the file", "1,2\x1a" "3,4\r\n", {"1", "2"}},
       {"0x1A first", "\x1a" "1\r\n", {}},

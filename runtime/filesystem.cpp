@@ -213,24 +213,28 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
     ::close(fd);
     return error;
   }
-  std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the text: its size is known, and one byte more is
+  // asked for, so that the read that finds the end (or a file that grew
+  // since) is the next one. No copy through a buffer.
+  std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+  size_t size = 0;
   while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (size == data.size()) data.resize(data.size() * 2);
+    const ssize_t got = ::read(fd, data.data() + size, data.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
       error = errno;
       break;
     }
     if (got == 0) break;
+    size += static_cast<size_t>(got);
     // A file that grows while it is read is held to the limit all the same.
-    if (static_cast<std::uint64_t>(got) > limit - data.size()) {
+    if (size > limit) {
       error = EFBIG;
       break;
     }
-    data.append(buffer, static_cast<size_t>(got));
   }
+  data.resize(size);
   ::close(fd);
   if (error != 0) return error;
   *out = std::move(data);

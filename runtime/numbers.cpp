@@ -1,5 +1,6 @@
 #include "runtime/numbers.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -65,6 +66,30 @@ constexpr std::uint64_t kPowersOfTen[] = {
 };
 
 int BitWidth(std::uint64_t x) { return 64 - __builtin_clzll(x); }
+
+// s x 10^e, correctly rounded, for a significand below 2^64 and -21 <= e
+// <= 19, in 128-bit integer arithmetic: false outside that range. A
+// multiplication is exact and rounded once by the conversion to double. A
+// division is made on s shifted up to 127 bits, so that its quotient has at
+// least 56 bits: a remainder is then kept as a sticky lowest bit, below the
+// bits that decide the rounding, and the conversion rounds as the exact
+// quotient would. Scaling back by a power of two is exact (the value is far
+// from the subnormal range).
+bool ExactValue(std::uint64_t s, int e, double* out) {
+  if (e >= 0) {
+    if (e > 19) return false;
+    *out = static_cast<double>(static_cast<Wide>(s) * kPowersOfTen[e]);
+    return true;
+  }
+  if (e < -21) return false;
+  const Wide power = e >= -19 ? Wide{kPowersOfTen[-e]} : Wide{kPowersOfTen[19]} * kPowersOfTen[-e - 19];
+  const int shift = 127 - BitWidth(s);
+  const Wide n = static_cast<Wide>(s) << shift;
+  const Wide quotient = n / power;
+  const Wide sticky = n % power != 0 ? 1 : 0;
+  *out = std::ldexp(static_cast<double>(quotient | sticky), -shift);
+  return true;
+}
 
 // The exact binary value of a finite, non-zero magnitude: significand x 2^exponent.
 void Decompose(float magnitude, std::uint64_t* significand, int* exponent) {
@@ -154,25 +179,70 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
   return false;
 }
 
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The `count` decimal digits of `value` (below 10^count, count at most 9),
+// leading zeros included, two at a time in 32-bit arithmetic.
+void WriteDigits32(std::uint32_t value, int count, char* out) {
+  while (count >= 2) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    count -= 2;
+    std::memcpy(out + count, &kDigitPairs[2 * pair], 2);
+  }
+  if (count == 1) out[0] = static_cast<char>('0' + value);
+}
+
+// The same for up to 17 digits: the last eight split off first.
+void WriteDigits(std::uint64_t value, int count, char* out) {
+  if (count <= 9) {
+    WriteDigits32(static_cast<std::uint32_t>(value), count, out);
+    return;
+  }
+  WriteDigits32(static_cast<std::uint32_t>(value % 100000000), 8, out + count - 8);
+  WriteDigits32(static_cast<std::uint32_t>(value / 100000000), count - 8, out);
+}
+
+// What a text holds as a number, as Format found it: the magnitude
+// `digits` x 10^`exponent` with its sign; digits 0 when not known (then the
+// text must be read).
+struct TextDigits {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
 // A magnitude's text to `kPrecision` significant digits, built in place:
 // the digits rounded exactly (RoundExactly, else std::to_chars, which is
 // exact too), trailing zeros dropped; then the fixed or the exponent form.
+// Gives the text's length; `shown` gets the number the text holds.
 template <int kPrecision, typename T>
-std::string Format(T value, char exponent_letter) {
+int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
-  if (value == 0) return " 0";
+  if (value == 0) {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;  // digits 0: read " 0"
+  }
   const T magnitude = std::fabs(value);
-  char digits[kPrecision];
+  char digits[2 * kPrecision];  // the second half: room for put_digits
   int len = 0;
   int exponent_value = 0;
   std::uint64_t m = 0, rounded = 0;
   int q = 0;
   Decompose(magnitude, &m, &q);
-  if (RoundExactly<kPrecision>(m, q, &rounded, &exponent_value)) {
-    for (int i = kPrecision - 1; i >= 0; --i) {
-      digits[i] = static_cast<char>('0' + rounded % 10);
-      rounded /= 10;
-    }
+  const bool exact = RoundExactly<kPrecision>(m, q, &rounded, &exponent_value);
+  const std::uint64_t all_digits = rounded;
+  if (exact) {
+    WriteDigits(rounded, kPrecision, digits);
     len = kPrecision;
   } else {
     // "d.ddddde+XX" (or "de+XX"): at most 17 digits, a point and "e-324".
@@ -191,14 +261,22 @@ std::string Format(T value, char exponent_letter) {
   }
   while (len > 1 && digits[len - 1] == '0') --len;
   const int e = exponent_value + 1;  // value = 0.digits x 10^e
+  if (exact) {
+    shown->digits = all_digits / kPowersOfTen[kPrecision - len];
+    shown->exponent = e - len;
+    shown->negative = std::signbit(value);
+  }
 
   // Sign, up to kPrecision digits and zeros, a point: or the exponent form
-  // with its letter, sign and up to three exponent digits.
-  char out[kPrecision + 8];
+  // with its letter, sign and up to three exponent digits; at most 23 bytes,
+  // and kNumberTextMax with the room put_digits writes past them.
   int n = 0;
   out[n++] = std::signbit(value) ? '-' : ' ';
+  // Copies a whole kPrecision bytes (a fixed size, so no call), of which
+  // only to - from count: digits and out have room for the rest.
   const auto put_digits = [&](int from, int to) {
-    for (int i = from; i < to; ++i) out[n++] = digits[i];
+    std::memcpy(out + n, digits + from, kPrecision);
+    n += to - from;
   };
   if (e > 0) {
     if ((len > e ? len : e) <= kPrecision) {
@@ -210,7 +288,7 @@ std::string Format(T value, char exponent_letter) {
         out[n++] = '.';
         put_digits(e, len);
       }
-      return std::string(out, static_cast<size_t>(n));
+      return n;
     }
   } else if (-e + len <= kPrecision) {
     // A magnitude below 1 is written as "." and its leading zeros when the
@@ -219,7 +297,7 @@ std::string Format(T value, char exponent_letter) {
     out[n++] = '.';
     for (int i = 0; i < -e; ++i) out[n++] = '0';
     put_digits(0, len);
-    return std::string(out, static_cast<size_t>(n));
+    return n;
   }
   out[n++] = digits[0];
   if (len > 1) {
@@ -232,7 +310,7 @@ std::string Format(T value, char exponent_letter) {
   if (power >= 100) out[n++] = static_cast<char>('0' + power / 100);
   out[n++] = static_cast<char>('0' + power / 10 % 10);
   out[n++] = static_cast<char>('0' + power % 10);
-  return std::string(out, static_cast<size_t>(n));
+  return n;
 }
 
 }  // namespace
@@ -240,8 +318,9 @@ std::string Format(T value, char exponent_letter) {
 // Read without copying: the digits gather into a 64-bit significand and a
 // decimal exponent. When the significand is at most 2^53 and the exponent
 // within 22 either way, both are exact doubles and one multiplication or
-// division rounds correctly. Any other number (more than 19 significant
-// digits, a larger significand or exponent) is handed whole to
+// division rounds correctly; up to 19 digits and exponents from -21 to 19
+// are rounded exactly in 128-bit integers (ExactValue). Any other number
+// (more than 19 significant digits, a larger exponent) is handed whole to
 // std::from_chars, which rounds correctly too.
 // A value beyond the range of a double reads as HUGE_VAL with its sign (so
 // that a later NumberText of it fails with "Overflow"); one too small for a
@@ -312,6 +391,8 @@ double TextValue(std::string_view text) {
     value = static_cast<double>(significand);
     value = exponent >= 0 ? value * kExactPowersOfTen[exponent]
                           : value / kExactPowersOfTen[-exponent];
+  } else if (!too_long && ExactValue(significand, exponent, &value)) {
+    // Up to 19 digits, such as a double's 16-digit text.
   } else {
     // The number's own text with "e" for its exponent letter, as
     // std::from_chars reads it.
@@ -329,8 +410,51 @@ double TextValue(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string NumberText(float value) { return Format<7>(value, 'E'); }
-std::string NumberText(double value) { return Format<16>(value, 'D'); }
+std::string NumberText(float value) {
+  char out[kNumberTextMax];
+  TextDigits shown;
+  return std::string(out, static_cast<size_t>(Format<7>(value, 'E', out, &shown)));
+}
+std::string NumberText(double value) {
+  char out[kNumberTextMax];
+  TextDigits shown;
+  return std::string(out, static_cast<size_t>(Format<16>(value, 'D', out, &shown)));
+}
+
+namespace {
+
+// The value TextValue reads from a text whose number Format gave as
+// `shown`: worked out from the digits where that rounds exactly (as TextValue
+// itself does), else read.
+double ValueOfText(const TextDigits& shown, std::string_view text) {
+  double value = 0;
+  if (shown.digits == 0) return TextValue(text);
+  if (shown.digits <= (std::uint64_t{1} << 53) && shown.exponent >= -22 && shown.exponent <= 22) {
+    value = static_cast<double>(shown.digits);
+    value = shown.exponent >= 0 ? value * kExactPowersOfTen[shown.exponent]
+                                : value / kExactPowersOfTen[-shown.exponent];
+  } else if (!ExactValue(shown.digits, shown.exponent, &value)) {
+    return TextValue(text);
+  }
+  return shown.negative ? -value : value;
+}
+
+}  // namespace
+
+std::string_view NumberText(float value, NumberTextBuffer& buffer) {
+  TextDigits shown;
+  const std::string_view text(buffer.bytes,
+                              static_cast<size_t>(Format<7>(value, 'E', buffer.bytes, &shown)));
+  buffer.value = ValueOfText(shown, text);
+  return text;
+}
+std::string_view NumberText(double value, NumberTextBuffer& buffer) {
+  TextDigits shown;
+  const std::string_view text(buffer.bytes,
+                              static_cast<size_t>(Format<16>(value, 'D', buffer.bytes, &shown)));
+  buffer.value = ValueOfText(shown, text);
+  return text;
+}
 
 float NearestWhole(float value) { return std::nearbyint(value); }
 double NearestWhole(double value) { return std::nearbyint(value); }

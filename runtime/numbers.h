@@ -22,6 +22,21 @@ double TextValue(std::string_view text);
 std::string NumberText(float value);
 std::string NumberText(double value);
 
+// The same texts written into a buffer of the caller, without allocating:
+// the view is valid until the buffer is written again. The buffer's value
+// is then what TextValue reads from the text, bit for bit, mostly worked
+// out from the digits without reading them.
+// A text has at most 23 bytes (a sign, 16 digits, a point, an exponent
+// letter, its sign and 3 digits); the rest is room for writing digits a
+// word at a time.
+inline constexpr int kNumberTextMax = 40;
+struct NumberTextBuffer {
+  char bytes[kNumberTextMax];
+  double value = 0;
+};
+std::string_view NumberText(float value, NumberTextBuffer& buffer);
+std::string_view NumberText(double value, NumberTextBuffer& buffer);
+
 // The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
 float NearestWhole(float value);
 double NearestWhole(double value);

@@ -150,6 +150,14 @@ void ExpectSameText(T value) {
   }
   ASSERT_EQ(NumberText(value), reference::NumberText(value))
       << std::hexfloat << value << std::defaultfloat << " (" << value << ")";
+  // The text written into a buffer is the same, and the value it comes
+  // with is what reading the text gives.
+  NumberTextBuffer buffer;
+  const std::string text(NumberText(value, buffer));
+  ASSERT_EQ(text, reference::NumberText(value)) << value;
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
+            std::bit_cast<std::uint64_t>(reference::TextValue(text)))
+      << Quoted(text) << " comes with " << buffer.value;
 }
 
 TEST(TextValueReference, BoundaryTexts) {
@@ -171,6 +179,11 @@ TEST(TextValueReference, BoundaryTexts) {
       " 1.234568E+07", " .3333333333333333", "-.6666666666666666", " 1.5D-16",
       " 9.999999999999999D+22", " 1.000000000000000D-22", "0.1000000000000000055511151231257827",
       "4.35", "8.100001", "226.8", "14.175", "4.725", "28.35",
+      // Exact ties between two doubles, reached by a division of 17 to 19
+      // digits: to even.
+      "4503599627370496.5", "4503599627370497.5", "2251799813685248.25",
+      "2251799813685248.75", "1125899906842624.125", "4503599627370496.50000",
+      "450359962737049650e-2", "18446744073709551615", "1844674407370955161.5e-21",
   };
   for (const std::string& text : texts) ExpectSameValue(text);
 }
@@ -211,6 +224,21 @@ TEST(TextValueReference, RandomTexts) {
       text += pick(0, 20) == 0 ? digits(pick(0, 25)) : std::to_string(pick(0, 40));
     }
     if (pick(0, 4) == 0) text += kAlphabet[pick(0, sizeof kAlphabet - 2)];
+    ExpectSameValue(text);
+  }
+}
+
+TEST(TextValueReference, SixteenToNineteenDigits) {
+  // The significands a 64-bit integer holds, with the exponents rounded in
+  // 128-bit integers, and just outside them.
+  std::mt19937_64 random(0x5eed3);
+  for (int i = 0; i < 300000; ++i) {
+    const int digits = 16 + static_cast<int>(random() % 4);
+    std::string text = std::to_string(random() % 9 + 1);
+    for (int k = 1; k < digits; ++k) text.push_back(static_cast<char>('0' + random() % 10));
+    const int point = static_cast<int>(random() % (digits + 1));
+    if (point < digits) text.insert(static_cast<size_t>(point), ".");
+    text += "E" + std::to_string(static_cast<int>(random() % 46) - 23);
     ExpectSameValue(text);
   }
 }

@@ -93,6 +93,8 @@ TEST(NumberText, SingleTexts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+    NumberTextBuffer buffer;
+    EXPECT_EQ(NumberText(c.value, buffer), c.text) << c.value;
   }
 }
 
@@ -118,6 +120,8 @@ TEST(NumberText, DoubleTexts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+    NumberTextBuffer buffer;
+    EXPECT_EQ(NumberText(c.value, buffer), c.text) << c.value;
   }
 }
 

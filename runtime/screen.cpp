@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "runtime/display.h"
 #include "runtime/numbers.h"
@@ -12,53 +11,62 @@ namespace rt {
 namespace {
 
 // A cell shows nothing when it holds a blank or a zero byte (drawn as a blank).
-bool ShowsBlank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
+bool ShowsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
-using Grid = std::array<std::array<Cell, Screen::kCols>, Screen::kRows>;
+}  // namespace
 
-// Every row moves up one (the grid is one block, so one memmove); the new
-// bottom row is blank in the given colours.
-void ScrollUp(Grid& cells, std::uint8_t attr) {
-  static_assert(std::is_trivially_copyable_v<Grid>);
-  std::memmove(&cells[0], &cells[1], sizeof(cells[0]) * (Screen::kRows - 1));
-  cells[Screen::kRows - 1].fill(Cell{' ', attr});
+// A plane row: blanks in the current colours (a fixed size, so no call).
+void Screen::BlankRow(int physical) {
+  std::memset(chars_[physical].data(), ' ', kCols);
+  std::memset(attrs_[physical].data(), attr_, kCols);
 }
 
-// Writes text from the cursor (row, column) on, in the given colours, as
-// byte-by-byte output would: a cursor past column 80 is a wrap that waits
-// for the next byte, and a wrap past row 25 scrolls. Each row's share of the
-// text is written in one run.
-void WriteRun(Grid& cells, int& row, int& column, std::uint8_t attr, std::string_view text) {
+// The whole grid: blanks in the current colours, rows in order.
+void Screen::BlankAll() {
+  static_assert(sizeof chars_ == kRows * kCols && sizeof attrs_ == kRows * kCols);
+  top_ = 0;
+  std::memset(chars_.data(), ' ', sizeof chars_);
+  std::memset(attrs_.data(), attr_, sizeof attrs_);
+}
+
+// Every row moves up one; the new bottom row is blank in the current colours.
+void Screen::ScrollUp() {
+  top_ = top_ + 1 == kRows ? 0 : top_ + 1;
+  BlankRow(Physical(kRows));
+}
+
+// Writes text from the cursor on, in the current colours, as byte-by-byte
+// output would: a cursor past column 80 is a wrap that waits for the next
+// byte, and a wrap past row 25 scrolls. Each row's share of the text is
+// written in one run.
+void Screen::WriteRun(std::string_view text) {
   const char* next = text.data();
   size_t left = text.size();
   while (left > 0) {
-    if (column > Screen::kCols) {
-      column = 1;
-      row += 1;
-      if (row > Screen::kRows) {
-        ScrollUp(cells, attr);
-        row = Screen::kRows;
+    if (column_ > kCols) {
+      column_ = 1;
+      row_ += 1;
+      if (row_ > kRows) {
+        ScrollUp();
+        row_ = kRows;
       }
     }
-    const size_t room = static_cast<size_t>(Screen::kCols - column + 1);
+    const size_t room = static_cast<size_t>(kCols - column_ + 1);
     const size_t count = left < room ? left : room;
-    Cell* cell = &cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
-    for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<std::uint8_t>(next[i]), attr};
-    column += static_cast<int>(count);
+    const int p = Physical(row_);
+    std::memcpy(chars_[p].data() + column_ - 1, next, count);
+    std::memset(attrs_[p].data() + column_ - 1, attr_, count);
+    column_ += static_cast<int>(count);
     next += count;
     left -= count;
   }
 }
 
-}  // namespace
-
-Screen::Screen() {
-  for (auto& row : cells_) row.fill(Cell{' ', attr_});
-}
+Screen::Screen() { BlankAll(); }
 
 void Screen::ClearScreen() {
   if (display_ != nullptr) display_->BeforeClear(*this);
-  for (auto& row : cells_) row.fill(Cell{' ', attr_});
+  BlankAll();
   row_ = 1;
   column_ = 1;
   Changed();
@@ -77,24 +85,30 @@ void Screen::SetColor(int foreground, int background) {
 }
 
 void Screen::PrintLine(std::string_view text) {
-  WriteRun(cells_, row_, column_, attr_, text);
+  WriteRun(text);
   // One line end: a text that filled the row to column 80 has its cursor
   // waiting just past it, so this moves down exactly once.
   row_ += 1;
   column_ = 1;
   if (row_ > kRows) {
-    ScrollUp(cells_, attr_);
+    ScrollUp();
     row_ = kRows;
   }
   Changed();
 }
 
-void Screen::PrintNumberLine(float value) { PrintLine(NumberText(value)); }
-void Screen::PrintNumberLine(double value) { PrintLine(NumberText(value)); }
+void Screen::PrintNumberLine(float value) {
+  NumberTextBuffer buffer;
+  PrintLine(NumberText(value, buffer));
+}
+void Screen::PrintNumberLine(double value) {
+  NumberTextBuffer buffer;
+  PrintLine(NumberText(value, buffer));
+}
 
 void Screen::PrintText(std::string_view text) {
   if (text.empty()) return;
-  WriteRun(cells_, row_, column_, attr_, text);
+  WriteRun(text);
   Changed();
 }
 
@@ -103,22 +117,19 @@ void Screen::NewLine() { PrintLine({}); }
 void Screen::Backspace() {
   if (column_ <= 1) return;
   column_ -= 1;
-  cells_[row_ - 1][column_ - 1] = Cell{' ', attr_};
+  const int p = Physical(row_);
+  chars_[p][column_ - 1] = ' ';
+  attrs_[p][column_ - 1] = attr_;
   Changed();
 }
 
 std::string Screen::RowText(int row) const {
-  std::string text;
-  text.reserve(kCols);
-  for (const Cell& cell : cells_[row - 1]) text.push_back(static_cast<char>(cell.ch));
-  return text;
+  return std::string(reinterpret_cast<const char*>(RowBytes(row)), kCols);
 }
 
 std::string Screen::Text() const {
   int last = kRows;
-  while (last > 0 && std::all_of(cells_[last - 1].begin(), cells_[last - 1].end(), ShowsBlank)) {
-    --last;
-  }
+  while (last > 0 && std::all_of(RowBytes(last), RowBytes(last) + kCols, ShowsBlank)) --last;
   std::string text;
   for (int row = 1; row <= last; ++row) {
     std::string line = RowText(row);
@@ -131,7 +142,7 @@ std::string Screen::Text() const {
 }
 
 bool Screen::IsBlank() const {
-  return std::all_of(cells_.begin(), cells_.end(), [](const auto& row) {
+  return std::all_of(chars_.begin(), chars_.end(), [](const auto& row) {
     return std::all_of(row.begin(), row.end(), ShowsBlank);
   });
 }

@@ -54,7 +54,13 @@ class Screen {
   // Moves the cursor one column back (not past column 1) and blanks that cell.
   void Backspace();
 
-  const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+  Cell At(int row, int column) const {
+    const int p = Physical(row);
+    return Cell{chars_[p][column - 1], attrs_[p][column - 1]};
+  }
+  // The 80 bytes of a row, trailing blanks included, valid until the next
+  // change of the screen.
+  const std::uint8_t* RowBytes(int row) const { return chars_[Physical(row)].data(); }
   // The bytes of a row, trailing blanks included (80 bytes).
   std::string RowText(int row) const;
   // All rows without trailing blanks, each ended by "\n", up to the last row
@@ -76,8 +82,21 @@ class Screen {
 
  private:
   void Changed();
+  // Where row `row` (from 1) of the screen is held: the rows are a ring, so
+  // scrolling moves no row, it only moves the top.
+  int Physical(int row) const {
+    const int p = top_ + row - 1;
+    return p >= kRows ? p - kRows : p;
+  }
+  void ScrollUp();
+  void WriteRun(std::string_view text);
+  void BlankRow(int physical);
+  void BlankAll();
 
-  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  // The characters and the attributes of the cells, in two planes.
+  std::array<std::array<std::uint8_t, kCols>, kRows> chars_{};
+  std::array<std::array<std::uint8_t, kCols>, kRows> attrs_{};
+  int top_ = 0;  // the plane row that holds screen row 1
   int row_ = 1;
   int column_ = 1;
   std::uint8_t attr_ = 0x07;

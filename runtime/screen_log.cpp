@@ -14,7 +14,7 @@ constexpr std::uint64_t kBlanks = 0x2020202020202020u;
 
 // The count of a row's bytes up to its last one that is not a blank,
 // eight at a time.
-int ShownLength(const char (&row)[Screen::kCols]) {
+int ShownLength(const char* row) {
   int last = Screen::kCols;
   while (last >= 8) {
     std::uint64_t word;
@@ -31,33 +31,40 @@ int ShownLength(const char (&row)[Screen::kCols]) {
 // end. A blank screen gives "\f\n" alone.
 void AppendFrame(const Screen& screen, std::string& frame) {
   int empty_rows = 0;  // seen since the last row with text
-  char row_bytes[Screen::kCols];
   for (int row = 1; row <= Screen::kRows; ++row) {
-    const Cell* cells = &screen.At(row, 1);
-    // A zero byte is taken as the blank that is its glyph, so that trailing
-    // zeros are trimmed like blanks and a row of bytes 0x20-0x7E (the
-    // common case) is written as it stands.
+    const std::uint8_t* bytes = screen.RowBytes(row);
+    // A byte outside 0x20-0x7E seen: the largest distance above 0x20 (bytes
+    // below it wrap around to large distances), a reduction that compilers
+    // make with vector instructions.
+    std::uint8_t farthest = 0;
     for (int column = 0; column < Screen::kCols; ++column) {
-      const std::uint8_t byte = cells[column].ch;
-      row_bytes[column] = static_cast<char>(byte == 0 ? ' ' : byte);
+      const auto distance = static_cast<std::uint8_t>(bytes[column] - 0x20);
+      farthest = distance > farthest ? distance : farthest;
     }
-    unsigned char outside = 0;  // a byte outside 0x20-0x7E seen
-    for (int column = 0; column < Screen::kCols; ++column) {
-      outside |= static_cast<std::uint8_t>(row_bytes[column] - 0x20) >= 0x5F;
+    const bool outside = farthest >= 0x5F;
+    // A row of bytes 0x20-0x7E (the common case) is written as it stands.
+    // Otherwise a zero byte is taken as the blank that is its glyph, so that
+    // trailing zeros are trimmed like blanks.
+    const char* shown = reinterpret_cast<const char*>(bytes);
+    char row_bytes[Screen::kCols];
+    if (outside) {
+      for (int column = 0; column < Screen::kCols; ++column) {
+        row_bytes[column] = static_cast<char>(bytes[column] == 0 ? ' ' : bytes[column]);
+      }
+      shown = row_bytes;
     }
-    const bool plain = outside == 0;
-    const int last = ShownLength(row_bytes);
+    const int last = ShownLength(shown);
     if (last == 0) {
       ++empty_rows;
       continue;
     }
     frame.append(static_cast<size_t>(empty_rows), '\n');
     empty_rows = 0;
-    if (plain) {
-      frame.append(row_bytes, static_cast<size_t>(last));
+    if (!outside) {
+      frame.append(shown, static_cast<size_t>(last));
     } else {
       for (int column = 0; column < last; ++column) {
-        const auto byte = static_cast<std::uint8_t>(row_bytes[column]);
+        const auto byte = static_cast<std::uint8_t>(shown[column]);
         if (byte >= 0x20 && byte <= 0x7E) {
           frame.push_back(static_cast<char>(byte));
         } else {
@@ -79,18 +86,37 @@ std::string ScreenLog::FrameOf(const Screen& screen) {
   return frame;
 }
 
-void ScreenLog::Finish(const Screen& screen) { WriteFrame(screen); }
+ScreenLog::~ScreenLog() { Flush(); }
+
+void ScreenLog::Sync(const Screen& screen) {
+  WriteFrame(screen);
+  Flush();
+}
+
+void ScreenLog::Finish(const Screen& screen) {
+  WriteFrame(screen);
+  Flush();
+}
 
 void ScreenLog::WriteFrame(const Screen& screen) {
-  std::string frame;
-  frame.reserve(last_frame_.size() + 256);
-  AppendFrame(screen, frame);
+  frame_.clear();
+  AppendFrame(screen, frame_);
   // Only a blank screen has no row in its frame.
-  if (frame.size() == 2) return;
-  if (frame == last_frame_) return;
-  out_ << frame;
+  if (frame_.size() == 2) return;
+  if (frame_ == last_frame_) return;
+  // Handed on before the block would outgrow its room, so that it never
+  // grows past kFlushBytes (a frame is at most 25 rows of 80 glyphs).
+  if (pending_.size() + frame_.size() > kFlushBytes) Flush();
+  if (pending_.capacity() < kFlushBytes) pending_.reserve(kFlushBytes);
+  pending_ += frame_;
+  frame_.swap(last_frame_);
+}
+
+void ScreenLog::Flush() {
+  if (pending_.empty()) return;
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
   out_.flush();
-  last_frame_ = std::move(frame);
+  pending_.clear();
 }
 
 }  // namespace rt

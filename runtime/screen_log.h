@@ -7,7 +7,9 @@
 // UTF-8 of their code page 437 glyph. A frame is written before every
 // ClearScreen, at every Sync (the program waits for a key or a line, pauses)
 // and at Finish; it is skipped when the screen is blank or exactly as in the
-// last frame written.
+// last frame written. Frames are handed to the stream in blocks: at every
+// Sync and Finish (so all is out before the program waits or ends), and
+// whenever 32 KiB are pending.
 
 #include <ostream>
 #include <string>
@@ -19,17 +21,24 @@ namespace rt {
 class ScreenLog : public Display {
  public:
   explicit ScreenLog(std::ostream& out) : out_(out) {}
+  ~ScreenLog() override;
+  ScreenLog(const ScreenLog&) = delete;
+  ScreenLog& operator=(const ScreenLog&) = delete;
   void BeforeClear(const Screen& screen) override { WriteFrame(screen); }
-  void Sync(const Screen& screen) override { WriteFrame(screen); }
+  void Sync(const Screen& screen) override;
   void Finish(const Screen& screen) override;
 
   // The frame text of a screen, as written (without the skipping rule).
   static std::string FrameOf(const Screen& screen);
 
  private:
+  static constexpr size_t kFlushBytes = 32 * 1024;
   void WriteFrame(const Screen& screen);
+  void Flush();
   std::ostream& out_;
-  std::string last_frame_;
+  std::string frame_;       // the frame being built
+  std::string last_frame_;  // the last frame written
+  std::string pending_;     // frames not yet handed to the stream
 };
 
 }  // namespace rt

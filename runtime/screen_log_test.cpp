@@ -81,5 +81,35 @@ TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
   unlink(path);
 }
 
+TEST(ScreenLogTest, FramesOfClearedScreensAreHandedOnInBlocks) {
+  // Frames of a run that never waits reach the stream 32 KiB at a time, and
+  // the rest at the end, all in order.
+  std::ostringstream out;
+  std::string expected;
+  {
+    ScreenLog log(out);
+    Screen screen;
+    screen.SetDisplay(&log);
+    int frames = 0;
+    while (out.str().empty()) {
+      const std::string row = "frame " + std::to_string(++frames) + std::string(70, '.');
+      screen.PrintLine(row);
+      expected += row + "\n\f\n";
+      screen.ClearScreen();
+      ASSERT_LT(frames, 2000);
+    }
+    // The frames before the one that would have outgrown the block.
+    EXPECT_GE(out.str().size(), 30u * 1024);
+    EXPECT_LE(out.str().size(), 32u * 1024);
+    EXPECT_TRUE(expected.starts_with(out.str()));
+    EXPECT_LT(out.str().size(), expected.size());
+    screen.PrintLine("last");
+    expected += "last\n\f\n";
+    screen.ClearScreen();
+    EXPECT_LT(out.str().size(), expected.size());
+  }  // the log goes out of scope: the rest is written
+  EXPECT_TRUE(out.str() == expected);
+}
+
 }  // namespace
 }  // namespace rt

@@ -74,6 +74,25 @@ TEST(ScreenTest, ScrollingMovesRowsUpAndBlanksTheBottomInTheCurrentColours) {
   EXPECT_EQ(screen.At(23, 1).attr, 0x07);  // written before
 }
 
+TEST(ScreenTest, RowsStayInOrderThroughManyScrolls) {
+  // 60 lines scroll the screen 36 times: past every row more than once.
+  Screen screen;
+  for (int i = 1; i <= 60; ++i) screen.PrintLine("L" + std::to_string(i));
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(Row(screen, row), "L" + std::to_string(36 + row));
+  EXPECT_EQ(Row(screen, 25), "");
+  // Placing, wrapping, erasing and clearing work on the rows as shown.
+  screen.Locate(3, 79);
+  screen.PrintText("abc");
+  EXPECT_EQ(Row(screen, 3), "L39" + std::string(75, ' ') + "ab");
+  EXPECT_EQ(Row(screen, 4), "c40");
+  screen.Backspace();
+  EXPECT_EQ(Row(screen, 4), " 40");
+  screen.ClearScreen();
+  screen.PrintLine("top");
+  EXPECT_EQ(screen.Text(), "top\n");
+  EXPECT_EQ(screen.RowText(1).substr(0, 4), "top ");
+}
+
 TEST(ScreenTest, ClearScreenUsesTheCurrentColoursAndHomesTheCursor) {
   Screen screen;
   screen.Locate(10, 10);
