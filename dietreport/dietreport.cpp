@@ -74,7 +74,7 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
       options->ascii = true;
     } else if (given.name == "user") {
       if (!IsUserNumber(given.value)) {
-        return Refused("invalid user number '" + given.value +
+        return Refused("invalid user number '" + rt::EscapeControls(given.value) +
                        "' (1 to 9 digits, from 1 to 999999999)");
       }
       options->user = given.value;

@@ -38,6 +38,7 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {{"--us=1234567890"}, 2, "", invalid + "'1234567890'" + digits},
       {{"--user", "..\\x"}, 2, "", invalid + "'..\\x'" + digits},
       {{"--user", "+12"}, 2, "", invalid + "'+12'" + digits},
+      {{"--user", "1\x1b[2J"}, 2, "", invalid + "'1\\x1b[2J'" + digits},
       {{"--user", "--csv"}, 2, "", invalid + "'--csv'" + digits},
       {{"--user", "1", "--user", "0"}, 2, "", invalid + "'0'" + digits},
       {{"--csv", "--json"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},

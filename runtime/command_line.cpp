@@ -39,7 +39,17 @@ std::vector<KnownOption> KnownOptions(std::span<const OptionSpec> options) {
 
 CommandLine Refusal(std::string complaint) { return {Action::kRefuse, std::move(complaint), {}}; }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// An argument shown in a refusal, with its control bytes escaped so that a
+// typed escape sequence cannot act on the terminal.
+std::string Quoted(std::string_view text) { return "'" + EscapeControls(text) + "'"; }
+
+// "--" and the option's name (built by appending: GCC 12 sees a false
+// overlap in the operator+ of a literal and a temporary).
+std::string Spelled(std::string_view name) {
+  std::string spelled = "--";
+  spelled += name;
+  return spelled;
+}
 
 // The option that `name` names: in full, or as the prefix of one option
 // only. Otherwise the refusal, naming `argument`.
@@ -55,7 +65,7 @@ const KnownOption* OptionNamed(std::string_view name, std::string_view argument,
     *complaint = "unrecognized option " + Quoted(argument);
   } else {
     *complaint = "option " + Quoted(argument) + " is ambiguous; possibilities:";
-    for (const KnownOption* option : fits) *complaint += " " + Quoted("--" + std::string(option->name));
+    for (const KnownOption* option : fits) *complaint += " " + Quoted(Spelled(option->name));
   }
   return nullptr;
 }
@@ -98,7 +108,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
     std::string complaint;
     const KnownOption* option = OptionNamed(text.substr(0, equals), argument, known, &complaint);
     if (option == nullptr) return Refusal(std::move(complaint));
-    const std::string full_name = Quoted("--" + std::string(option->name));
+    const std::string full_name = Quoted(Spelled(option->name));
     if (!option->takes_value && equals != std::string_view::npos) {
       return Refusal("option " + full_name + " doesn't allow an argument");
     }
@@ -119,7 +129,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
 std::string HelpText(std::string_view usage, std::span<const OptionSpec> options) {
   std::vector<std::pair<std::string, std::string_view>> rows;
   for (const OptionSpec& option : options) {
-    std::string spelled = "--" + std::string(option.name);
+    std::string spelled = Spelled(option.name);
     if (!option.value_name.empty()) spelled += " " + std::string(option.value_name);
     rows.emplace_back(std::move(spelled), option.description);
   }

@@ -65,6 +65,8 @@ TEST(CommandLine, TheFirstOptionThatDecidesWins) {
       {none, {"--help=yes"}, Action::kRefuse, "option '--help' doesn't allow an argument"},
       {none, {"--ver=1"}, Action::kRefuse, "option '--version' doesn't allow an argument"},
       {none, {"--HELP"}, Action::kRefuse, "unrecognized option '--HELP'"},
+      {none, {"--\x1b[2J"}, Action::kRefuse, "unrecognized option '--\\x1b[2J'"},
+      {none, {"\x1b[2J"}, Action::kRefuse, "extra operand '\\x1b[2J'"},
       {none, {"--csv"}, Action::kRefuse, "unrecognized option '--csv'"},
 
       // A program's own options: flags and an option taking a value.
