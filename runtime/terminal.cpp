@@ -196,18 +196,31 @@ std::string TerminalUpdate(const Screen& from, const Screen& to, bool full, cons
   return out;
 }
 
-std::string TerminalLeave(const Screen& screen, const TerminalView& view) {
+namespace {
+
+// Default colours, the cursor shown, on a line of its own below `last_text_row`.
+std::string LeaveBelow(int last_text_row, const TerminalView& view) {
   const Fit fit = FitOf(view);
   std::string out = kShowDefaults;
   // The notice belongs to no screen: it goes with the program.
   if (fit.notice_row != 0) out += MoveTo(fit.notice_row, 1) + "\x1b[K";
-  const int last = std::min(LastTextRow(screen), fit.rows);
+  const int last = std::min(last_text_row, fit.rows);
   if (last < view.rows) {
     out += MoveTo(last + 1, 1);
   } else {
     out += MoveTo(last, 1) + "\r\n";
   }
   return out;
+}
+
+}  // namespace
+
+std::string TerminalLeave(const Screen& screen, const TerminalView& view) {
+  return LeaveBelow(LastTextRow(screen), view);
+}
+
+std::string TerminalLeave(const Screen& shown, const Screen& drawing, const TerminalView& view) {
+  return LeaveBelow(std::max(LastTextRow(shown), LastTextRow(drawing)), view);
 }
 
 struct Terminal::Saved {
@@ -287,11 +300,14 @@ void Terminal::Draw(const Screen& screen) {
     full = true;
     view_ = QueryView(out_fd_, view_.colours);
   }
+  // A signal that ends or stops the program leaves the cursor below what the
+  // terminal shows: while the update is written, below the old screen and
+  // the new one, as any part of it may have been written when the signal
+  // comes (and the shell's next line would land on the screen).
+  if (saved_->registered) SetTerminalReset(TerminalLeave(shown_, screen, view_));
   Write(TerminalUpdate(shown_, screen, full, view_));
   shown_ = screen;
   shown_.SetDisplay(nullptr);
-  // A signal that ends or stops the program leaves the cursor below what is
-  // shown now.
   if (saved_->registered) SetTerminalReset(TerminalLeave(shown_, view_));
   drawn_once_ = true;
   last_draw_ = std::chrono::steady_clock::now();

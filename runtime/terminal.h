@@ -88,5 +88,9 @@ std::string TerminalUpdate(const Screen& from, const Screen& to, bool full,
 // What leaves the terminal after the program: default colours, the cursor
 // shown, on a line of its own below the last row with text.
 std::string TerminalLeave(const Screen& screen, const TerminalView& view = {});
+// The same while an update from `shown` to `drawing` is on its way: the
+// terminal may show any part of either, so the cursor goes below the last
+// row with text in both.
+std::string TerminalLeave(const Screen& shown, const Screen& drawing, const TerminalView& view);
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 // process: raw mode while it runs, colours and glyphs on the wire, and the
 // original mode back after the child ends, by an interrupt or normally.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -189,6 +190,91 @@ TEST_F(TerminalPtyTest, KeysInRawModeAndTheModeBackAtTheEnd) {
   EXPECT_NE(output_.find("done"), std::string::npos);
   // Finish leaves the prompt below "done", on row 3, in default colours.
   EXPECT_NE(output_.find(kReset + "\x1b[3;1H"), std::string::npos);
+  ExpectModeAsBefore();
+}
+
+// The screen of one row of text, and one of twenty rows of double lines in
+// changing colours whose update after it is longer than a small pipe holds.
+Screen OneRow() {
+  Screen screen;
+  screen.PrintLine("one row");
+  return screen;
+}
+Screen TwentyRows() {
+  Screen screen;
+  for (int row = 1; row <= 20; ++row) {
+    screen.SetColor(row % 8 + 7, row % 2);
+    screen.PrintLine(std::string(79, '\xCD'));
+  }
+  return screen;
+}
+
+// An interrupt that comes while an update is only partly written: the
+// terminal shows the top of the new screen below where the old one ended,
+// and the cursor still goes below all of it, where the shell's prompt comes.
+// The screen goes into a pipe of one page (the keys and the reset stay on
+// the terminal): read empty after the first screen, it fills up inside the
+// second update's write, and the interrupt lands there.
+TEST_F(TerminalPtyTest, AnInterruptInTheMiddleOfAnUpdateLeavesTheCursorBelowAllItShows) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const int drawn = pipe_fds[0];
+  const int capacity = fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  ASSERT_GT(TerminalUpdate(OneRow(), TwentyRows(), false).size(), static_cast<size_t>(capacity));
+  Start([&] {
+    close(drawn);
+    InstallSignalCleanup();
+    Terminal terminal(0, pipe_fds[1]);
+    Screen one = OneRow();
+    one.SetDisplay(&terminal);
+    one.Sync();
+    TerminalKeyboard keyboard(0);
+    keyboard.ReadKey(one);  // once the first screen is read
+    Screen tall = TwentyRows();
+    tall.SetDisplay(&terminal);
+    tall.Sync();  // waits in its write: nobody reads the pipe before the interrupt
+    return 3;
+  });
+  close(pipe_fds[1]);
+  // The first update is written whole in one write (less than a page).
+  std::string screen_bytes;
+  char buffer[4096];
+  struct pollfd first {drawn, POLLIN, 0};
+  ASSERT_EQ(poll(&first, 1, static_cast<int>(kPatience / std::chrono::milliseconds(1))), 1);
+  const ssize_t first_bytes = read(drawn, buffer, sizeof buffer);
+  ASSERT_GT(first_bytes, 0);
+  screen_bytes.append(buffer, static_cast<size_t>(first_bytes));
+  ASSERT_EQ(write(master_, "x", 1), 1);
+  // A full pipe: the child is inside the second update's write.
+  const auto deadline = Clock::now() + kPatience;
+  int queued = 0;
+  while ((ioctl(drawn, FIONREAD, &queued) != 0 || queued < capacity) && Clock::now() < deadline) {
+    poll(nullptr, 0, 10);
+  }
+  ASSERT_EQ(queued, capacity) << "the update never filled the pipe";
+  ASSERT_EQ(kill(pid_, SIGINT), 0);
+  const int status = WaitChild();
+  ASSERT_NE(status, -1) << "the child did not end";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+  for (ssize_t n; (n = read(drawn, buffer, sizeof buffer)) > 0;) {
+    screen_bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(drawn);
+
+  testing::VirtualTerminal shown;
+  shown.Feed(screen_bytes);
+  ASSERT_NE(shown.Row(3), "") << "the partial update shows no more than the first screen:\n"
+                              << shown.Text();
+  shown.Feed(output_);  // the reset, written to the terminal by the handler
+  int last_text_row = 0;
+  for (int row = 1; row <= shown.rows(); ++row) {
+    if (!shown.Row(row).empty()) last_text_row = row;
+  }
+  EXPECT_GT(shown.cursor_row(), last_text_row) << shown.Text();
+  EXPECT_EQ(shown.cursor_column(), 1);
+  EXPECT_TRUE(shown.cursor_visible());
+  EXPECT_EQ(shown.attribute(), 0x07);
   ExpectModeAsBefore();
 }
 
