@@ -109,6 +109,62 @@ void Decompose(double magnitude, std::uint64_t* significand, int* exponent) {
   *exponent = (field == 0 ? 1 : field) - 1075;
 }
 
+// 5^0 to 5^27: each below 2^64, so that a significand of up to 64 bits
+// times one of them is a single 64 x 64 -> 128-bit multiplication.
+constexpr int kSmallPowersOfFive = 28;
+
+// m x 2^q x 10^k, for k >= 0, cut to a whole number: *whole and whether
+// the part cut off is more than half (or exactly half, with *whole odd).
+// False where the whole number does not fit in 64 bits or the product
+// passes 128 bits.
+bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, bool* up) {
+  if (k > 55 || m_bits + kPowersOfFive.bits[k] > 128) return false;
+  const int shift = q + k;  // value x 10^k = m x 5^k x 2^shift
+  if (m_bits + kPowersOfFive.bits[k] <= 64) {
+    // The common case of a single: the product in 64 bits.
+    const std::uint64_t n = m * static_cast<std::uint64_t>(kPowersOfFive.value[k]);
+    if (shift >= 0) {
+      if (shift > 63 || BitWidth(n) + shift > 64) return false;
+      *whole = n << shift;
+      *up = false;
+      return true;
+    }
+    if (-shift > 63) {
+      // Below one: the whole is 0, and the caller tries a larger k.
+      *whole = 0;
+      *up = false;
+      return true;
+    }
+    *whole = n >> -shift;
+    const std::uint64_t half = std::uint64_t{1} << (-shift - 1);
+    const std::uint64_t rest = n & ((half << 1) - 1);
+    *up = rest > half || (rest == half && (*whole & 1) != 0);
+    return true;
+  }
+  const Wide power = kPowersOfFive.value[k];
+  const Wide n = k < kSmallPowersOfFive
+                     ? static_cast<Wide>(m) * static_cast<std::uint64_t>(power)
+                     : static_cast<Wide>(static_cast<std::uint64_t>(power)) * m +
+                           (static_cast<Wide>(static_cast<std::uint64_t>(power >> 64)) * m << 64);
+  if (shift >= 0) {
+    // A whole number: taken when it fits in 64 bits.
+    if (n >> 64 != 0 || shift > 63 || BitWidth(static_cast<std::uint64_t>(n)) + shift > 64) {
+      return false;
+    }
+    *whole = static_cast<std::uint64_t>(n) << shift;
+    *up = false;
+    return true;
+  }
+  if (-shift > 127) return false;
+  const Wide quotient = n >> -shift;
+  if (quotient >> 64 != 0) return false;
+  *whole = static_cast<std::uint64_t>(quotient);
+  const Wide half = static_cast<Wide>(1) << (-shift - 1);
+  const Wide rest = n & ((half << 1) - 1);
+  *up = rest > half || (rest == half && (*whole & 1) != 0);
+  return true;
+}
+
 // m x 2^q rounded to kPrecision significant digits, ties to even on the
 // exact value, in integer arithmetic that holds every bit: *digits in
 // [10^(kPrecision-1), 10^kPrecision) and *scientific the power of ten of
@@ -130,26 +186,7 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
     std::uint64_t whole = 0;
     bool up = false;
     if (k >= 0) {
-      if (k > 55 || m_bits + kPowersOfFive.bits[k] > 128) return false;
-      const Wide power = kPowersOfFive.value[k];
-      const Wide n = static_cast<Wide>(static_cast<std::uint64_t>(power)) * m +
-                     (static_cast<Wide>(static_cast<std::uint64_t>(power >> 64)) * m << 64);
-      const int shift = q + k;  // value x 10^k = n x 2^shift
-      if (shift >= 0) {
-        // A whole number: taken when it fits in 64 bits.
-        if (n >> 64 != 0 || shift > 63 || BitWidth(static_cast<std::uint64_t>(n)) + shift > 64) {
-          return false;
-        }
-        whole = static_cast<std::uint64_t>(n) << shift;
-      } else {
-        if (-shift > 127) return false;
-        const Wide quotient = n >> -shift;
-        if (quotient >> 64 != 0) return false;
-        whole = static_cast<std::uint64_t>(quotient);
-        const Wide half = static_cast<Wide>(1) << (-shift - 1);
-        const Wide rest = n & ((half << 1) - 1);
-        up = rest > half || (rest == half && (whole & 1) != 0);
-      }
+      if (!ScaledUp(m, m_bits, q, k, &whole, &up)) return false;
     } else {
       if (-k > 19 || q < 0 || m_bits + q > 64) return false;
       const std::uint64_t value = m << q;
@@ -455,6 +492,51 @@ std::string_view NumberText(double value, NumberTextBuffer& buffer) {
   buffer.value = ValueOfText(shown, text);
   return text;
 }
+
+namespace {
+
+// The double nearest to digits x 10^exponent, as TextValue reads a text of
+// those digits: false where neither of its exact ways reaches. Trailing
+// zeros change nothing but whether the digits fit in 53 bits.
+bool DigitsValue(std::uint64_t digits, int exponent, double* out) {
+  constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+  while (digits > kExactWhole && digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  if (digits <= kExactWhole && exponent >= -22 && exponent <= 22) {
+    const double whole = static_cast<double>(digits);
+    *out = exponent >= 0 ? whole * kExactPowersOfTen[exponent]
+                         : whole / kExactPowersOfTen[-exponent];
+    return true;
+  }
+  return ExactValue(digits, exponent, out);
+}
+
+// TextValue of the text Format writes for `value`, from the rounded digits
+// alone where they are exact; else from the text itself.
+template <int kPrecision, typename T>
+double ValueOfNumberText(T value, char exponent_letter) {
+  if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
+  if (value == 0) return 0;  // " 0", also for a negative zero
+  std::uint64_t m = 0, digits = 0;
+  int q = 0, scientific = 0;
+  Decompose(std::fabs(value), &m, &q);
+  double magnitude = 0;
+  if (RoundExactly<kPrecision>(m, q, &digits, &scientific) &&
+      DigitsValue(digits, scientific + 1 - kPrecision, &magnitude)) {
+    return std::signbit(value) ? -magnitude : magnitude;
+  }
+  NumberTextBuffer buffer;
+  TextDigits shown;
+  const int length = Format<kPrecision>(value, exponent_letter, buffer.bytes, &shown);
+  return ValueOfText(shown, std::string_view(buffer.bytes, static_cast<size_t>(length)));
+}
+
+}  // namespace
+
+double NumberTextValue(float value) { return ValueOfNumberText<7>(value, 'E'); }
+double NumberTextValue(double value) { return ValueOfNumberText<16>(value, 'D'); }
 
 float NearestWhole(float value) { return std::nearbyint(value); }
 double NearestWhole(double value) { return std::nearbyint(value); }

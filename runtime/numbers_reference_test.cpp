@@ -146,6 +146,7 @@ template <typename T>
 void ExpectSameText(T value) {
   if (!std::isfinite(value)) {
     EXPECT_THROW(NumberText(value), Failure);
+    EXPECT_THROW(NumberTextValue(value), Failure);
     return;
   }
   ASSERT_EQ(NumberText(value), reference::NumberText(value))
@@ -158,6 +159,10 @@ void ExpectSameText(T value) {
   ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
             std::bit_cast<std::uint64_t>(reference::TextValue(text)))
       << Quoted(text) << " comes with " << buffer.value;
+  // And so is the value worked out without the text.
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
+            std::bit_cast<std::uint64_t>(reference::TextValue(text)))
+      << Quoted(text) << " is read as " << NumberTextValue(value);
 }
 
 TEST(TextValueReference, BoundaryTexts) {
