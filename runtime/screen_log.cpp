@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::uint64_t kBlanks = 0x2020202020202020u;
 
-// The count of a row's bytes up to its last one that is not a blank,
-// eight at a time.
-int ShownLength(const char* row) {
-  int last = Screen::kCols;
+// The count of the first `length` bytes of a row up to the last one that
+// is not a blank, eight at a time.
+int ShownLength(const char* row, int length) {
+  int last = length;
   while (last >= 8) {
     std::uint64_t word;
     std::memcpy(&word, row + last - 8, sizeof word);
@@ -32,28 +32,26 @@ int ShownLength(const char* row) {
 void AppendFrame(const Screen& screen, std::string& frame) {
   int empty_rows = 0;  // seen since the last row with text
   for (int row = 1; row <= Screen::kRows; ++row) {
-    const std::uint8_t* bytes = screen.RowBytes(row);
-    // A byte outside 0x20-0x7E seen: the largest distance above 0x20 (bytes
-    // below it wrap around to large distances), a reduction that compilers
-    // make with vector instructions.
-    std::uint8_t farthest = 0;
-    for (int column = 0; column < Screen::kCols; ++column) {
-      const auto distance = static_cast<std::uint8_t>(bytes[column] - 0x20);
-      farthest = distance > farthest ? distance : farthest;
+    // Only the part of the row that is not known to be blank is looked at.
+    const int extent = screen.RowExtent(row);
+    if (extent == 0) {
+      ++empty_rows;
+      continue;
     }
-    const bool outside = farthest >= 0x5F;
+    const std::uint8_t* bytes = screen.RowBytes(row);
+    const bool outside = !screen.RowPlain(row);
     // A row of bytes 0x20-0x7E (the common case) is written as it stands.
     // Otherwise a zero byte is taken as the blank that is its glyph, so that
     // trailing zeros are trimmed like blanks.
     const char* shown = reinterpret_cast<const char*>(bytes);
     char row_bytes[Screen::kCols];
     if (outside) {
-      for (int column = 0; column < Screen::kCols; ++column) {
+      for (int column = 0; column < extent; ++column) {
         row_bytes[column] = static_cast<char>(bytes[column] == 0 ? ' ' : bytes[column]);
       }
       shown = row_bytes;
     }
-    const int last = ShownLength(shown);
+    const int last = ShownLength(shown, extent);
     if (last == 0) {
       ++empty_rows;
       continue;
