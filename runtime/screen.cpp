@@ -20,7 +20,6 @@ void Screen::BlankRow(int physical) {
   std::memset(chars_[physical].data(), ' ', kCols);
   std::memset(attrs_[physical].data(), attr_, kCols);
   extent_[physical] = 0;
-  plain_[physical] = true;
 }
 
 // The whole grid: blanks in the current colours, rows in order.
@@ -30,7 +29,6 @@ void Screen::BlankAll() {
   std::memset(chars_.data(), ' ', sizeof chars_);
   std::memset(attrs_.data(), attr_, sizeof attrs_);
   extent_.fill(0);
-  plain_.fill(true);
 }
 
 // Every row moves up one; the new bottom row is blank in the current colours.
@@ -60,14 +58,6 @@ void Screen::WriteRun(std::string_view text) {
     const int p = Physical(row_);
     std::memcpy(chars_[p].data() + column_ - 1, next, count);
     std::memset(attrs_[p].data() + column_ - 1, attr_, count);
-    // The largest distance above 0x20 (bytes below it wrap around to large
-    // distances): a byte outside 0x20-0x7E when it reaches 0x5F.
-    std::uint8_t farthest = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const auto distance = static_cast<std::uint8_t>(static_cast<std::uint8_t>(next[i]) - 0x20);
-      farthest = distance > farthest ? distance : farthest;
-    }
-    if (farthest >= 0x5F) plain_[p] = false;
     const int end = column_ - 1 + static_cast<int>(count);
     if (end > extent_[p]) extent_[p] = static_cast<std::uint8_t>(end);
     column_ += static_cast<int>(count);

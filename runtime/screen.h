@@ -66,8 +66,6 @@ class Screen {
   // Every cell of the row past this column (0 to 80) holds a blank: what a
   // reader of the row need not look at.
   int RowExtent(int row) const { return extent_[Physical(row)]; }
-  // Every byte of the row is one of 0x20-0x7E.
-  bool RowPlain(int row) const { return plain_[Physical(row)]; }
   // All rows without trailing blanks, each ended by "\n", up to the last row
   // that is not empty: what a test compares against.
   std::string Text() const;
@@ -101,10 +99,8 @@ class Screen {
   // The characters and the attributes of the cells, in two planes.
   std::array<std::array<std::uint8_t, kCols>, kRows> chars_{};
   std::array<std::array<std::uint8_t, kCols>, kRows> attrs_{};
-  // For each plane row: the column past which it is blank, and whether
-  // every byte written to it since it was blanked is one of 0x20-0x7E.
+  // For each plane row: the column past which it is blank.
   std::array<std::uint8_t, kRows> extent_{};
-  std::array<bool, kRows> plain_{};
   int top_ = 0;  // the plane row that holds screen row 1
   int row_ = 1;
   int column_ = 1;

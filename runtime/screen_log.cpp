@@ -39,7 +39,15 @@ void AppendFrame(const Screen& screen, std::string& frame) {
       continue;
     }
     const std::uint8_t* bytes = screen.RowBytes(row);
-    const bool outside = !screen.RowPlain(row);
+    // A byte outside 0x20-0x7E seen: the largest distance above 0x20 (bytes
+    // below it wrap around to large distances), a reduction over the whole
+    // row that compilers make with vector instructions.
+    std::uint8_t farthest = 0;
+    for (int column = 0; column < Screen::kCols; ++column) {
+      const auto distance = static_cast<std::uint8_t>(bytes[column] - 0x20);
+      farthest = distance > farthest ? distance : farthest;
+    }
+    const bool outside = farthest >= 0x5F;
     // A row of bytes 0x20-0x7E (the common case) is written as it stands.
     // Otherwise a zero byte is taken as the blank that is its glyph, so that
     // trailing zeros are trimmed like blanks.
