@@ -113,11 +113,20 @@ void Decompose(double magnitude, std::uint64_t* significand, int* exponent) {
 // times one of them is a single 64 x 64 -> 128-bit multiplication.
 constexpr int kSmallPowersOfFive = 28;
 
-// m x 2^q x 10^k, for k >= 0, cut to a whole number: *whole and whether
-// the part cut off is more than half (or exactly half, with *whole odd).
-// False where the whole number does not fit in 64 bits or the product
-// passes 128 bits.
-bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, bool* up) {
+// What a whole number cut from an exact value left off: nothing, less than
+// one half, exactly one half, or more.
+enum class Cut { kExact, kBelowHalf, kHalf, kAboveHalf };
+
+template <typename U>
+Cut CutOf(U rest, U half) {
+  if (rest == 0) return Cut::kExact;
+  return rest < half ? Cut::kBelowHalf : rest == half ? Cut::kHalf : Cut::kAboveHalf;
+}
+
+// m x 2^q x 10^k, for k >= 0, cut to a whole number: *whole and what was
+// cut off. False where the whole number does not fit in 64 bits or the
+// product passes 128 bits.
+bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, Cut* cut) {
   if (k > 55 || m_bits + kPowersOfFive.bits[k] > 128) return false;
   const int shift = q + k;  // value x 10^k = m x 5^k x 2^shift
   if (m_bits + kPowersOfFive.bits[k] <= 64) {
@@ -126,19 +135,18 @@ bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, b
     if (shift >= 0) {
       if (shift > 63 || BitWidth(n) + shift > 64) return false;
       *whole = n << shift;
-      *up = false;
+      *cut = Cut::kExact;
       return true;
     }
     if (-shift > 63) {
-      // Below one: the whole is 0, and the caller tries a larger k.
+      // Below one: the whole is 0, which no caller takes.
       *whole = 0;
-      *up = false;
+      *cut = Cut::kBelowHalf;
       return true;
     }
     *whole = n >> -shift;
     const std::uint64_t half = std::uint64_t{1} << (-shift - 1);
-    const std::uint64_t rest = n & ((half << 1) - 1);
-    *up = rest > half || (rest == half && (*whole & 1) != 0);
+    *cut = CutOf(n & ((half << 1) - 1), half);
     return true;
   }
   const Wide power = kPowersOfFive.value[k];
@@ -152,7 +160,7 @@ bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, b
       return false;
     }
     *whole = static_cast<std::uint64_t>(n) << shift;
-    *up = false;
+    *cut = Cut::kExact;
     return true;
   }
   if (-shift > 127) return false;
@@ -160,8 +168,7 @@ bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, b
   if (quotient >> 64 != 0) return false;
   *whole = static_cast<std::uint64_t>(quotient);
   const Wide half = static_cast<Wide>(1) << (-shift - 1);
-  const Wide rest = n & ((half << 1) - 1);
-  *up = rest > half || (rest == half && (*whole & 1) != 0);
+  *cut = CutOf(n & ((half << 1) - 1), half);
   return true;
 }
 
@@ -176,44 +183,44 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
   constexpr std::uint64_t kLow = kPowersOfTen[kPrecision - 1];
   constexpr std::uint64_t kHigh = kPowersOfTen[kPrecision];
   const int m_bits = BitWidth(m);
-  // floor(log10 2^b) for the magnitude's binary exponent b; the true power
-  // of ten is this or one more, and the range test below settles it.
+  // floor(log10 2^b) for the magnitude's binary exponent b: the true power
+  // of ten of the first digit is this or one more (2^b <= value < 2^(b+1)).
   const int b = q + m_bits - 1;
   int x = (b * 78913) >> 18;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    // value x 10^k, which lies in [kLow, kHigh) when x is right.
-    const int k = kPrecision - 1 - x;
-    std::uint64_t whole = 0;
-    bool up = false;
-    if (k >= 0) {
-      if (!ScaledUp(m, m_bits, q, k, &whole, &up)) return false;
-    } else {
-      if (-k > 19 || q < 0 || m_bits + q > 64) return false;
-      const std::uint64_t value = m << q;
-      const std::uint64_t power = kPowersOfTen[-k];
-      whole = value / power;
-      const std::uint64_t rest = value % power;
-      const std::uint64_t half = power / 2;
-      up = rest > half || (rest == half && (whole & 1) != 0);
-    }
-    if (whole >= kHigh) {
-      ++x;
-      continue;
-    }
-    if (whole < kLow) {
-      --x;
-      continue;
-    }
-    whole += up ? 1 : 0;
-    if (whole == kHigh) {
-      whole = kLow;
-      ++x;
-    }
-    *digits = whole;
-    *scientific = x;
-    return true;
+  // value x 10^k, which lies in [kLow, kHigh) when x is right, or in
+  // [kHigh, 10 kHigh) when it is one more.
+  const int k = kPrecision - 1 - x;
+  std::uint64_t whole = 0;
+  bool up = false;
+  Cut cut = Cut::kExact;
+  if (k >= 0) {
+    if (!ScaledUp(m, m_bits, q, k, &whole, &cut)) return false;
+  } else {
+    if (-k > 19 || q < 0 || m_bits + q > 64) return false;
+    const std::uint64_t value = m << q;
+    const std::uint64_t power = kPowersOfTen[-k];
+    whole = value / power;
+    cut = CutOf(value % power, power / 2);
   }
-  return false;
+  if (whole < kLow) return false;  // never: the estimate is not above the power
+  if (whole < kHigh) {
+    up = cut == Cut::kAboveHalf || (cut == Cut::kHalf && (whole & 1) != 0);
+  } else {
+    // One digit too many: the last one and what was cut below it decide.
+    ++x;
+    const std::uint64_t last = whole % 10;
+    whole /= 10;
+    up = last > 5 || (last == 5 && (cut != Cut::kExact || (whole & 1) != 0));
+    if (whole >= kHigh) return false;  // never: the power is at most one more
+  }
+  whole += up ? 1 : 0;
+  if (whole == kHigh) {
+    whole = kLow;
+    ++x;
+  }
+  *digits = whole;
+  *scientific = x;
+  return true;
 }
 
 // "00" to "99".
