@@ -26,10 +26,12 @@ int ShownLength(const char* row, int length) {
   return last;
 }
 
-// Appends the frame of `screen` to `frame`. Built from the cells, not from
+// Writes the frame of `screen` into `out`, which has room for
+// ScreenLog::kFrameRoom bytes, and gives its length. Built from the cells, not from
 // Screen::Text(), so that a 0x0A on the grid is its glyph and never a line
 // end. A blank screen gives "\f\n" alone.
-void AppendFrame(const Screen& screen, std::string& frame) {
+size_t BuildFrame(const Screen& screen, char* out) {
+  char* end = out;
   int empty_rows = 0;  // seen since the last row with text
   for (int row = 1; row <= Screen::kRows; ++row) {
     // Only the part of the row that is not known to be blank is looked at.
@@ -64,31 +66,36 @@ void AppendFrame(const Screen& screen, std::string& frame) {
       ++empty_rows;
       continue;
     }
-    frame.append(static_cast<size_t>(empty_rows), '\n');
-    empty_rows = 0;
+    for (; empty_rows > 0; --empty_rows) *end++ = '\n';
     if (!outside) {
-      frame.append(shown, static_cast<size_t>(last));
+      // A whole row's bytes copied (a fixed size, so no call), of which
+      // the shown ones count: the room holds the rest.
+      std::memcpy(end, shown, Screen::kCols);
+      end += last;
     } else {
       for (int column = 0; column < last; ++column) {
         const auto byte = static_cast<std::uint8_t>(shown[column]);
         if (byte >= 0x20 && byte <= 0x7E) {
-          frame.push_back(static_cast<char>(byte));
+          *end++ = static_cast<char>(byte);
         } else {
-          frame += Cp437ToUtf8(byte);
+          const std::string_view glyph = Cp437ToUtf8(byte);
+          std::memcpy(end, glyph.data(), glyph.size());
+          end += glyph.size();
         }
       }
     }
-    frame.push_back('\n');
+    *end++ = '\n';
   }
-  frame += "\f\n";
+  *end++ = '\f';
+  *end++ = '\n';
+  return static_cast<size_t>(end - out);
 }
 
 }  // namespace
 
 std::string ScreenLog::FrameOf(const Screen& screen) {
-  std::string frame;
-  frame.reserve(1024);
-  AppendFrame(screen, frame);
+  std::string frame(ScreenLog::kFrameRoom, '\0');
+  frame.resize(BuildFrame(screen, frame.data()));
   return frame;
 }
 
@@ -105,17 +112,17 @@ void ScreenLog::Finish(const Screen& screen) {
 }
 
 void ScreenLog::WriteFrame(const Screen& screen) {
-  frame_.clear();
-  AppendFrame(screen, frame_);
+  const size_t size = BuildFrame(screen, frame_.data());
+  const std::string_view frame(frame_.data(), size);
   // Only a blank screen has no row in its frame.
-  if (frame_.size() == 2) return;
-  if (frame_ == last_frame_) return;
+  if (size == 2) return;
+  if (frame == last_frame_) return;
   // Handed on before the block would outgrow its room, so that it never
   // grows past kFlushBytes (a frame is at most 25 rows of 80 glyphs).
-  if (pending_.size() + frame_.size() > kFlushBytes) Flush();
+  if (pending_.size() + size > kFlushBytes) Flush();
   if (pending_.capacity() < kFlushBytes) pending_.reserve(kFlushBytes);
-  pending_ += frame_;
-  frame_.swap(last_frame_);
+  pending_ += frame;
+  last_frame_.assign(frame);
 }
 
 void ScreenLog::Flush() {
