@@ -357,8 +357,6 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   return n;
 }
 
-}  // namespace
-
 // Read without copying: the digits gather into a 64-bit significand and a
 // decimal exponent. When the significand is at most 2^53 and the exponent
 // within 22 either way, both are exact doubles and one multiplication or
@@ -369,7 +367,7 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
 // A value beyond the range of a double reads as HUGE_VAL with its sign (so
 // that a later NumberText of it fails with "Overflow"); one too small for a
 // double reads as the nearest double, 0 or a subnormal.
-double TextValue(std::string_view text) {
+double ReadNumber(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end && *p == ' ') ++p;
@@ -451,6 +449,44 @@ double TextValue(std::string_view text) {
       value = std::strtod(number.c_str(), nullptr);
     }
   }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+// The common number first, in one pass without the checks of the general
+// reading: at most 19 digits (so no 64-bit overflow) and no exponent, its
+// digits at most 2^53 and at most 22 decimals, which one division rounds
+// correctly. Anything else is read again by ReadNumber.
+double TextValue(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t significand = 0;
+  const char* const start = p;
+  for (; p < end && IsDigit(*p); ++p) significand = significand * 10 + static_cast<unsigned>(*p - '0');
+  long digits = p - start;
+  long decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction_start = ++p;
+    for (; p < end && IsDigit(*p); ++p) {
+      significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    }
+    decimals = p - fraction_start;
+    digits += decimals;
+  }
+  if (digits == 0) return 0;
+  const bool letter = p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd');
+  if (digits > 19 || letter || significand > (std::uint64_t{1} << 53) || decimals > 22) {
+    return ReadNumber(text);
+  }
+  double value = static_cast<double>(significand);
+  if (decimals > 0) value /= kExactPowersOfTen[decimals];
   return negative ? -value : value;
 }
 
