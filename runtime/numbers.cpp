@@ -357,6 +357,17 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   return n;
 }
 
+// Past the leading blanks and the sign of a number's text; *negative for "-".
+const char* SignedStart(const char* p, const char* end, bool* negative) {
+  while (p < end && *p == ' ') ++p;
+  *negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    *negative = *p == '-';
+    ++p;
+  }
+  return p;
+}
+
 // Read without copying: the digits gather into a 64-bit significand and a
 // decimal exponent. When the significand is at most 2^53 and the exponent
 // within 22 either way, both are exact doubles and one multiplication or
@@ -368,14 +379,9 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
 // that a later NumberText of it fails with "Overflow"); one too small for a
 // double reads as the nearest double, 0 or a subnormal.
 double ReadNumber(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end && *p == ' ') ++p;
+  const char* const end = text.data() + text.size();
   bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const char* p = SignedStart(text.data(), end, &negative);
   const char* const start = p;
   std::uint64_t significand = 0;
   bool too_long = false;  // more digits than a 64-bit significand holds
@@ -459,14 +465,9 @@ double ReadNumber(std::string_view text) {
 // digits at most 2^53 and at most 22 decimals, which one division rounds
 // correctly. Anything else is read again by ReadNumber.
 double TextValue(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end && *p == ' ') ++p;
+  const char* const end = text.data() + text.size();
   bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const char* p = SignedStart(text.data(), end, &negative);
   std::uint64_t significand = 0;
   const char* const start = p;
   for (; p < end && IsDigit(*p); ++p) significand = significand * 10 + static_cast<unsigned>(*p - '0');
