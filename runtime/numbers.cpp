@@ -557,6 +557,34 @@ bool DigitsValue(std::uint64_t digits, int exponent, double* out) {
   return ExactValue(digits, exponent, out);
 }
 
+// Whether 16 digits are finer than the spacing of the doubles from 2^b to
+// 2^(b+1), for b from 0 to 73 (values from 1 to 2^74): 10^(x-15) < 2^(b-52)
+// for the power of ten x of the first digit, when that is the estimate
+// floor(b log10 2) (`low`) and when it is one more (`high`). Worked out in
+// 128-bit integers with every exponent brought to the side where it is
+// positive.
+struct ReadsBack {
+  bool low = false, high = false;
+};
+constexpr int kReadsBackBits = 74;
+constexpr std::array<ReadsBack, kReadsBackBits> kReadsBack = [] {
+  const auto finer = [](int x, int b) {
+    const int e10 = x - 15, e2 = 52 - b;
+    Wide left = 1, right = 1;  // 10^e10 x 2^e2 < 1, as left < right
+    for (int i = 0; i < e10; ++i) left *= 10;
+    for (int i = 0; i < -e10; ++i) right *= 10;
+    for (int i = 0; i < e2; ++i) left *= 2;
+    for (int i = 0; i < -e2; ++i) right *= 2;
+    return left < right;
+  };
+  std::array<ReadsBack, kReadsBackBits> table{};
+  for (int b = 0; b < kReadsBackBits; ++b) {
+    const int x = (b * 78913) >> 18;
+    table[b] = {finer(x, b), finer(x + 1, b)};
+  }
+  return table;
+}();
+
 // TextValue of the text Format writes for `value`, from the rounded digits
 // alone where they are exact; else from the text itself.
 template <int kPrecision, typename T>
@@ -566,6 +594,18 @@ double ValueOfNumberText(T value, char exponent_letter) {
   std::uint64_t m = 0, digits = 0;
   int q = 0, scientific = 0;
   Decompose(std::fabs(value), &m, &q);
+  if constexpr (kPrecision == 16) {
+    // A double whose neighbours are both a whole spacing away, with 16
+    // digits finer than that spacing: its text lies within half a spacing
+    // of it and so reads back as the double itself. (A power of two has
+    // its lower neighbour only half a spacing away.)
+    const int b = q + 52;
+    if (m > (std::uint64_t{1} << 52) && b >= 0 && b < kReadsBackBits) {
+      const int x = (b * 78913) >> 18;  // at most 21 here
+      const bool higher = std::fabs(value) >= kExactPowersOfTen[x + 1];
+      if (higher ? kReadsBack[b].high : kReadsBack[b].low) return static_cast<double>(value);
+    }
+  }
   double magnitude = 0;
   if (RoundExactly<kPrecision>(m, q, &digits, &scientific) &&
       DigitsValue(digits, scientific + 1 - kPrecision, &magnitude)) {

@@ -284,6 +284,14 @@ TEST(NumberTextReference, BoundaryValues) {
       doubles.push_back(-v);
     }
   }
+  // Powers of two and their neighbours: where the spacing of the doubles
+  // halves below the value.
+  for (int k = -1074; k <= 1023; ++k) {
+    const double p = std::ldexp(1.0, k);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), 3 * p}) {
+      doubles.push_back(v);
+    }
+  }
   for (double v : doubles) {
     ExpectSameText(v);
     ExpectSameText(static_cast<float>(v));
