@@ -378,7 +378,8 @@ const char* SignedStart(const char* p, const char* end, bool* negative) {
 // A value beyond the range of a double reads as HUGE_VAL with its sign (so
 // that a later NumberText of it fails with "Overflow"); one too small for a
 // double reads as the nearest double, 0 or a subnormal.
-double ReadNumber(std::string_view text) {
+// Kept out of line: the common number in TextValue then needs no frame.
+[[gnu::noinline]] double ReadNumber(std::string_view text) {
   const char* const end = text.data() + text.size();
   bool negative = false;
   const char* p = SignedStart(text.data(), end, &negative);
