@@ -277,6 +277,21 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
     return 2;  // digits 0: read " 0"
   }
   const T magnitude = std::fabs(value);
+  // A whole number of at most kPrecision digits (a counter, a day, an
+  // entry number) is its digits in fixed form, and holds itself.
+  if (magnitude < static_cast<T>(kPowersOfTen[kPrecision])) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<T>(whole) == magnitude && whole != 0) {
+      int count = 1;
+      while (count < kPrecision && whole >= kPowersOfTen[count]) ++count;
+      out[0] = std::signbit(value) ? '-' : ' ';
+      WriteDigits(whole, count, out + 1);
+      shown->digits = whole;
+      shown->exponent = 0;
+      shown->negative = std::signbit(value);
+      return count + 1;
+    }
+  }
   char digits[2 * kPrecision];  // the second half: room for put_digits
   int len = 0;
   int exponent_value = 0;
