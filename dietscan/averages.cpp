@@ -10,7 +10,7 @@ NutrientAmounts ConvertNutrientTexts(const DietRecord& record, const NutrientTot
   for (float d = 1; d <= days; d = d + 1) {
     for (int m = 1; m <= 6; ++m) {
       for (int j = 0; j < kNutrientCount; ++j) {
-        amounts.amnt[j][Cell(d)][m] = static_cast<float>(rt::TextValue(totals.accu[j][Cell(d)][m]));
+        amounts.amnt[j][Cell(d)][m] = static_cast<float>(totals.accu[j][Cell(d)][m].value());
       }
     }
   }

@@ -13,9 +13,9 @@ DietRecord Days(float day_count) {
 
 TEST(Averages, TwoDaysOfFoodEnergy) {
   NutrientTotals totals;
-  totals.accu[CALO][1][1] = " 100";
-  totals.accu[CALO][2][1] = " 50";
-  totals.accu[CALO][3][1] = " 999";  // beyond the day count: never read
+  totals.accu[CALO][1][1] = TextTotal(100);
+  totals.accu[CALO][2][1] = TextTotal(50);
+  totals.accu[CALO][3][1] = TextTotal(999);  // beyond the day count: never read
   const DietRecord record = Days(2);
   const NutrientAmounts amounts = ConvertNutrientTexts(record, totals);
   EXPECT_EQ(amounts.amnt[CALO][1][1], 100.0f);
@@ -33,8 +33,8 @@ TEST(Averages, TwoDaysOfFoodEnergy) {
 
 TEST(Averages, ThreeDaysWithEntriesOnDayOneOnly) {
   NutrientTotals totals;
-  totals.accu[CALO][1][1] = " 100";
-  totals.accu[CALO][1][2] = " 10";
+  totals.accu[CALO][1][1] = TextTotal(100);
+  totals.accu[CALO][1][2] = TextTotal(10);
   const DietRecord record = Days(3);
   const Averages a = ComputeAverages(record, ConvertNutrientTexts(record, totals));
   EXPECT_EQ(a.mavg[CALO][1], 100.0f / 3.0f);
@@ -47,8 +47,8 @@ TEST(Averages, ThreeDaysWithEntriesOnDayOneOnly) {
 
 TEST(Averages, FractionalAndEmptyDayCounts) {
   NutrientTotals totals;
-  totals.accu[CALO][1][1] = " 20";
-  totals.accu[CALO][2][6] = " 40";
+  totals.accu[CALO][1][1] = TextTotal(20);
+  totals.accu[CALO][2][6] = TextTotal(40);
   const DietRecord fractional = Days(2.5f);
   const Averages a = ComputeAverages(fractional, ConvertNutrientTexts(fractional, totals));
   EXPECT_EQ(a.mavg[CALO][1], 8.0f);  // 20 over 2.5 days

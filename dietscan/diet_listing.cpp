@@ -57,17 +57,18 @@ void SplitDietEntry(DietListing& listing) {
   const long length = rt::TextLength(entry);
   // Each field runs from its first column to the last non-blank one at or
   // before its scan start; a column past the end holds no blank.
+  // Each shown text is copied into the room of the last entry's.
   const auto scan = [&entry, length](long first, long start) {
     for (long c = start; c >= first; --c) {
       if (c > length || entry[static_cast<size_t>(c - 1)] != ' ') {
-        return rt::SubText(entry, first, c - first + 1);
+        return Columns(entry, first, c - first + 1);
       }
     }
-    return rt::Text();
+    return std::string_view();
   };
-  listing.shown_description = scan(1, 60);
-  listing.shown_amount = scan(81, 100);
-  listing.shown_measure = scan(101, length);
+  listing.shown_description.assign(scan(1, 60));
+  listing.shown_amount.assign(scan(81, 100));
+  listing.shown_measure.assign(scan(101, length));
 }
 
 }  // namespace dietscan

@@ -4,24 +4,26 @@
 
 namespace dietscan {
 
+TextTotal::TextTotal(double sum) : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
+
+rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
+
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
                      NutrientTotals& totals) {
   const int d = Cell(day);
   const int m = Cell(meal);
-  // Texts are written in place (a cell keeps its room from one entry to the
-  // next), each with the value that reading it gives.
-  rt::NumberTextBuffer buffer;
+  // Each amount's text is read back as a double: the value it reads as is
+  // worked out with the amount.
   ByNutrient<double> amount_value;
   for (int j = 0; j < kNutrientCount; ++j) {
     const float value = static_cast<float>(rt::TextValue(food.food_fields[FoodFieldOf(j)]));
     const float amount = portion.portion_factor * value;
-    totals.eamt[j].assign(rt::NumberText(amount, buffer));
-    amount_value[j] = buffer.value;  // TextValue of the amount's text
+    totals.eamt[j] = amount;
+    amount_value[j] = rt::NumberTextValue(amount);
   }
   for (int j = 0; j < kNutrientCount; ++j) {
-    const double sum = totals.accu_value[j][d][m] + amount_value[j];
-    totals.accu[j][d][m].assign(rt::NumberText(sum, buffer));
-    totals.accu_value[j][d][m] = buffer.value;
+    TextTotal& total = totals.accu[j][d][m];
+    total = TextTotal(total.value() + amount_value[j]);
   }
 }
 

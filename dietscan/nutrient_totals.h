@@ -16,13 +16,30 @@ namespace dietscan {
 template <class T>
 using ByNutrient = std::array<T, kNutrientCount>;
 
+// A text total: the NumberText of a double sum. Only what the text reads as
+// is ever used, so the cell keeps that value together with the sum and makes
+// the text itself only when it is asked for. A cell never written is the
+// empty text, which reads as 0.
+class TextTotal {
+ public:
+  TextTotal() = default;
+  // The cell holding NumberText(sum).
+  explicit TextTotal(double sum);
+  // TextValue of the text, bit for bit.
+  double value() const { return value_; }
+  rt::Text text() const;
+
+ private:
+  double sum_ = 0;
+  double value_ = 0;
+  bool written_ = false;
+};
+
 struct NutrientTotals {
-  ByNutrient<ByDayMeal<rt::Text>> accu{};  // ACCU<code>[day][meal]; empty reads as 0
-  // What TextValue reads from each cell of accu, bit for bit, kept as the
-  // cell is written: an addition starts from its total's text without
-  // reading the text again. Written only together with accu.
-  ByNutrient<ByDayMeal<double>> accu_value{};
-  ByNutrient<rt::Text> eamt{};  // the last entry's scaled amounts
+  ByNutrient<ByDayMeal<TextTotal>> accu{};  // ACCU<code>[day][meal]
+  // EAMT<code>, the last entry's scaled amounts: each text is the NumberText
+  // of its single here.
+  ByNutrient<float> eamt{};
 };
 
 // Adds the 26 nutrient fields of `food`, each scaled by the PortionFactor,

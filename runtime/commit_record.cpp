@@ -159,7 +159,7 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
   // Leftovers of runs that stopped before deciding their set.
   const std::string dir = DirHost(record);
   std::vector<FileInfo> entries;
-  if (fs.List(dir, &entries) != 0) return 0;
+  if (fs.ListNames(dir, &entries) != 0) return 0;
   for (const FileInfo& entry : entries) {
     if (entry.is_directory || !IsTemporaryName(entry.name)) continue;
     const std::string path = dir + "/" + entry.name;

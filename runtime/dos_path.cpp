@@ -77,7 +77,7 @@ int ResolveDosPath(FileSystem& fs, const std::string& root, std::string_view dos
       at_directory = exact.is_directory;
     } else if (found_so_far) {
       std::vector<FileInfo> entries;
-      if (fs.List(JoinHost(root, names), &entries) != 0) {
+      if (fs.ListNames(JoinHost(root, names), &entries) != 0) {
         found_so_far = false;
       } else {
         const FileInfo* match = nullptr;

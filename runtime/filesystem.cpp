@@ -137,10 +137,15 @@ namespace {
 // The entries of `dir`, sorted by name bytes. With `details` every entry is
 // looked at (size, time, bits); without, only where the directory does not
 // tell an entry's kind, and for symbolic links, whose kind is their target's.
-int ReadDirectory(const std::string& dir, bool details, std::vector<FileInfo>* out) {
-  const std::string d = dir.empty() ? "." : dir;
-  DIR* stream = ::opendir(d.c_str());
-  if (stream == nullptr) return errno;
+int ReadDirectory(int at, const char* dir, bool details, std::vector<FileInfo>* out) {
+  const int fd = ::openat(at, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* stream = ::fdopendir(fd);
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
   std::vector<FileInfo> entries;
   while (true) {
     errno = 0;
@@ -179,24 +184,46 @@ int ReadDirectory(const std::string& dir, bool details, std::vector<FileInfo>* o
 
 }  // namespace
 
+RealFileSystem::RealFileSystem(std::string base) : base_(std::move(base)) {
+  if (base_.empty()) return;
+  base_fd_ = ::open(base_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (base_.back() != '/') base_ += '/';
+}
+
+RealFileSystem::~RealFileSystem() {
+  if (base_fd_ >= 0) ::close(base_fd_);
+}
+
+RealFileSystem::Where RealFileSystem::Locate(const std::string& path) const {
+  if (path.empty()) return {AT_FDCWD, "."};
+  if (base_fd_ >= 0 && path.size() > base_.size() && path.compare(0, base_.size(), base_) == 0) {
+    return {base_fd_, path.c_str() + base_.size()};
+  }
+  return {AT_FDCWD, path.c_str()};
+}
+
 int RealFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
-  return ReadDirectory(dir, true, out);
+  const Where at = Locate(dir);
+  return ReadDirectory(at.dir, at.path, true, out);
 }
 
 int RealFileSystem::ListNames(const std::string& dir, std::vector<FileInfo>* out) {
-  return ReadDirectory(dir, false, out);
+  const Where at = Locate(dir);
+  return ReadDirectory(at.dir, at.path, false, out);
 }
 
 int RealFileSystem::Stat(const std::string& path, FileInfo* out) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno;
+  const Where at = Locate(path);
+  if (::fstatat(at.dir, at.path, &st, 0) != 0) return errno;
   *out = InfoOf(LastName(path), st);
   return 0;
 }
 
 int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint64_t limit) {
   // Without O_NONBLOCK, opening a pipe would wait for a writer forever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const Where at = Locate(path);
+  const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;
   int error = 0;
@@ -214,9 +241,12 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
     return error;
   }
   // Read straight into the text: its size is known, and one byte more is
-  // asked for, so that the read that finds the end (or a file that grew
-  // since) is the next one. No copy through a buffer.
-  std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+  // asked for. A read that gives exactly the size has the whole file as it
+  // stood when it was opened: no further read is needed to find its end.
+  // A file that grew since is read on to its new end. No copy through a
+  // buffer.
+  const size_t expected = static_cast<size_t>(st.st_size);
+  std::string data(expected + 1, '\0');
   size_t size = 0;
   while (true) {
     if (size == data.size()) data.resize(data.size() * 2);
@@ -233,6 +263,7 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
       error = EFBIG;
       break;
     }
+    if (size == expected && data.size() == expected + 1) break;
   }
   data.resize(size);
   ::close(fd);
@@ -243,7 +274,8 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
 
 int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) {
   // Without O_NONBLOCK, opening a pipe would wait for a writer forever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const Where at = Locate(path);
+  const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;
   int error = 0;
@@ -264,18 +296,22 @@ int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFi
 }
 
 int RealFileSystem::Create(const std::string& path, std::unique_ptr<WritableFile>* out) {
-  const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  const Where at = Locate(path);
+  const int fd = ::openat(at.dir, at.path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   *out = std::make_unique<RealWritableFile>(fd);
   return 0;
 }
 
 int RealFileSystem::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  const Where old_at = Locate(from);
+  const Where new_at = Locate(to);
+  return ::renameat(old_at.dir, old_at.path, new_at.dir, new_at.path) == 0 ? 0 : errno;
 }
 
 int RealFileSystem::Remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  const Where at = Locate(path);
+  return ::unlinkat(at.dir, at.path, 0) == 0 ? 0 : errno;
 }
 
 int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
@@ -286,7 +322,8 @@ int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
 }
 
 int RealFileSystem::SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const Where at = Locate(dir);
+  const int fd = ::openat(at.dir, at.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   int error = ::fsync(fd) == 0 ? 0 : errno;
   // File systems that cannot flush a directory by itself flush it with

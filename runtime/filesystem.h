@@ -103,8 +103,15 @@ class FileSystem {
   virtual int Canonical(const std::string& path, std::string* out) = 0;
 };
 
+// Paths below `base` (a host directory, normally the suite's) are reached
+// from a descriptor of that directory, so the kernel does not walk the
+// directories above it again for every file; any other path as it is.
 class RealFileSystem : public FileSystem {
  public:
+  explicit RealFileSystem(std::string base = std::string());
+  ~RealFileSystem() override;
+  RealFileSystem(const RealFileSystem&) = delete;
+  RealFileSystem& operator=(const RealFileSystem&) = delete;
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
   int ListNames(const std::string& dir, std::vector<FileInfo>* out) override;
   int Stat(const std::string& path, FileInfo* out) override;
@@ -117,6 +124,17 @@ class RealFileSystem : public FileSystem {
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
   int Canonical(const std::string& path, std::string* out) override;
+
+ private:
+  // A path as the *at system calls take it: a directory descriptor and the
+  // rest of the path.
+  struct Where {
+    int dir;
+    const char* path;
+  };
+  Where Locate(const std::string& path) const;
+  std::string base_;  // ends in "/"
+  int base_fd_ = -1;
 };
 
 // Passes every operation to another file system; a base for wrappers that

@@ -26,14 +26,20 @@ int OpenDescriptors() {
   return count;
 }
 
-class FileSystemTest : public ::testing::Test {
+// Every case runs twice: with paths taken as they are, and with the test
+// directory as the base that paths below it are reached from.
+class FileSystemTest : public ::testing::TestWithParam<bool> {
  protected:
   std::string Path(const std::string& relative) { return t_.dir() + "/" + relative; }
   testing::TestRuntime t_;
-  RealFileSystem fs_;
+  RealFileSystem fs_{GetParam() ? t_.dir() : std::string()};
 };
+INSTANTIATE_TEST_SUITE_P(Paths, FileSystemTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BelowABase" : "AsTheyAre";
+                         });
 
-TEST_F(FileSystemTest, ListsSortedByBytesWithoutDotEntries) {
+TEST_P(FileSystemTest, ListsSortedByBytesWithoutDotEntries) {
   t_.WriteFile("b", "12");
   t_.WriteFile("B", "");
   t_.WriteFile("a", "");
@@ -50,7 +56,7 @@ TEST_F(FileSystemTest, ListsSortedByBytesWithoutDotEntries) {
   EXPECT_EQ(fs_.List(Path("a"), &entries), ENOTDIR);
 }
 
-TEST_F(FileSystemTest, ReadsCreatesRenamesAndRemoves) {
+TEST_P(FileSystemTest, ReadsCreatesRenamesAndRemoves) {
   t_.WriteFile("old", "old data");
   t_.MakeDir("dir");
   std::string data;
@@ -85,7 +91,7 @@ TEST_F(FileSystemTest, ReadsCreatesRenamesAndRemoves) {
 
 // The changing operations in the order a replaced file goes through them.
 // Each step's result and what it leaves on disk when it is the one failed.
-TEST_F(FileSystemTest, FaultyFileSystemFailsTheKthChangeOnly) {
+TEST_P(FileSystemTest, FaultyFileSystemFailsTheKthChangeOnly) {
   for (long k = 1; k <= 7; ++k) {
     SCOPED_TRACE("k = " + std::to_string(k));
     t_.WriteFile("target", "old");
@@ -129,7 +135,7 @@ namespace {
 
 // Only regular files are read, and only up to the limit; a pipe is refused
 // at once rather than waited on.
-TEST_F(FileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
+TEST_P(FileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
   t_.WriteFile("small", "12345");
   t_.MakeDir("dir");
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
@@ -152,7 +158,7 @@ TEST_F(FileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
-TEST_F(FileSystemTest, AWrittenFileTakesTheModeExactly) {
+TEST_P(FileSystemTest, AWrittenFileTakesTheModeExactly) {
   std::unique_ptr<WritableFile> file;
   ASSERT_EQ(fs_.Create(Path("f"), &file), 0);
   ASSERT_EQ(file->SetMode(0640), 0);
@@ -167,7 +173,7 @@ TEST_F(FileSystemTest, AWrittenFileTakesTheModeExactly) {
 // A lock conflicts with another open of the same file, even in one process;
 // releasing it removes the file, and a run that waited on the removed file
 // locks the new one, never the old.
-TEST_F(FileSystemTest, LocksAreExclusiveAndRemoveTheirFile) {
+TEST_P(FileSystemTest, LocksAreExclusiveAndRemoveTheirFile) {
   std::unique_ptr<FileLock> first, second;
   ASSERT_EQ(fs_.Lock(Path("lock"), false, &first), 0);
   EXPECT_TRUE(t_.Exists("lock"));
@@ -185,7 +191,7 @@ TEST_F(FileSystemTest, LocksAreExclusiveAndRemoveTheirFile) {
   EXPECT_EQ(fs_.Lock(Path("none/lock"), false, &first), ENOENT);
 }
 
-TEST_F(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {
+TEST_P(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {
   FaultyFileSystem dead(fs_, 2, EIO, FaultyFileSystem::Fault::kStopDead);
   std::unique_ptr<WritableFile> file;
   ASSERT_EQ(dead.Create(Path("f"), &file), 0);
@@ -200,7 +206,7 @@ TEST_F(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {
 
 // The names and kinds a directory tells, without looking at each entry:
 // links are followed for their kind and marked.
-TEST_F(FileSystemTest, ListsNamesAndKindsAlone) {
+TEST_P(FileSystemTest, ListsNamesAndKindsAlone) {
   t_.WriteFile("file", "12");
   t_.MakeDir("dir");
   ASSERT_EQ(symlink(Path("dir").c_str(), Path("to-dir").c_str()), 0);
@@ -229,7 +235,7 @@ TEST_F(FileSystemTest, ListsNamesAndKindsAlone) {
 // A file appended from a reader holds the reader's bytes, whether the kernel
 // copies them (two files of the disk) or a buffer does (a reader of another
 // kind); a pipe is not opened for reading and never waited on.
-TEST_F(FileSystemTest, AppendsFromAReaderOnTheDiskAndFromElsewhere) {
+TEST_P(FileSystemTest, AppendsFromAReaderOnTheDiskAndFromElsewhere) {
   std::string big;
   for (int i = 0; big.size() < 300 * 1024; ++i) big += std::to_string(i) + ",";
   t_.WriteFile("source", big);
@@ -253,6 +259,29 @@ TEST_F(FileSystemTest, AppendsFromAReaderOnTheDiskAndFromElsewhere) {
   t_.MakeDir("dir");
   EXPECT_EQ(fs_.OpenRead(Path("dir"), &in), EISDIR);
   EXPECT_EQ(fs_.OpenRead(Path("none"), &in), ENOENT);
+}
+
+TEST(RealFileSystemBase, PathsOutsideTheBaseAndTheBaseItself) {
+  testing::TestRuntime t;
+  t.MakeDir("suite");
+  t.WriteFile("outside", "out");
+  t.WriteFile("suite/inside", "in");
+  RealFileSystem fs(t.dir() + "/suite");
+  std::string data;
+  EXPECT_EQ(fs.ReadAll(t.dir() + "/outside", &data), 0);
+  EXPECT_EQ(data, "out");
+  EXPECT_EQ(fs.ReadAll(t.dir() + "/suite/inside", &data), 0);
+  EXPECT_EQ(data, "in");
+  // A name that only starts like the base is not below it.
+  EXPECT_EQ(fs.ReadAll(t.dir() + "/suiteside", &data), ENOENT);
+  std::vector<FileInfo> entries;
+  ASSERT_EQ(fs.ListNames(t.dir() + "/suite", &entries), 0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "inside");
+  ASSERT_EQ(fs.Rename(t.dir() + "/suite/inside", t.dir() + "/moved"), 0);
+  EXPECT_EQ(fs.ReadAll(t.dir() + "/moved", &data), 0);
+  EXPECT_EQ(data, "in");
+  EXPECT_EQ(fs.SyncDirectory(t.dir() + "/suite/"), 0);
 }
 
 }  // namespace

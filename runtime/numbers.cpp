@@ -109,6 +109,69 @@ void Decompose(double magnitude, std::uint64_t* significand, int* exponent) {
   *exponent = (field == 0 ? 1 : field) - 1075;
 }
 
+// 5^0 to 5^27: each below 2^64, so that a significand of up to 64 bits
+// times one of them is a single 64 x 64 -> 128-bit multiplication.
+constexpr int kSmallPowersOfFive = 28;
+
+// What a whole number cut from an exact value left off: nothing, less than
+// one half, exactly one half, or more.
+enum class Cut { kExact, kBelowHalf, kHalf, kAboveHalf };
+
+template <typename U>
+Cut CutOf(U rest, U half) {
+  if (rest == 0) return Cut::kExact;
+  return rest < half ? Cut::kBelowHalf : rest == half ? Cut::kHalf : Cut::kAboveHalf;
+}
+
+// m x 2^q x 10^k, for k >= 0, cut to a whole number: *whole and what was
+// cut off. False where the whole number does not fit in 64 bits or the
+// product passes 128 bits.
+bool ScaledUp(std::uint64_t m, int m_bits, int q, int k, std::uint64_t* whole, Cut* cut) {
+  if (k > 55 || m_bits + kPowersOfFive.bits[k] > 128) return false;
+  const int shift = q + k;  // value x 10^k = m x 5^k x 2^shift
+  if (m_bits + kPowersOfFive.bits[k] <= 64) {
+    // The common case of a single: the product in 64 bits.
+    const std::uint64_t n = m * static_cast<std::uint64_t>(kPowersOfFive.value[k]);
+    if (shift >= 0) {
+      if (shift > 63 || BitWidth(n) + shift > 64) return false;
+      *whole = n << shift;
+      *cut = Cut::kExact;
+      return true;
+    }
+    if (-shift > 63) {
+      // Below one: the whole is 0, which no caller takes.
+      *whole = 0;
+      *cut = Cut::kBelowHalf;
+      return true;
+    }
+    *whole = n >> -shift;
+    const std::uint64_t half = std::uint64_t{1} << (-shift - 1);
+    *cut = CutOf(n & ((half << 1) - 1), half);
+    return true;
+  }
+  const Wide power = kPowersOfFive.value[k];
+  const Wide n = k < kSmallPowersOfFive
+                     ? static_cast<Wide>(m) * static_cast<std::uint64_t>(power)
+                     : static_cast<Wide>(static_cast<std::uint64_t>(power)) * m +
+                           (static_cast<Wide>(static_cast<std::uint64_t>(power >> 64)) * m << 64);
+  if (shift >= 0) {
+    // A whole number: taken when it fits in 64 bits.
+    if (n >> 64 != 0 || shift > 63 || BitWidth(static_cast<std::uint64_t>(n)) + shift > 64) {
+      return false;
+    }
+    *whole = static_cast<std::uint64_t>(n) << shift;
+    *cut = Cut::kExact;
+    return true;
+  }
+  if (-shift > 127) return false;
+  const Wide quotient = n >> -shift;
+  if (quotient >> 64 != 0) return false;
+  *whole = static_cast<std::uint64_t>(quotient);
+  const Wide half = static_cast<Wide>(1) << (-shift - 1);
+  *cut = CutOf(n & ((half << 1) - 1), half);
+  return true;
+}
+
 // m x 2^q rounded to kPrecision significant digits, ties to even on the
 // exact value, in integer arithmetic that holds every bit: *digits in
 // [10^(kPrecision-1), 10^kPrecision) and *scientific the power of ten of
@@ -120,63 +183,44 @@ bool RoundExactly(std::uint64_t m, int q, std::uint64_t* digits, int* scientific
   constexpr std::uint64_t kLow = kPowersOfTen[kPrecision - 1];
   constexpr std::uint64_t kHigh = kPowersOfTen[kPrecision];
   const int m_bits = BitWidth(m);
-  // floor(log10 2^b) for the magnitude's binary exponent b; the true power
-  // of ten is this or one more, and the range test below settles it.
+  // floor(log10 2^b) for the magnitude's binary exponent b: the true power
+  // of ten of the first digit is this or one more (2^b <= value < 2^(b+1)).
   const int b = q + m_bits - 1;
   int x = (b * 78913) >> 18;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    // value x 10^k, which lies in [kLow, kHigh) when x is right.
-    const int k = kPrecision - 1 - x;
-    std::uint64_t whole = 0;
-    bool up = false;
-    if (k >= 0) {
-      if (k > 55 || m_bits + kPowersOfFive.bits[k] > 128) return false;
-      const Wide power = kPowersOfFive.value[k];
-      const Wide n = static_cast<Wide>(static_cast<std::uint64_t>(power)) * m +
-                     (static_cast<Wide>(static_cast<std::uint64_t>(power >> 64)) * m << 64);
-      const int shift = q + k;  // value x 10^k = n x 2^shift
-      if (shift >= 0) {
-        // A whole number: taken when it fits in 64 bits.
-        if (n >> 64 != 0 || shift > 63 || BitWidth(static_cast<std::uint64_t>(n)) + shift > 64) {
-          return false;
-        }
-        whole = static_cast<std::uint64_t>(n) << shift;
-      } else {
-        if (-shift > 127) return false;
-        const Wide quotient = n >> -shift;
-        if (quotient >> 64 != 0) return false;
-        whole = static_cast<std::uint64_t>(quotient);
-        const Wide half = static_cast<Wide>(1) << (-shift - 1);
-        const Wide rest = n & ((half << 1) - 1);
-        up = rest > half || (rest == half && (whole & 1) != 0);
-      }
-    } else {
-      if (-k > 19 || q < 0 || m_bits + q > 64) return false;
-      const std::uint64_t value = m << q;
-      const std::uint64_t power = kPowersOfTen[-k];
-      whole = value / power;
-      const std::uint64_t rest = value % power;
-      const std::uint64_t half = power / 2;
-      up = rest > half || (rest == half && (whole & 1) != 0);
-    }
-    if (whole >= kHigh) {
-      ++x;
-      continue;
-    }
-    if (whole < kLow) {
-      --x;
-      continue;
-    }
-    whole += up ? 1 : 0;
-    if (whole == kHigh) {
-      whole = kLow;
-      ++x;
-    }
-    *digits = whole;
-    *scientific = x;
-    return true;
+  // value x 10^k, which lies in [kLow, kHigh) when x is right, or in
+  // [kHigh, 10 kHigh) when it is one more.
+  const int k = kPrecision - 1 - x;
+  std::uint64_t whole = 0;
+  bool up = false;
+  Cut cut = Cut::kExact;
+  if (k >= 0) {
+    if (!ScaledUp(m, m_bits, q, k, &whole, &cut)) return false;
+  } else {
+    if (-k > 19 || q < 0 || m_bits + q > 64) return false;
+    const std::uint64_t value = m << q;
+    const std::uint64_t power = kPowersOfTen[-k];
+    whole = value / power;
+    cut = CutOf(value % power, power / 2);
   }
-  return false;
+  if (whole < kLow) return false;  // never: the estimate is not above the power
+  if (whole < kHigh) {
+    up = cut == Cut::kAboveHalf || (cut == Cut::kHalf && (whole & 1) != 0);
+  } else {
+    // One digit too many: the last one and what was cut below it decide.
+    ++x;
+    const std::uint64_t last = whole % 10;
+    whole /= 10;
+    up = last > 5 || (last == 5 && (cut != Cut::kExact || (whole & 1) != 0));
+    if (whole >= kHigh) return false;  // never: the power is at most one more
+  }
+  whole += up ? 1 : 0;
+  if (whole == kHigh) {
+    whole = kLow;
+    ++x;
+  }
+  *digits = whole;
+  *scientific = x;
+  return true;
 }
 
 // "00" to "99".
@@ -233,6 +277,21 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
     return 2;  // digits 0: read " 0"
   }
   const T magnitude = std::fabs(value);
+  // A whole number of at most kPrecision digits (a counter, a day, an
+  // entry number) is its digits in fixed form, and holds itself.
+  if (magnitude < static_cast<T>(kPowersOfTen[kPrecision])) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<T>(whole) == magnitude && whole != 0) {
+      int count = 1;
+      while (count < kPrecision && whole >= kPowersOfTen[count]) ++count;
+      out[0] = std::signbit(value) ? '-' : ' ';
+      WriteDigits(whole, count, out + 1);
+      shown->digits = whole;
+      shown->exponent = 0;
+      shown->negative = std::signbit(value);
+      return count + 1;
+    }
+  }
   char digits[2 * kPrecision];  // the second half: room for put_digits
   int len = 0;
   int exponent_value = 0;
@@ -313,7 +372,16 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
   return n;
 }
 
-}  // namespace
+// Past the leading blanks and the sign of a number's text; *negative for "-".
+const char* SignedStart(const char* p, const char* end, bool* negative) {
+  while (p < end && *p == ' ') ++p;
+  *negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    *negative = *p == '-';
+    ++p;
+  }
+  return p;
+}
 
 // Read without copying: the digits gather into a 64-bit significand and a
 // decimal exponent. When the significand is at most 2^53 and the exponent
@@ -325,15 +393,11 @@ int Format(T value, char exponent_letter, char* out, TextDigits* shown) {
 // A value beyond the range of a double reads as HUGE_VAL with its sign (so
 // that a later NumberText of it fails with "Overflow"); one too small for a
 // double reads as the nearest double, 0 or a subnormal.
-double TextValue(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end && *p == ' ') ++p;
+// Kept out of line: the common number in TextValue then needs no frame.
+[[gnu::noinline]] double ReadNumber(std::string_view text) {
+  const char* const end = text.data() + text.size();
   bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const char* p = SignedStart(text.data(), end, &negative);
   const char* const start = p;
   std::uint64_t significand = 0;
   bool too_long = false;  // more digits than a 64-bit significand holds
@@ -410,6 +474,39 @@ double TextValue(std::string_view text) {
   return negative ? -value : value;
 }
 
+}  // namespace
+
+// The common number first, in one pass without the checks of the general
+// reading: at most 19 digits (so no 64-bit overflow) and no exponent, its
+// digits at most 2^53 and at most 22 decimals, which one division rounds
+// correctly. Anything else is read again by ReadNumber.
+double TextValue(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  bool negative = false;
+  const char* p = SignedStart(text.data(), end, &negative);
+  std::uint64_t significand = 0;
+  const char* const start = p;
+  for (; p < end && IsDigit(*p); ++p) significand = significand * 10 + static_cast<unsigned>(*p - '0');
+  long digits = p - start;
+  long decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction_start = ++p;
+    for (; p < end && IsDigit(*p); ++p) {
+      significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    }
+    decimals = p - fraction_start;
+    digits += decimals;
+  }
+  if (digits == 0) return 0;
+  const bool letter = p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd');
+  if (digits > 19 || letter || significand > (std::uint64_t{1} << 53) || decimals > 22) {
+    return ReadNumber(text);
+  }
+  double value = static_cast<double>(significand);
+  if (decimals > 0) value /= kExactPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 std::string NumberText(float value) {
   char out[kNumberTextMax];
   TextDigits shown;
@@ -455,6 +552,91 @@ std::string_view NumberText(double value, NumberTextBuffer& buffer) {
   buffer.value = ValueOfText(shown, text);
   return text;
 }
+
+namespace {
+
+// The double nearest to digits x 10^exponent, as TextValue reads a text of
+// those digits: false where neither of its exact ways reaches. Trailing
+// zeros change nothing but whether the digits fit in 53 bits.
+bool DigitsValue(std::uint64_t digits, int exponent, double* out) {
+  constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+  while (digits > kExactWhole && digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  if (digits <= kExactWhole && exponent >= -22 && exponent <= 22) {
+    const double whole = static_cast<double>(digits);
+    *out = exponent >= 0 ? whole * kExactPowersOfTen[exponent]
+                         : whole / kExactPowersOfTen[-exponent];
+    return true;
+  }
+  return ExactValue(digits, exponent, out);
+}
+
+// Whether 16 digits are finer than the spacing of the doubles from 2^b to
+// 2^(b+1), for b from 0 to 73 (values from 1 to 2^74): 10^(x-15) < 2^(b-52)
+// for the power of ten x of the first digit, when that is the estimate
+// floor(b log10 2) (`low`) and when it is one more (`high`). Worked out in
+// 128-bit integers with every exponent brought to the side where it is
+// positive.
+struct ReadsBack {
+  bool low = false, high = false;
+};
+constexpr int kReadsBackBits = 74;
+constexpr std::array<ReadsBack, kReadsBackBits> kReadsBack = [] {
+  const auto finer = [](int x, int b) {
+    const int e10 = x - 15, e2 = 52 - b;
+    Wide left = 1, right = 1;  // 10^e10 x 2^e2 < 1, as left < right
+    for (int i = 0; i < e10; ++i) left *= 10;
+    for (int i = 0; i < -e10; ++i) right *= 10;
+    for (int i = 0; i < e2; ++i) left *= 2;
+    for (int i = 0; i < -e2; ++i) right *= 2;
+    return left < right;
+  };
+  std::array<ReadsBack, kReadsBackBits> table{};
+  for (int b = 0; b < kReadsBackBits; ++b) {
+    const int x = (b * 78913) >> 18;
+    table[b] = {finer(x, b), finer(x + 1, b)};
+  }
+  return table;
+}();
+
+// TextValue of the text Format writes for `value`, from the rounded digits
+// alone where they are exact; else from the text itself.
+template <int kPrecision, typename T>
+double ValueOfNumberText(T value, char exponent_letter) {
+  if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
+  if (value == 0) return 0;  // " 0", also for a negative zero
+  std::uint64_t m = 0, digits = 0;
+  int q = 0, scientific = 0;
+  Decompose(std::fabs(value), &m, &q);
+  if constexpr (kPrecision == 16) {
+    // A double whose neighbours are both a whole spacing away, with 16
+    // digits finer than that spacing: its text lies within half a spacing
+    // of it and so reads back as the double itself. (A power of two has
+    // its lower neighbour only half a spacing away.)
+    const int b = q + 52;
+    if (m > (std::uint64_t{1} << 52) && b >= 0 && b < kReadsBackBits) {
+      const int x = (b * 78913) >> 18;  // at most 21 here
+      const bool higher = std::fabs(value) >= kExactPowersOfTen[x + 1];
+      if (higher ? kReadsBack[b].high : kReadsBack[b].low) return static_cast<double>(value);
+    }
+  }
+  double magnitude = 0;
+  if (RoundExactly<kPrecision>(m, q, &digits, &scientific) &&
+      DigitsValue(digits, scientific + 1 - kPrecision, &magnitude)) {
+    return std::signbit(value) ? -magnitude : magnitude;
+  }
+  NumberTextBuffer buffer;
+  TextDigits shown;
+  const int length = Format<kPrecision>(value, exponent_letter, buffer.bytes, &shown);
+  return ValueOfText(shown, std::string_view(buffer.bytes, static_cast<size_t>(length)));
+}
+
+}  // namespace
+
+double NumberTextValue(float value) { return ValueOfNumberText<7>(value, 'E'); }
+double NumberTextValue(double value) { return ValueOfNumberText<16>(value, 'D'); }
 
 float NearestWhole(float value) { return std::nearbyint(value); }
 double NearestWhole(double value) { return std::nearbyint(value); }

@@ -37,6 +37,12 @@ struct NumberTextBuffer {
 std::string_view NumberText(float value, NumberTextBuffer& buffer);
 std::string_view NumberText(double value, NumberTextBuffer& buffer);
 
+// What TextValue reads from NumberText(value), bit for bit, without the
+// text: for a value that is only ever read back, as a running total is.
+// A value that is not finite fails as NumberText does.
+double NumberTextValue(float value);
+double NumberTextValue(double value);
+
 // The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
 float NearestWhole(float value);
 double NearestWhole(double value);

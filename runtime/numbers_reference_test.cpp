@@ -146,6 +146,7 @@ template <typename T>
 void ExpectSameText(T value) {
   if (!std::isfinite(value)) {
     EXPECT_THROW(NumberText(value), Failure);
+    EXPECT_THROW(NumberTextValue(value), Failure);
     return;
   }
   ASSERT_EQ(NumberText(value), reference::NumberText(value))
@@ -158,6 +159,10 @@ void ExpectSameText(T value) {
   ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
             std::bit_cast<std::uint64_t>(reference::TextValue(text)))
       << Quoted(text) << " comes with " << buffer.value;
+  // And so is the value worked out without the text.
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
+            std::bit_cast<std::uint64_t>(reference::TextValue(text)))
+      << Quoted(text) << " is read as " << NumberTextValue(value);
 }
 
 TEST(TextValueReference, BoundaryTexts) {
@@ -277,6 +282,14 @@ TEST(NumberTextReference, BoundaryValues) {
                      9.9999995 * p, 9.999999999999999 * p, 9.9999999999999995 * p}) {
       doubles.push_back(v);
       doubles.push_back(-v);
+    }
+  }
+  // Powers of two and their neighbours: where the spacing of the doubles
+  // halves below the value.
+  for (int k = -1074; k <= 1023; ++k) {
+    const double p = std::ldexp(1.0, k);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), 3 * p}) {
+      doubles.push_back(v);
     }
   }
   for (double v : doubles) {

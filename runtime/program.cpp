@@ -74,7 +74,7 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   // screen log and lines, as a file or a pipe does.
   const bool draws = isatty(STDOUT_FILENO) == 1 && TermDraws(std::getenv("TERM"));
 
-  RealFileSystem fs;
+  RealFileSystem fs(root);
   Screen screen;
   std::unique_ptr<Display> display;
   if (draws) {

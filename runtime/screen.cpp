@@ -19,6 +19,7 @@ bool ShowsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 void Screen::BlankRow(int physical) {
   std::memset(chars_[physical].data(), ' ', kCols);
   std::memset(attrs_[physical].data(), attr_, kCols);
+  extent_[physical] = 0;
 }
 
 // The whole grid: blanks in the current colours, rows in order.
@@ -27,6 +28,7 @@ void Screen::BlankAll() {
   top_ = 0;
   std::memset(chars_.data(), ' ', sizeof chars_);
   std::memset(attrs_.data(), attr_, sizeof attrs_);
+  extent_.fill(0);
 }
 
 // Every row moves up one; the new bottom row is blank in the current colours.
@@ -56,6 +58,8 @@ void Screen::WriteRun(std::string_view text) {
     const int p = Physical(row_);
     std::memcpy(chars_[p].data() + column_ - 1, next, count);
     std::memset(attrs_[p].data() + column_ - 1, attr_, count);
+    const int end = column_ - 1 + static_cast<int>(count);
+    if (end > extent_[p]) extent_[p] = static_cast<std::uint8_t>(end);
     column_ += static_cast<int>(count);
     next += count;
     left -= count;

@@ -63,6 +63,9 @@ class Screen {
   const std::uint8_t* RowBytes(int row) const { return chars_[Physical(row)].data(); }
   // The bytes of a row, trailing blanks included (80 bytes).
   std::string RowText(int row) const;
+  // Every cell of the row past this column (0 to 80) holds a blank: what a
+  // reader of the row need not look at.
+  int RowExtent(int row) const { return extent_[Physical(row)]; }
   // All rows without trailing blanks, each ended by "\n", up to the last row
   // that is not empty: what a test compares against.
   std::string Text() const;
@@ -96,6 +99,8 @@ class Screen {
   // The characters and the attributes of the cells, in two planes.
   std::array<std::array<std::uint8_t, kCols>, kRows> chars_{};
   std::array<std::array<std::uint8_t, kCols>, kRows> attrs_{};
+  // For each plane row: the column past which it is blank.
+  std::array<std::uint8_t, kRows> extent_{};
   int top_ = 0;  // the plane row that holds screen row 1
   int row_ = 1;
   int column_ = 1;

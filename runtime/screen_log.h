@@ -11,6 +11,7 @@
 // Sync and Finish (so all is out before the program waits or ends), and
 // whenever 32 KiB are pending.
 
+#include <array>
 #include <ostream>
 #include <string>
 
@@ -30,13 +31,16 @@ class ScreenLog : public Display {
 
   // The frame text of a screen, as written (without the skipping rule).
   static std::string FrameOf(const Screen& screen);
+  // Room for the longest frame (25 rows of 80 glyphs of up to 3 bytes, their
+  // line ends and the form feed line) and for a whole row copied past its end.
+  static constexpr size_t kFrameRoom = 25 * (80 * 3 + 1) + 2 + 80;
 
  private:
   static constexpr size_t kFlushBytes = 32 * 1024;
   void WriteFrame(const Screen& screen);
   void Flush();
   std::ostream& out_;
-  std::string frame_;       // the frame being built
+  std::array<char, kFrameRoom> frame_;  // the frame being built
   std::string last_frame_;  // the last frame written
   std::string pending_;     // frames not yet handed to the stream
 };

@@ -4,13 +4,66 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "runtime/cp437.h"
 #include "runtime/screen.h"
 
 namespace rt {
 namespace {
+
+// The frame read from every cell of the grid, with no knowledge of which
+// rows were written: what FrameOf must give.
+std::string PlainFrame(const Screen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    std::string bytes = screen.RowText(row);
+    for (char& c : bytes) {
+      if (c == '\0') c = ' ';
+    }
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    std::string shown;
+    for (const char c : bytes) {
+      const auto byte = static_cast<std::uint8_t>(c);
+      shown += byte >= 0x20 && byte <= 0x7E ? std::string(1, c) : Cp437ToUtf8(byte);
+    }
+    rows.push_back(shown);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string frame;
+  for (const std::string& row : rows) frame += row + "\n";
+  return frame + "\f\n";
+}
+
+TEST(ScreenLogTest, FramesAreWhatEveryCellShows) {
+  // Random writing, overwriting, scrolling, erasing and clearing, with
+  // blanks, zero bytes and glyphs among the text.
+  std::mt19937 random(0x5c4ee7);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  static const char kBytes[] = {'a', 'Z', ' ', ' ', ' ', '\0', '\x01', '\xDB', '~', '\x7F'};
+  Screen screen;
+  for (int step = 0; step < 20000; ++step) {
+    std::string text(static_cast<size_t>(pick(0, 100)), ' ');
+    for (char& c : text) c = kBytes[pick(0, sizeof kBytes - 1)];
+    switch (pick(0, 9)) {
+      case 0: screen.Locate(pick(1, 25), pick(1, 80)); break;
+      case 1: screen.PrintText(text); break;
+      case 2: screen.Backspace(); break;
+      case 3:
+        if (pick(0, 20) == 0) screen.ClearScreen();
+        break;
+      default: screen.PrintLine(text.substr(0, static_cast<size_t>(pick(0, 40)))); break;
+    }
+    ASSERT_EQ(ScreenLog::FrameOf(screen), PlainFrame(screen)) << "step " << step;
+  }
+}
 
 TEST(ScreenLogTest, FrameIsTheTrimmedRowsThenAFormFeedLine) {
   Screen screen;
