@@ -186,6 +186,8 @@ TEST(DosShell, CopyRefusalsTouchNothing) {
       {{"copy", "C:morvadex\\compact\\11111111.1", "A:"}, "File not found"},
       {{"copy", "C:morvadex\\compact\\*.TXT", "A:"}, "File not found"},
       {{"copy", "C:morvadex\\nothere\\*.*", "A:"}, "Path not found"},
+      {{"copy", "C:morvadex\\\\compact\\*.*", "A:"}, "Path not found"},
+      {{"copy", "C:morvadex\\compact\\12345678.9\\*.*", "A:"}, "Path not found"},
       {{"copy", "C:morvadex\\compact\\*.*", "Q:*.*"}, "Invalid drive specification"},
       {{"copy", "C:morvadex\\compact\\*.*", "B:*.*"}, "Not ready reading drive B"},
       {{"copy", "C:morvadex\\compact\\*.*", ":*.*"}, "Invalid drive specification"},

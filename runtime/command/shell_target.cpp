@@ -83,6 +83,9 @@ std::string DosErrorText(int error) {
     case ENOSPC:
     case EDQUOT: return "Insufficient disk space";
     case ENOENT: return "File not found";
+    // A folder on the way that is missing, empty (two "\" in a row) or a
+    // file: what DOS said of every such path.
+    case ENOTDIR: return "Path not found";
     case EINVAL:
     case ENAMETOOLONG: return "Invalid filename";
     case EACCES:
