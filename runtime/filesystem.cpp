@@ -130,6 +130,15 @@ std::string LastName(const std::string& path) {
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+// Whether the open `fd` is a regular file (0) or why not (EISDIR,
+// kNotAFile, or the errno of fstat); its status in *st.
+int CheckRegular(int fd, struct stat* st) {
+  if (::fstat(fd, st) != 0) return errno;
+  if (S_ISDIR(st->st_mode)) return EISDIR;
+  if (!S_ISREG(st->st_mode)) return kNotAFile;
+  return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -226,16 +235,8 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
   const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;
-  int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = kNotAFile;
-  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    error = EFBIG;
-  }
+  int error = CheckRegular(fd, &st);
+  if (error == 0 && static_cast<std::uint64_t>(st.st_size) > limit) error = EFBIG;
   if (error != 0) {
     ::close(fd);
     return error;
@@ -278,15 +279,7 @@ int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFi
   const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;
-  int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = kNotAFile;
-  }
-  if (error != 0) {
+  if (const int error = CheckRegular(fd, &st); error != 0) {
     ::close(fd);
     return error;
   }
@@ -360,10 +353,7 @@ int RealFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<Fil
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat st;
-    int error = ::fstat(fd, &st) != 0 ? errno
-                : S_ISDIR(st.st_mode)  ? EISDIR
-                : !S_ISREG(st.st_mode) ? kNotAFile
-                                       : 0;
+    int error = CheckRegular(fd, &st);
     while (error == 0 && ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
       if (errno == EINTR) continue;
       error = errno == EAGAIN ? EWOULDBLOCK : errno;
