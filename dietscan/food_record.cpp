@@ -58,19 +58,6 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
     if (!value.empty()) std::memcpy(line + field.label.size(), value.data(), value.size());
     screen.PrintLine(std::string_view(line, field.label.size() + value.size()));
   }
-
-  CutFoodFields(food);
-}
-
-void CutFoodFields(FoodComposition& food) {
-  for (int i = 0; i < kFoodFieldCount; ++i) {
-    const std::string_view field = Columns(food.food_record, 62 + 6 * i, 5);
-    // Copied in place: a field of the same length as the last one (the
-    // usual case) changes only its bytes.
-    rt::Text& text = food.food_fields[i];
-    text.resize(field.size());
-    if (!field.empty()) std::memcpy(text.data(), field.data(), field.size());
-  }
 }
 
 }  // namespace dietscan
