@@ -1,7 +1,9 @@
 #include "dietscan/food_record.h"
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dietscan/nutrients.h"
 #include "runtime/files.h"
@@ -44,33 +46,27 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
   files.CloseFile(2);
 
   screen.ClearScreen();
-  screen.PrintLine(food.food_record);
-  // Each label and its field joined in one buffer that every line reuses
-  // (the longest label and field take 42 bytes).
-  char line[128];
-  for (const FoodRecordField& field : kFoodRecordFields) {
+  // The record, then each label and its field joined in one buffer of
+  // their own (the longest label and field take 42 bytes), printed as one
+  // batch: the lines that the later ones scroll away are never written.
+  constexpr size_t kLineRoom = 64;
+  char lines[kFoodRecordFields.size()][kLineRoom];
+  std::array<std::string_view, kFoodRecordFields.size() + 1> texts;
+  std::vector<std::string> long_lines;  // a label and field beyond the room
+  texts[0] = food.food_record;
+  for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
+    const FoodRecordField& field = kFoodRecordFields[i];
     const std::string_view value = Columns(food.food_record, field.column, field.width);
-    if (field.label.size() + value.size() > sizeof line) {
-      screen.PrintLine(std::string(field.label).append(value));
+    if (field.label.size() + value.size() > kLineRoom) {
+      long_lines.reserve(kFoodRecordFields.size());
+      texts[i + 1] = long_lines.emplace_back(std::string(field.label).append(value));
       continue;
     }
-    std::memcpy(line, field.label.data(), field.label.size());
-    if (!value.empty()) std::memcpy(line + field.label.size(), value.data(), value.size());
-    screen.PrintLine(std::string_view(line, field.label.size() + value.size()));
+    std::memcpy(lines[i], field.label.data(), field.label.size());
+    if (!value.empty()) std::memcpy(lines[i] + field.label.size(), value.data(), value.size());
+    texts[i + 1] = std::string_view(lines[i], field.label.size() + value.size());
   }
-
-  CutFoodFields(food);
-}
-
-void CutFoodFields(FoodComposition& food) {
-  for (int i = 0; i < kFoodFieldCount; ++i) {
-    const std::string_view field = Columns(food.food_record, 62 + 6 * i, 5);
-    // Copied in place: a field of the same length as the last one (the
-    // usual case) changes only its bytes.
-    rt::Text& text = food.food_fields[i];
-    text.resize(field.size());
-    if (!field.empty()) std::memcpy(text.data(), field.data(), field.size());
-  }
+  screen.PrintLines(texts);
 }
 
 }  // namespace dietscan

@@ -1,9 +1,8 @@
 #pragma once
 // The food composition record of the entry in hand: its file in the food
-// database aNEW#, the record shown on the screen, and the FoodFields cut
+// database aNEW#, the record shown on the screen, and the FoodFields read
 // from it for the portion and the accumulation.
 
-#include <array>
 #include <string_view>
 
 #include "dietscan/diet_listing.h"
@@ -26,7 +25,11 @@ struct FoodComposition {
   rt::Text food_code;   // columns 61 to 63 of the entry, leading blanks gone
   rt::Text food_block;  // carries over to the next entry when its code matches no block
   rt::Text food_record;
-  std::array<rt::Text, kFoodFieldCount> food_fields{};
+  // FoodField i (0 to 27): 5 columns each, every 6 from column 62; a record
+  // that ends inside a field gives its part, one that ends before it gives
+  // the empty text. Cut from the record where it is read, with no copy: the
+  // view is valid until the record changes.
+  std::string_view food_field(int i) const { return Columns(food_record, 62 + 6 * i, 5); }
 };
 
 rt::Text StripLeadingBlanks(std::string_view text);
@@ -36,11 +39,8 @@ rt::Text StripLeadingBlanks(std::string_view text);
 void FoodBlockOf(std::string_view code, rt::Text& food_block);
 
 // Reads the FoodRecord of the entry in hand from aNEW#\<block>\<code>, shows
-// it with its labelled fields and cuts its FoodFields.
+// it with its labelled fields.
 void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& listing,
                     FoodComposition& food);
-
-// The 28 FoodFields: 5 columns each, every 6 from column 62.
-void CutFoodFields(FoodComposition& food);
 
 }  // namespace dietscan

@@ -40,16 +40,17 @@ TEST(FoodRecord, BlockOfACodeCarriesOverWhenNoneMatches) {
 
 TEST(FoodRecord, FieldsOfFullAndShortRecords) {
   const FoodComposition full = testing::FoodOf(Record("FULL", "5", {{0, "8"}, {6, "99"}, {27, "7"}}));
-  EXPECT_EQ(full.food_fields[0], "    8");
-  EXPECT_EQ(full.food_fields[6], "   99");
-  EXPECT_EQ(full.food_fields[27], "    7");
-  EXPECT_EQ(full.food_fields[1], "     ");
+  EXPECT_EQ(full.food_field(0), "    8");
+  EXPECT_EQ(full.food_field(6), "   99");
+  EXPECT_EQ(full.food_field(27), "    7");
+  EXPECT_EQ(full.food_field(1), "     ");
   // A record of 60 columns has no field from the weight on; one that ends
   // inside a field gives that field's part.
   const std::string short_record = PadRight("SHORT", 35) + " " + PadRight("1 each", 12) + "    12   583";
   ASSERT_EQ(short_record.size(), 60u);
-  for (const rt::Text& field : testing::FoodOf(short_record).food_fields) EXPECT_EQ(field, "");
-  EXPECT_EQ(testing::FoodOf(short_record + " 12").food_fields[0], "12");
+  const FoodComposition short_food = testing::FoodOf(short_record);
+  for (int i = 0; i < kFoodFieldCount; ++i) EXPECT_EQ(short_food.food_field(i), "") << i;
+  EXPECT_EQ(testing::FoodOf(short_record + " 12").food_field(0), "12");
 }
 
 TEST(FoodRecord, PathOfTheCodeAndTheFoodScreen) {

@@ -16,7 +16,7 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   // worked out with the amount.
   ByNutrient<double> amount_value;
   for (int j = 0; j < kNutrientCount; ++j) {
-    const float value = static_cast<float>(rt::TextValue(food.food_fields[FoodFieldOf(j)]));
+    const float value = static_cast<float>(rt::TextValue(food.food_field(FoodFieldOf(j))));
     const float amount = portion.portion_factor * value;
     totals.eamt[j] = amount;
     amount_value[j] = rt::NumberTextValue(amount);

@@ -97,7 +97,7 @@ void ConvertPortion(const DietListing& listing, const FoodComposition& food,
     portion.volume_ratio = LookUpVolumeRatio(n, ratios).value_or(0.0f);
   }
   portion.portion_factor =
-      PortionFactorOf(amount, measure, portion.volume_ratio, food.food_fields[0]);
+      PortionFactorOf(amount, measure, portion.volume_ratio, food.food_field(0));
   portion.day_entry_number = portion.day_entry_number + 1;
   portion.in_meal = MealsOf(portion.day_entry_number, record, listing.current_day);
 }

@@ -57,7 +57,6 @@ inline std::string Placed(const std::vector<std::pair<int, std::string>>& items)
 inline FoodComposition FoodOf(const std::string& record) {
   FoodComposition food;
   food.food_record = record;
-  CutFoodFields(food);
   return food;
 }
 

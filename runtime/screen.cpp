@@ -88,15 +88,49 @@ void Screen::SetColor(int foreground, int background) {
   attr_ = static_cast<std::uint8_t>(blink | (background & 0x07) << 4 | (foreground & 0x0F));
 }
 
-void Screen::PrintLine(std::string_view text) {
-  WriteRun(text);
-  // One line end: a text that filled the row to column 80 has its cursor
-  // waiting just past it, so this moves down exactly once.
+// One line end: a text that filled the row to column 80 has its cursor
+// waiting just past it, so this moves down exactly once.
+void Screen::LineEnd() {
   row_ += 1;
   column_ = 1;
   if (row_ > kRows) {
     ScrollUp();
     row_ = kRows;
+  }
+}
+
+void Screen::PrintLine(std::string_view text) {
+  WriteRun(text);
+  LineEnd();
+  Changed();
+}
+
+void Screen::PrintLines(std::span<const std::string_view> texts) {
+  size_t first = 0;
+  if (column_ == 1) {
+    // From column 1 a line takes one row for each 80 bytes begun (an empty
+    // one a row too) and leaves the cursor at column 1 below them. The
+    // final cursor row and the kRows - 1 above it are what stays shown:
+    // counted from the last line back, a line with that many rows or more
+    // written after it is scrolled off whole, and so is every line before
+    // it. Of those only the line ends are made (each scroll blanks its new
+    // row, which nothing shown then reads).
+    long below = 0;  // rows of the lines from `first` on
+    first = texts.size();
+    while (first > 0 && below < kRows - 1) {
+      const size_t size = texts[first - 1].size();
+      below += size == 0 ? 1 : static_cast<long>((size + kCols - 1) / kCols);
+      --first;
+    }
+    for (size_t i = 0; i < first; ++i) {
+      const size_t size = texts[i].size();
+      const long rows = size == 0 ? 1 : static_cast<long>((size + kCols - 1) / kCols);
+      for (long r = 0; r < rows; ++r) LineEnd();
+    }
+  }
+  for (size_t i = first; i < texts.size(); ++i) {
+    WriteRun(texts[i]);
+    LineEnd();
   }
   Changed();
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ class Screen {
   // the cursor down once, with no extra empty row. An empty text makes an
   // empty line.
   void PrintLine(std::string_view text);
+  // PrintLine of each text in turn, the display told once at the end.
+  // Lines that the later ones scroll off the screen are not written: the
+  // grid and the cursor end as they would line by line.
+  void PrintLines(std::span<const std::string_view> texts);
   // NumberText of the value, then a line end.
   void PrintNumberLine(float value);
   void PrintNumberLine(double value);
@@ -92,6 +97,7 @@ class Screen {
     return p >= kRows ? p - kRows : p;
   }
   void ScrollUp();
+  void LineEnd();
   void WriteRun(std::string_view text);
   void BlankRow(int physical);
   void BlankAll();

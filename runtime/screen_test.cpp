@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,52 @@ class RecordingDisplay : public Display {
   int changes = 0;
   std::vector<std::string> events;
 };
+
+TEST(ScreenTest, PrintLinesEndsAsPrintLineOneByOne) {
+  // Batches of lines of every length around the row's 80 columns, from
+  // cursors at column 1 and elsewhere (one waiting past column 80), over
+  // rows already written: the cells, the colours, the extents and the
+  // cursor must end the same both ways.
+  std::mt19937 random(1208);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const int lengths[] = {0, 1, 42, 79, 80, 81, 159, 160, 161, 228, 400, 2100};
+  for (int round = 0; round < 3000; ++round) {
+    Screen one_by_one, batched;
+    for (Screen* screen : {&one_by_one, &batched}) screen->SetColor(7, 1);
+    const int before = pick(0, 30);
+    for (int i = 0; i < before; ++i) {
+      const std::string text(static_cast<size_t>(pick(0, 100)), static_cast<char>('a' + i % 26));
+      for (Screen* screen : {&one_by_one, &batched}) screen->PrintLine(text);
+    }
+    const int start = pick(0, 2);
+    const int row = pick(1, 25), column = pick(1, 80);
+    const int colour = pick(0, 1) == 0 ? 7 : 14;
+    for (Screen* screen : {&one_by_one, &batched}) {
+      screen->SetColor(colour, 0);
+      if (start == 1) screen->Locate(row, column);
+      if (start == 2) screen->PrintText(std::string(80, '#'));  // waiting past column 80
+    }
+    std::vector<std::string> lines(static_cast<size_t>(pick(0, 45)));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int length = pick(0, 3) == 0 ? pick(0, 250) : lengths[pick(0, 11)];
+      lines[i] = std::string(static_cast<size_t>(length), static_cast<char>('A' + i % 26));
+      if (length > 0) lines[i][0] = static_cast<char>('0' + i % 10);
+    }
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    for (const std::string& line : lines) one_by_one.PrintLine(line);
+    batched.PrintLines(views);
+    ASSERT_EQ(batched.CursorRow(), one_by_one.CursorRow()) << round;
+    ASSERT_EQ(batched.CursorColumn(), one_by_one.CursorColumn()) << round;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      ASSERT_EQ(batched.RowExtent(r), one_by_one.RowExtent(r)) << round << " row " << r;
+      for (int c = 1; c <= Screen::kCols; ++c) {
+        ASSERT_EQ(batched.At(r, c), one_by_one.At(r, c)) << round << " at " << r << "," << c;
+      }
+    }
+  }
+}
 
 TEST(ScreenTest, TellsItsDisplayBeforeClearingAfterChangesAndOnSync) {
   Screen screen;
