@@ -9,8 +9,15 @@
  * order written. tools/bench-dietscan makes the list: the files the
  * analysis reads in its order, the size of its screen log and of its four
  * result files.
- *   bench-dietscan-floor LIST */
+ * With --commit the floor also does what makes the replacement all or none
+ * and one run at a time: an exclusive flock on a lock file in the data
+ * directory first; before the renames a small record written through a
+ * temporary of its own, fsynced, renamed into place and the directory
+ * fsynced; after them the directory fsynced, the record and the lock file
+ * removed.
+ *   bench-dietscan-floor [--commit] LIST */
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,6 +32,17 @@ static void fail(const char* what, const char* path) {
   exit(1);
 }
 
+static const char kDataDirectory[] = "MORVADEX";
+static const char kLock[] = "MORVADEX/.dietscan.lock";
+static const char kRecord[] = "MORVADEX/.dietscan.commit";
+static const char kRecordTemporary[] = "MORVADEX/.dietscan.commit.floor-tmp";
+
+static void sync_directory(void) {
+  const int fd = open(kDataDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || fsync(fd) != 0) fail("cannot fsync", kDataDirectory);
+  close(fd);
+}
+
 static void write_bytes(int fd, long bytes, const char* path) {
   while (bytes > 0) {
     const long chunk = bytes < (long)sizeof buffer ? bytes : (long)sizeof buffer;
@@ -35,12 +53,19 @@ static void write_bytes(int fd, long bytes, const char* path) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: bench-dietscan-floor LIST\n");
+  const int commit = argc == 3 && strcmp(argv[1], "--commit") == 0;
+  if (argc != 2 + commit) {
+    fprintf(stderr, "usage: bench-dietscan-floor [--commit] LIST\n");
     return 2;
   }
-  FILE* list = fopen(argv[1], "r");
-  if (list == NULL) fail("cannot open", argv[1]);
+  const char* list_path = argv[1 + commit];
+  FILE* list = fopen(list_path, "r");
+  if (list == NULL) fail("cannot open", list_path);
+  int lock = -1;
+  if (commit) {
+    lock = open(kLock, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) fail("cannot lock", kLock);
+  }
   memset(buffer, '7', sizeof buffer);
 
   char line[4096];
@@ -74,8 +99,26 @@ int main(int argc, char** argv) {
     }
   }
   fclose(list);
+  if (commit) {
+    /* The record names the temporaries and their targets. */
+    const int fd = open(kRecordTemporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail("cannot create", kRecordTemporary);
+    for (int i = 0; i < results; ++i) {
+      write_bytes(fd, (long)(strlen(temps[i]) + strlen(targets[i]) + 2), kRecordTemporary);
+    }
+    if (fsync(fd) != 0) fail("cannot fsync", kRecordTemporary);
+    close(fd);
+    if (rename(kRecordTemporary, kRecord) != 0) fail("cannot rename", kRecordTemporary);
+    sync_directory();
+  }
   for (int i = 0; i < results; ++i) {
     if (rename(temps[i], targets[i]) != 0) fail("cannot rename", temps[i]);
+  }
+  if (commit) {
+    sync_directory();
+    if (unlink(kRecord) != 0) fail("cannot remove", kRecord);
+    if (unlink(kLock) != 0) fail("cannot remove", kLock);
+    close(lock);
   }
   return 0;
 }
