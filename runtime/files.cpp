@@ -33,12 +33,13 @@ std::string DirOfHost(const std::string& host) {
 
 std::string ChannelName(int channel) { return "channel " + std::to_string(channel); }
 
-// The host path of a DOS path whose every name is plain (not empty, not
-// "." or "..", no trailing blank, no "/" or NUL) and taken exactly as
-// written: what ResolveDosPath gives when each name exists as written,
-// joined the same way. Empty when a name is not plain.
-std::string PlainHostPath(const std::string& root, std::string_view dos_path) {
-  std::string host = root;
+// Sets *host to the host path of a DOS path whose every name is plain (not
+// empty, not "." or "..", no trailing blank, no "/" or NUL) and taken
+// exactly as written: what ResolveDosPath gives when each name exists as
+// written, joined the same way. False, with *host unspecified, when a name
+// is not plain. *host keeps its room from call to call.
+bool PlainHostPath(const std::string& root, std::string_view dos_path, std::string* host) {
+  host->assign(root);
   size_t start = 0;
   while (true) {
     size_t end = dos_path.find('\\', start);
@@ -46,12 +47,19 @@ std::string PlainHostPath(const std::string& root, std::string_view dos_path) {
     const std::string_view name = dos_path.substr(start, end - start);
     if (name.empty() || name == "." || name == ".." || name.back() == ' ' ||
         name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-      return std::string();
+      return false;
     }
-    if (host.empty() || host.back() != '/') host += '/';
-    host += name;
-    if (end == dos_path.size()) return host;
+    if (host->empty() || host->back() != '/') *host += '/';
+    host->append(name);
+    if (end == dos_path.size()) return true;
     start = end + 1;
+  }
+}
+
+// Drops the bytes from the first end-of-file byte on.
+void CutAtEndOfFile(std::string& data) {
+  if (const void* end = std::memchr(data.data(), kEndOfFile, data.size())) {
+    data.resize(static_cast<size_t>(static_cast<const char*>(end) - data.data()));
   }
 }
 
@@ -103,36 +111,43 @@ Files::Channel& Files::Get(int channel, const char* action) {
 }
 
 void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
-  const std::string path(dos_path);
   if (channel != 1 && channel != 2) {
-    Fail("cannot open", path, ChannelName(channel) + " does not exist; there are only 1 and 2");
+    Fail("cannot open", std::string(dos_path),
+         ChannelName(channel) + " does not exist; there are only 1 and 2");
   }
-  auto& slot = channels_[static_cast<size_t>(channel - 1)];
-  if (slot) Fail("cannot open", path, ChannelName(channel) + " is already open");
+  const size_t index = static_cast<size_t>(channel - 1);
+  auto& slot = channels_[index];
+  if (slot) Fail("cannot open", std::string(dos_path), ChannelName(channel) + " is already open");
 
-  auto opened = std::make_unique<Channel>();
+  // An input channel closed before is taken again, with the room of its
+  // path and bytes: a run that reads one file per entry allocates nothing
+  // per file once the largest has been read.
+  std::unique_ptr<Channel> opened;
+  if (mode == Mode::kInput && spare_[index]) {
+    opened = std::move(spare_[index]);
+    opened->position = 0;
+  } else {
+    opened = std::make_unique<Channel>();
+  }
   opened->mode = mode;
-  opened->dos_path = path;
+  opened->dos_path.assign(dos_path);
   // An input file whose names all exist as written is read at once, without
   // looking up each name: the file ResolveDosPath would find.
-  if (mode == Mode::kInput) {
-    const std::string plain = PlainHostPath(root_, dos_path);
-    if (!plain.empty() && fs_.ReadAll(plain, &opened->data, kMaxInputBytes) == 0) {
-      const size_t end = opened->data.find(kEndOfFile);
-      if (end != std::string::npos) opened->data.resize(end);
-      slot = std::move(opened);
-      return;
-    }
+  if (mode == Mode::kInput && PlainHostPath(root_, dos_path, &host_scratch_) &&
+      fs_.ReadAll(host_scratch_, &opened->data, kMaxInputBytes) == 0) {
+    CutAtEndOfFile(opened->data);
+    slot = std::move(opened);
+    return;
   }
 
+  const std::string& path = opened->dos_path;
   std::string host;
   if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
   if (mode == Mode::kInput) {
     if (int error = fs_.ReadAll(host, &opened->data, kMaxInputBytes)) {
       Fail("cannot open", path, CauseOf(error));
     }
-    const size_t end = opened->data.find(kEndOfFile);
-    if (end != std::string::npos) opened->data.resize(end);
+    CutAtEndOfFile(opened->data);
   } else {
     // A path ending in "/" or naming a directory cannot become a file.
     FileInfo info;
@@ -146,6 +161,12 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
 }
 
 std::string Files::ReadTextField(int channel) {
+  std::string field;
+  ReadTextField(channel, field);
+  return field;
+}
+
+void Files::ReadTextField(int channel, std::string& field) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
@@ -162,17 +183,13 @@ std::string Files::ReadTextField(int channel) {
     }
   }
   const size_t end = static_cast<size_t>(stop - c.data.data());
+  field.assign(begin, stop);
   if (end == size) {
-    std::string field = c.data.substr(c.position);
-    c.position = c.data.size();
-    return field;
+    c.position = size;
+    return;
   }
-  std::string field = c.data.substr(c.position, end - c.position);
   c.position = end + 1;
-  if (c.data[end] == '\r' && c.position < c.data.size() && c.data[c.position] == '\n') {
-    ++c.position;
-  }
-  return field;
+  if (c.data[end] == '\r' && c.position < size && c.data[c.position] == '\n') ++c.position;
 }
 
 double Files::ReadNumberField(int channel) { return TextValue(ReadTextField(channel)); }
@@ -193,8 +210,12 @@ void Files::PrintNumberLine(double value, int channel) {
 
 void Files::CloseFile(int channel) {
   Get(channel, "cannot close");
-  std::unique_ptr<Channel> c = std::move(channels_[static_cast<size_t>(channel - 1)]);
-  if (c->mode == Mode::kInput) return;
+  const size_t index = static_cast<size_t>(channel - 1);
+  std::unique_ptr<Channel> c = std::move(channels_[index]);
+  if (c->mode == Mode::kInput) {
+    spare_[index] = std::move(c);  // its bytes stay until the next open overwrites them
+    return;
+  }
 
   int error = c->temp.Write(c->data);
   if (error == 0 && !holding_) error = c->temp.Rename();

@@ -42,6 +42,8 @@ class Files {
   // temporary file cannot be created.
   void OpenFile(std::string_view dos_path, int channel, Mode mode);
   std::string ReadTextField(int channel);
+  // The same into `field`, which keeps its room from field to field.
+  void ReadTextField(int channel, std::string& field);
   double ReadNumberField(int channel);  // TextValue of the next field
   void PrintNumberLine(float value, int channel);
   void PrintNumberLine(double value, int channel);
@@ -86,6 +88,8 @@ class Files {
   FileSystem& fs_;
   std::string root_;
   std::array<std::unique_ptr<Channel>, 2> channels_;
+  std::array<std::unique_ptr<Channel>, 2> spare_;  // input channels closed, kept for their room
+  std::string host_scratch_;  // the host path of the input being opened
   bool holding_ = false;
   std::vector<Held> held_;
   std::unique_ptr<FileLock> lock_;

@@ -69,6 +69,48 @@ TEST_F(FilesTest, FieldsEndAtCommasLineEndsAndTheEndOfFileByte) {
   }
 }
 
+// A channel opened again and again, for input and output, with files of
+// every size in turn: each open reads its own file alone, and a field read
+// into a text replaces what the text held.
+TEST_F(FilesTest, EachOpenOfAChannelReadsItsOwnFile) {
+  const std::string kLong = std::string(5000, 'L') + "," + std::string(300, 'M') + "\r\n";
+  struct Step {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> fields;
+  } steps[] = {
+      {"LONG", kLong, {std::string(5000, 'L'), std::string(300, 'M')}},
+      {"SHORT", "s,t", {"s", "t"}},
+      {"EMPTY", "", {}},
+      {"CUT", "c\x1a" + std::string(4000, 'd'), {"c"}},
+      {"LONG", kLong, {std::string(5000, 'L'), std::string(300, 'M')}},
+      {"ONE", "1\r\n", {"1"}},
+  };
+  Files files(fs_, t_.dir());
+  std::string field = "held before";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    t_.WriteFile(step.name, step.contents);
+    for (const int channel : {1, 2}) {
+      files.OpenFile(step.name, channel, Mode::kInput);
+      for (const std::string& expected : step.fields) {
+        files.ReadTextField(channel, field);
+        EXPECT_EQ(field, expected);
+      }
+      EXPECT_EQ(FailureOf([&] { files.ReadTextField(channel, field); }),
+                std::string("cannot read ") + step.name + ": read past the end of the file");
+      files.CloseFile(channel);
+    }
+    // An output between two inputs on the same channel.
+    files.OpenFile("OUT", 1, Mode::kOutput);
+    files.PrintNumberLine(1.5f, 1);
+    files.CloseFile(1);
+    files.OpenFile("OUT", 1, Mode::kInput);
+    EXPECT_EQ(files.ReadTextField(1), " 1.5");
+    files.CloseFile(1);
+  }
+}
+
 TEST_F(FilesTest, NumberFieldsAreTheValuesOfTextFields) {
   t_.WriteFile("G", "12.5, 3\r\nabc,-.5E1\r\n");
   Files files(fs_, t_.dir());
