@@ -20,6 +20,10 @@ namespace {
 
 constexpr char kEndOfFile = '\x1a';
 
+// The most room of an input file that a closed channel keeps for the next
+// open: a food record's file takes a few hundred bytes.
+constexpr size_t kKeptInputRoom = 4096;
+
 // How long a lock held by another run is tried again before the wait is
 // told on the screen: a moment, so that a run just ending goes unnoticed.
 constexpr int kQuietLockTries = 10;
@@ -120,8 +124,8 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
   if (slot) Fail("cannot open", std::string(dos_path), ChannelName(channel) + " is already open");
 
   // An input channel closed before is taken again, with the room of its
-  // path and bytes: a run that reads one file per entry allocates nothing
-  // per file once the largest has been read.
+  // path and (small) bytes: a run that reads one small file per entry
+  // allocates nothing per file once the largest has been read.
   std::unique_ptr<Channel> opened;
   if (mode == Mode::kInput && spare_[index]) {
     opened = std::move(spare_[index]);
@@ -213,7 +217,10 @@ void Files::CloseFile(int channel) {
   const size_t index = static_cast<size_t>(channel - 1);
   std::unique_ptr<Channel> c = std::move(channels_[index]);
   if (c->mode == Mode::kInput) {
-    spare_[index] = std::move(c);  // its bytes stay until the next open overwrites them
+    // A small file's room is kept for the next; a larger one is given back,
+    // so that a run holds no more than it did while reading it.
+    if (c->data.capacity() > kKeptInputRoom) std::string().swap(c->data);
+    spare_[index] = std::move(c);
     return;
   }
 

@@ -248,6 +248,9 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
   // on to its new end. No copy through a buffer.
   const size_t expected = static_cast<size_t>(st.st_size);
   std::string& data = *out;
+  // A text without the room is given exactly the file's (growing it would
+  // round its room up to twice the old one).
+  if (data.capacity() < expected + 1) std::string().swap(data);
   data.resize(expected + 1);
   size_t size = 0;
   while (true) {
