@@ -94,6 +94,15 @@ void Files::ReleaseLock() {
   ReleaseTempFile(lock_slot_);
   lock_slot_ = -1;
   lock_.reset();
+  guarded_ = false;
+  dirs_.Forget();
+}
+
+int Files::Resolve(std::string_view dos_path, std::string* host,
+                   std::optional<bool>* is_directory) {
+  if (guarded_) return dirs_.Resolve(fs_, root_, dos_path, host, is_directory);
+  *is_directory = std::nullopt;
+  return ResolveDosPath(fs_, root_, dos_path, host);
 }
 
 std::string Files::DosFormOf(const std::string& host) const {
@@ -146,7 +155,10 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
 
   const std::string& path = opened->dos_path;
   std::string host;
-  if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
+  std::optional<bool> is_directory;
+  if (int error = Resolve(dos_path, &host, &is_directory)) {
+    Fail("cannot open", path, CauseOf(error));
+  }
   if (mode == Mode::kInput) {
     if (int error = fs_.ReadAll(host, &opened->data, kMaxInputBytes)) {
       Fail("cannot open", path, CauseOf(error));
@@ -156,7 +168,7 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
     // A path ending in "/" or naming a directory cannot become a file.
     FileInfo info;
     if (host.empty() || host.back() == '/' ||
-        (fs_.Stat(host, &info) == 0 && info.is_directory)) {
+        (is_directory ? *is_directory : fs_.Stat(host, &info) == 0 && info.is_directory)) {
       Fail("cannot open", path, CauseOf(EISDIR));
     }
     if (int error = opened->temp.Create(fs_, host)) Fail("cannot open", path, CauseOf(error));
@@ -235,8 +247,14 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   const std::string lock_path(lock_dos_path);
   record_dos_path_ = std::string(record_dos_path);
   std::string lock_host;
-  if (ResolveDosPath(fs_, root_, lock_dos_path, &lock_host) != 0 ||
-      ResolveDosPath(fs_, root_, record_dos_path, &record_host_) != 0) {
+  std::optional<bool> is_directory;
+  // The directories found from here on are taken as found until the lock
+  // is released: while a run holds it, the suite's directories keep their
+  // names (DosDirectories).
+  guarded_ = true;
+  if (Resolve(lock_dos_path, &lock_host, &is_directory) != 0 ||
+      Resolve(record_dos_path, &record_host_, &is_directory) != 0) {
+    ReleaseLock();
     return;  // a directory that does not exist: nothing there to guard
   }
   // Held, the lock file may go on a signal as it goes at the release. A
@@ -259,8 +277,14 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
     error = fs_.Lock(lock_host, true, &lock_);
     if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
-  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) return;
-  if (error != 0) Fail("cannot lock", lock_path, CauseOf(error));
+  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) {
+    ReleaseLock();
+    return;
+  }
+  if (error != 0) {
+    ReleaseLock();
+    Fail("cannot lock", lock_path, CauseOf(error));
+  }
 
   RecoveryFailure failure;
   error = RecoverCommit(fs_, root_, record_host_, &failure);

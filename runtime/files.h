@@ -14,9 +14,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/dos_path.h"
 
 namespace rt {
 
@@ -84,6 +87,9 @@ class Files {
   // The DOS form of a host path below the root, for reports.
   std::string DosFormOf(const std::string& host) const;
   void ReleaseLock();
+  // ResolveDosPath; while the commits are guarded, with the directories
+  // found before (DosDirectories).
+  int Resolve(std::string_view dos_path, std::string* host, std::optional<bool>* is_directory);
 
   FileSystem& fs_;
   std::string root_;
@@ -95,6 +101,8 @@ class Files {
   std::unique_ptr<FileLock> lock_;
   int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
   std::string record_dos_path_, record_host_;  // empty until GuardCommits
+  bool guarded_ = false;  // from GuardCommits until the lock is released
+  DosDirectories dirs_;
 };
 
 }  // namespace rt
