@@ -1,6 +1,7 @@
 #include "runtime/dos_path.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,34 @@ bool SameDosName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+bool PlainDosPath(const std::string& root, std::string_view dos_path, std::string* host) {
+  // The root, a "/" unless it ends in one, then the path with each "\\"
+  // made a "/": how ResolveDosPath joins the names. Each name is checked as
+  // its end is reached, in one pass over the bytes.
+  const size_t prefix = root.size() + (root.empty() || root.back() != '/' ? 1 : 0);
+  host->resize(prefix + dos_path.size());
+  char* const out = host->data();
+  std::memcpy(out, root.data(), root.size());
+  out[prefix - 1] = '/';
+  char* const path = out + prefix;
+  const char* const in = dos_path.data();
+  const size_t size = dos_path.size();
+  size_t name = 0;  // where the name in hand starts
+  for (size_t i = 0; i <= size; ++i) {
+    if (i < size && in[i] != '\\') {
+      if (in[i] == '/' || in[i] == '\0') return false;
+      path[i] = in[i];
+      continue;
+    }
+    const size_t length = i - name;
+    if (length == 0 || in[i - 1] == ' ') return false;
+    if (in[name] == '.' && (length == 1 || (length == 2 && in[name + 1] == '.'))) return false;
+    if (i < size) path[i] = '/';
+    name = i + 1;
   }
   return true;
 }

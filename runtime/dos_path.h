@@ -24,6 +24,13 @@ class FileSystem;
 int ResolveDosPath(FileSystem& fs, const std::string& root, std::string_view dos_path,
                    std::string* host);
 
+// Sets *host to the host path that ResolveDosPath gives for `dos_path` when
+// each of its names exists as written, without looking at the disk, when
+// every name is plain: not empty, not "." or "..", without a trailing blank,
+// "/" or NUL. Returns false, with *host unspecified, for any other path.
+// *host keeps its room from call to call.
+bool PlainDosPath(const std::string& root, std::string_view dos_path, std::string* host);
+
 // Looks up one name in the host directory `dir` as ResolveDosPath looks up
 // each: the name as written when it exists (no listing), else the first
 // case-insensitive match in byte order. Sets *chosen to the host name (the

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,51 @@ TEST_F(DosPathTest, ResolvesEachNameInItsDirectory) {
     EXPECT_EQ(Resolve(c.dos_path), c.host) << c.dos_path;
   }
   EXPECT_EQ(Resolve(std::string("xco\0lor", 7)), "EINVAL");
+}
+
+// The plain path name by name, as the names are joined: the reference for
+// PlainDosPath.
+std::string NameByNamePlainPath(const std::string& root, std::string_view dos_path) {
+  std::string host = root;
+  size_t start = 0;
+  while (true) {
+    size_t end = dos_path.find('\\', start);
+    if (end == std::string_view::npos) end = dos_path.size();
+    const std::string_view name = dos_path.substr(start, end - start);
+    if (name.empty() || name == "." || name == ".." || name.back() == ' ' ||
+        name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+      return "not plain";
+    }
+    if (host.empty() || host.back() != '/') host += '/';
+    host += name;
+    if (end == dos_path.size()) return host;
+    start = end + 1;
+  }
+}
+
+// Random paths of the bytes that matter (the separator, dots, blanks, "/",
+// NUL, letters) under roots with and without a final "/", and the empty
+// root, against the name by name form; and for the paths of the suite that
+// exist as written, what ResolveDosPath finds.
+TEST_F(DosPathTest, PlainPathsAreJoinedAsResolvedWithoutLookingAtTheDisk) {
+  const std::string bytes("\\\\.. /\0aB", 9);
+  std::mt19937 random(1237);
+  std::string host = "room from before, longer than the paths here are";
+  for (const std::string& root : {std::string("/suite"), std::string("/suite/"), std::string("/"),
+                                  std::string()}) {
+    for (int i = 0; i < 20000; ++i) {
+      std::string path(random() % 9, 'a');
+      for (char& c : path) c = bytes[random() % bytes.size()];
+      const std::string expected = NameByNamePlainPath(root, path);
+      const bool plain = PlainDosPath(root, path, &host);
+      ASSERT_EQ(plain ? host : "not plain", expected) << "'" << path << "' below '" << root << "'";
+    }
+  }
+  for (const char* path : {"MORVADEX\\12345678.9G", "morvadex\\compact\\a.dat", "aNEW#\\50\\7",
+                           "xcolor"}) {
+    ASSERT_TRUE(PlainDosPath(t_.dir(), path, &host)) << path;
+    EXPECT_EQ(host.substr(t_.dir().size()), Resolve(path)) << path;
+  }
 }
 
 // Counts the lookups that reach the disk.

@@ -37,29 +37,6 @@ std::string DirOfHost(const std::string& host) {
 
 std::string ChannelName(int channel) { return "channel " + std::to_string(channel); }
 
-// Sets *host to the host path of a DOS path whose every name is plain (not
-// empty, not "." or "..", no trailing blank, no "/" or NUL) and taken
-// exactly as written: what ResolveDosPath gives when each name exists as
-// written, joined the same way. False, with *host unspecified, when a name
-// is not plain. *host keeps its room from call to call.
-bool PlainHostPath(const std::string& root, std::string_view dos_path, std::string* host) {
-  host->assign(root);
-  size_t start = 0;
-  while (true) {
-    size_t end = dos_path.find('\\', start);
-    if (end == std::string_view::npos) end = dos_path.size();
-    const std::string_view name = dos_path.substr(start, end - start);
-    if (name.empty() || name == "." || name == ".." || name.back() == ' ' ||
-        name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-      return false;
-    }
-    if (host->empty() || host->back() != '/') *host += '/';
-    host->append(name);
-    if (end == dos_path.size()) return true;
-    start = end + 1;
-  }
-}
-
 // Drops the bytes from the first end-of-file byte on.
 void CutAtEndOfFile(std::string& data) {
   if (const void* end = std::memchr(data.data(), kEndOfFile, data.size())) {
@@ -145,8 +122,8 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
   opened->mode = mode;
   opened->dos_path.assign(dos_path);
   // An input file whose names all exist as written is read at once, without
-  // looking up each name: the file ResolveDosPath would find.
-  if (mode == Mode::kInput && PlainHostPath(root_, dos_path, &host_scratch_) &&
+  // looking up each name: the file ResolveDosPath would find (PlainDosPath).
+  if (mode == Mode::kInput && PlainDosPath(root_, dos_path, &host_scratch_) &&
       fs_.ReadAll(host_scratch_, &opened->data, kMaxInputBytes) == 0) {
     CutAtEndOfFile(opened->data);
     slot = std::move(opened);
