@@ -63,6 +63,8 @@ struct FoodScreenRoom {
   // line is beyond the room.
   size_t whole_size = 0;
   FoodScreenTexts whole_texts;
+  FoodScreenTexts texts;  // the last record's lines
+  bool texts_whole = false;  // they are whole_texts
 };
 
 FoodScreenRoom::FoodScreenRoom() : lines{} {
@@ -142,7 +144,7 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
   screen.PrintLines(FoodScreenLinesOf(food.food_record));
 }
 
-FoodScreenTexts FoodScreenLinesOf(std::string_view record) {
+const FoodScreenTexts& FoodScreenLinesOf(std::string_view record) {
   FoodScreenRoom& room = Room();
   const size_t size = record.size();
   std::array<char, kPaddedRecord + kShortCopy> padded;
@@ -161,11 +163,13 @@ FoodScreenTexts FoodScreenLinesOf(std::string_view record) {
         std::memcpy(field, record.data() + plan.start, plan.width);
       }
     }
-    FoodScreenTexts texts = room.whole_texts;
-    texts[0] = record;
-    return texts;
+    if (!room.texts_whole) room.texts = room.whole_texts;
+    room.texts_whole = true;
+    room.texts[0] = record;
+    return room.texts;
   }
-  FoodScreenTexts texts;
+  FoodScreenTexts& texts = room.texts;
+  room.texts_whole = false;
   texts[0] = record;
   for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
     const FoodScreenRoom::Line& plan = room.plan[i];

@@ -42,10 +42,10 @@ void FoodBlockOf(std::string_view code, rt::Text& food_block);
 
 // The lines of the food screen for a record: the record itself, then each
 // label of kFoodRecordFields joined with its field (Columns of the record).
-// The joined lines are held in a room of the calling thread's, valid until
-// its next call.
+// The lines and the texts they are joined in are held in a room of the
+// calling thread's, valid until its next call.
 using FoodScreenTexts = std::array<std::string_view, kFoodRecordFields.size() + 1>;
-FoodScreenTexts FoodScreenLinesOf(std::string_view record);
+const FoodScreenTexts& FoodScreenLinesOf(std::string_view record);
 
 // Reads the FoodRecord of the entry in hand from aNEW#\<block>\<code>, shows
 // it with its labelled fields.

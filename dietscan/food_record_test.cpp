@@ -101,7 +101,7 @@ TEST(FoodRecord, FoodScreenLinesAreEachLabelAndItsField) {
   for (int i = 0; i < 300; ++i) records.push_back(records[random() % records.size()]);
   records.push_back(std::string(5000, 'L'));
   for (const std::string& record : records) {
-    const FoodScreenTexts texts = FoodScreenLinesOf(record);
+    const FoodScreenTexts& texts = FoodScreenLinesOf(record);
     ASSERT_EQ(texts[0], record);
     for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
       const FoodRecordField& field = kFoodRecordFields[i];
