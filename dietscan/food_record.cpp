@@ -99,9 +99,10 @@ void FoodBlockOf(std::string_view code, rt::Text& food_block) {
   // ceil(v / 50) and those of the upper bound from some k on, so the last
   // match, when there is one, is that k, at most 14: it is found at once
   // and checked with the tests themselves. The rounded quotient has the
-  // same ceiling: a v above 50 k is a step of 50 k or more above it, at
-  // least 32 steps of the quotient near k, so v / 50 stays above k, and a v
-  // up to 50 k gives a quotient up to k.
+  // same ceiling: a v above 50 k is at least one spacing of the doubles
+  // near 50 k above it, which is 32 or 64 spacings near k (50 k lies five
+  // or six binades above k), so v / 50 is more than half a spacing above k
+  // and rounds above it; a v up to 50 k gives a quotient up to k.
   const double v = rt::TextValue(code);
   if (v < 51) food_block = kBlockNames[1];
   if (!(v > 50)) return;  // no block above 50; a NaN passes no test
