@@ -44,6 +44,34 @@ void CutAtEndOfFile(std::string& data) {
   }
 }
 
+// Passes every operation on, but lists each directory once: for names
+// looked up at one moment, before anything is changed, which one listing
+// of their directory serves.
+class ListingOnce : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
+    for (const Listed& listed : listed_) {
+      if (listed.dir != dir) continue;
+      if (listed.error == 0) *out = listed.entries;
+      return listed.error;
+    }
+    Listed& listed = listed_.emplace_back();
+    listed.dir = dir;
+    listed.error = inner().ListNames(dir, &listed.entries);
+    if (listed.error == 0) *out = listed.entries;
+    return listed.error;
+  }
+
+ private:
+  struct Listed {
+    std::string dir;
+    int error = 0;
+    std::vector<FileInfo> entries;
+  };
+  std::vector<Listed> listed_;
+};
+
 }  // namespace
 
 struct Files::Channel {
@@ -228,9 +256,12 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   // The directories found from here on are taken as found until the lock
   // is released: while a run holds it, the suite's directories keep their
   // names (DosDirectories).
+  // The two names are looked up at one moment: a directory listed for
+  // one (a name not as written) serves the other.
   guarded_ = true;
-  if (Resolve(lock_dos_path, &lock_host, &is_directory) != 0 ||
-      Resolve(record_dos_path, &record_host_, &is_directory) != 0) {
+  ListingOnce once(fs_);
+  if (dirs_.Resolve(once, root_, lock_dos_path, &lock_host, &is_directory) != 0 ||
+      dirs_.Resolve(once, root_, record_dos_path, &record_host_, &is_directory) != 0) {
     ReleaseLock();
     return;  // a directory that does not exist: nothing there to guard
   }
