@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/filesystem.h"
+#include "runtime/testing/counting_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {
@@ -145,21 +146,6 @@ TEST_F(DosPathTest, PlainPathsAreJoinedAsResolvedWithoutLookingAtTheDisk) {
   }
 }
 
-// Counts the lookups that reach the disk.
-class CountingFileSystem : public ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  int Stat(const std::string& path, FileInfo* out) override {
-    ++lookups;
-    return ForwardingFileSystem::Stat(path, out);
-  }
-  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
-    ++lookups;
-    return ForwardingFileSystem::ListNames(dir, out);
-  }
-  int lookups = 0;
-};
-
 // Every path twice through one DosDirectories, so that the second time
 // finds its directory kept: the same host path (or error) as ResolveDosPath,
 // and where the last name was looked up, whether it names a directory.
@@ -197,14 +183,14 @@ TEST_F(DosPathTest, KeptDirectoriesResolveAsEveryNameLookedUp) {
 // A kept directory is not looked up again: a file in it takes one look at
 // the file itself, until the directories are forgotten.
 TEST_F(DosPathTest, AKeptDirectoryIsNotLookedUpAgain) {
-  CountingFileSystem counting(fs_);
+  testing::CountingFileSystem counting(fs_);
   DosDirectories dirs;
   std::string host;
   std::optional<bool> is_directory;
   const auto lookups = [&](const char* path) {
-    counting.lookups = 0;
+    counting.Reset();
     EXPECT_EQ(dirs.Resolve(counting, t_.dir(), path, &host, &is_directory), 0);
-    return counting.lookups;
+    return counting.lookups();
   };
   EXPECT_EQ(lookups("MORVADEX\\12345678.9G"), 2);  // the directory, then the file
   EXPECT_EQ(host, t_.dir() + "/MORVADEX/12345678.9G");

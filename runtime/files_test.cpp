@@ -14,6 +14,7 @@
 
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
+#include "runtime/testing/counting_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {
@@ -266,21 +267,6 @@ TEST_F(FilesTest, AnUnclosedOutputLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(t_.ReadFile("H"), "old");
 }
 
-// Counts the lookups that reach the disk.
-class CountingFileSystem : public ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  int Stat(const std::string& path, FileInfo* out) override {
-    ++stats;
-    return ForwardingFileSystem::Stat(path, out);
-  }
-  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
-    ++listings;
-    return ForwardingFileSystem::ListNames(dir, out);
-  }
-  int stats = 0, listings = 0;
-};
-
 // A guarded run looks its directory up once: the lock and the record, each
 // not there as written, take one listing of it together, and the outputs
 // there one look each at their own name; the names still match whatever
@@ -289,14 +275,14 @@ class CountingFileSystem : public ForwardingFileSystem {
 TEST_F(FilesTest, AGuardedRunLooksItsDirectoryUpOnce) {
   t_.WriteFile("DATA/LOCK", "");
   t_.WriteFile("DATA/H", "old H");
-  CountingFileSystem counting(fs_);
+  testing::CountingFileSystem counting(fs_);
   Files files(counting, t_.dir());
   files.GuardCommits("data\\lock", "data\\record", nullptr);
   // "data", the lock and the record as written; the suite for "data",
   // DATA for both names, and the sweep of DATA.
   EXPECT_EQ(counting.stats, 3);
   EXPECT_EQ(counting.listings, 3);
-  counting.stats = counting.listings = 0;
+  counting.Reset();
   files.HoldOutputs();
   for (const char* name : {"data\\H", "data\\new"}) {
     files.OpenFile(name, 1, Mode::kOutput);
