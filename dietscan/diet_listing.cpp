@@ -59,12 +59,11 @@ void SplitDietEntry(DietListing& listing) {
   // before its scan start; a column past the end holds no blank.
   // Each shown text is copied into the room of the last entry's.
   const auto scan = [&entry, length](long first, long start) {
-    for (long c = start; c >= first; --c) {
-      if (c > length || entry[static_cast<size_t>(c - 1)] != ' ') {
-        return Columns(entry, first, c - first + 1);
-      }
-    }
-    return std::string_view();
+    if (start > length) return Columns(entry, first, start - first + 1);
+    if (start < first) return std::string_view();
+    const std::string_view field = Columns(entry, first, start - first + 1);
+    const size_t last = rt::LastNonBlank(field);
+    return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
   };
   listing.shown_description.assign(scan(1, 60));
   listing.shown_amount.assign(scan(81, 100));

@@ -72,7 +72,7 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
     for (int m = 1; m <= 6; ++m) {
       const float entries = record.meal_entry_count[m][Cell(d)];
       for (float e = 1; e <= entries; e = e + 1) {
-        record.diet_entry_table[m][Cell(d)][Cell(e)] = files.ReadTextField(1);
+        files.ReadTextField(1, record.diet_entry_table[m][Cell(d)][Cell(e)]);
       }
     }
     files.CloseFile(1);

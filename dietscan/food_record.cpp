@@ -1,6 +1,8 @@
 #include "dietscan/food_record.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,13 +23,92 @@ rt::Text StripLeadingBlanks(std::string_view text) {
   return rt::Text(text.substr(first));
 }
 
+namespace {
+
+// The block directories by the k of their test: block k holds the codes
+// above 50 (k - 1) up to 50 k.
+constexpr std::array<std::string_view, 15> kBlockNames = {
+    "", "50", "100", "150", "200", "250", "300", "350", "400", "450", "500", "550", "600",
+    "650", "700"};
+
+// The labelled lines of the food screen, each in a room of its own with
+// its label in place, kept from record to record (one for each thread): a
+// record's fields are written after the labels, which never change. Where
+// each field's bytes go and come from is worked out once.
+constexpr size_t kLineRoom = 64;
+// A field of at most this many bytes is copied with one move of this
+// size, from a copy of the record with room after its end (the bytes past
+// the field are not shown).
+constexpr size_t kShortCopy = 8;
+// Records up to this size are copied so; longer ones are read in place.
+constexpr size_t kPaddedRecord = 256;
+
+struct FoodScreenRoom {
+  struct Line {
+    size_t label;  // its size
+    size_t start;  // Columns(record, column, width): the start and most bytes
+    size_t width;
+    bool in_room;  // the label and a short copy or the whole field fit the room
+  };
+  FoodScreenRoom();
+  FoodScreenRoom(const FoodScreenRoom&) = delete;
+  FoodScreenRoom& operator=(const FoodScreenRoom&) = delete;
+
+  std::array<Line, kFoodRecordFields.size()> plan;
+  std::array<std::array<char, kLineRoom>, kFoodRecordFields.size()> lines;
+  std::array<std::string, kFoodRecordFields.size()> long_lines;  // those beyond the room
+  // A record of at least `whole_size` bytes (and at most kPaddedRecord)
+  // holds every field whole: its lines are always `whole_texts` (but for
+  // the record itself), only their fields' bytes change. SIZE_MAX when a
+  // line is beyond the room.
+  size_t whole_size = 0;
+  FoodScreenTexts whole_texts;
+  FoodScreenTexts texts;  // the last record's lines
+  bool texts_whole = false;  // they are whole_texts
+};
+
+FoodScreenRoom::FoodScreenRoom() : lines{} {
+  for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
+    const FoodRecordField& field = kFoodRecordFields[i];
+    Line& line = plan[i];
+    line.label = field.label.size();
+    line.start = static_cast<size_t>(std::max(field.column, 1L) - 1);
+    line.width = static_cast<size_t>(std::max(field.width, 0L));
+    line.in_room = line.label + std::max(line.width, kShortCopy) <= kLineRoom;
+    if (line.in_room) {
+      std::memcpy(lines[i].data(), field.label.data(), line.label);
+      whole_size = std::max(whole_size, line.start + line.width);
+      whole_texts[i + 1] = std::string_view(lines[i].data(), line.label + line.width);
+    } else {
+      whole_size = SIZE_MAX;
+    }
+  }
+}
+
+FoodScreenRoom& Room() {
+  thread_local FoodScreenRoom room;
+  return room;
+}
+
+}  // namespace
+
 void FoodBlockOf(std::string_view code, rt::Text& food_block) {
-  // The tests run in order and a later match replaces an earlier one; the
-  // code's value is the same for each of them.
+  // Block k (2 to 14) is chosen when v > 50 (k - 1) and v < 50 k + 1, block
+  // 50 when v < 51, each test in order and a later match replacing an
+  // earlier one. The tests of the lower bound hold for every k up to
+  // ceil(v / 50) and those of the upper bound from some k on, so the last
+  // match, when there is one, is that k, at most 14: it is found at once
+  // and checked with the tests themselves. The rounded quotient has the
+  // same ceiling: a v above 50 k is at least one spacing of the doubles
+  // near 50 k above it, which is 32 or 64 spacings near k (50 k lies five
+  // or six binades above k), so v / 50 is more than half a spacing above k
+  // and rounds above it; a v up to 50 k gives a quotient up to k.
   const double v = rt::TextValue(code);
-  if (v < 51) food_block = "50";
-  for (int k = 2; k <= 14; ++k) {
-    if (v > 50.0 * (k - 1) && v < 50.0 * k + 1) food_block = std::to_string(50 * k);
+  if (v < 51) food_block = kBlockNames[1];
+  if (!(v > 50)) return;  // no block above 50; a NaN passes no test
+  const int k = v > 50.0 * 13 ? 14 : static_cast<int>(std::ceil(v / 50));
+  if (k >= 2 && v > 50.0 * (k - 1) && v < 50.0 * k + 1) {
+    food_block = kBlockNames[static_cast<size_t>(k)];
   }
 }
 
@@ -37,36 +118,81 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
   FoodBlockOf(food.food_code, food.food_block);
 
   // The code keeps its trailing blanks as a value; the file name does not.
+  // The path aNEW#\\<block>\\<code> is put together in place (a block and a
+  // code take 3 bytes each).
   std::string_view file_name = food.food_code;
   while (!file_name.empty() && file_name.back() == ' ') file_name.remove_suffix(1);
-  rt::Text path = "aNEW#\\";
-  path.append(food.food_block).append("\\").append(file_name);
+  constexpr std::string_view kDatabase = "aNEW#\\";
+  const std::string_view block = food.food_block;
+  char room[32];
+  std::string long_path;
+  std::string_view path;
+  if (kDatabase.size() + block.size() + 1 + file_name.size() <= sizeof(room)) {
+    char* end = std::copy(kDatabase.begin(), kDatabase.end(), room);
+    end = std::copy(block.begin(), block.end(), end);
+    *end++ = '\\';
+    end = std::copy(file_name.begin(), file_name.end(), end);
+    path = std::string_view(room, static_cast<size_t>(end - room));
+  } else {
+    path = long_path.append(kDatabase).append(block).append("\\").append(file_name);
+  }
   files.OpenFile(path, 2, rt::Files::Mode::kInput);
-  food.food_record = files.ReadTextField(2);
+  files.ReadTextField(2, food.food_record);
   files.CloseFile(2);
 
   screen.ClearScreen();
-  // The record, then each label and its field joined in one buffer of
-  // their own (the longest label and field take 42 bytes), printed as one
-  // batch: the lines that the later ones scroll away are never written.
-  constexpr size_t kLineRoom = 64;
-  char lines[kFoodRecordFields.size()][kLineRoom];
-  std::array<std::string_view, kFoodRecordFields.size() + 1> texts;
-  std::vector<std::string> long_lines;  // a label and field beyond the room
-  texts[0] = food.food_record;
+  // One batch: the lines that the later ones scroll away are never written.
+  screen.PrintLines(FoodScreenLinesOf(food.food_record));
+}
+
+const FoodScreenTexts& FoodScreenLinesOf(std::string_view record) {
+  FoodScreenRoom& room = Room();
+  const size_t size = record.size();
+  std::array<char, kPaddedRecord + kShortCopy> padded;
+  const bool is_padded = size <= kPaddedRecord;
+  if (is_padded) {
+    std::memcpy(padded.data(), record.data(), size);
+    std::memset(padded.data() + size, ' ', kShortCopy);
+  }
+  if (is_padded && size >= room.whole_size) {
+    for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
+      const FoodScreenRoom::Line& plan = room.plan[i];
+      char* const field = room.lines[i].data() + plan.label;
+      if (plan.width <= kShortCopy) {
+        std::memcpy(field, padded.data() + plan.start, kShortCopy);
+      } else {
+        std::memcpy(field, record.data() + plan.start, plan.width);
+      }
+    }
+    if (!room.texts_whole) room.texts = room.whole_texts;
+    room.texts_whole = true;
+    room.texts[0] = record;
+    return room.texts;
+  }
+  FoodScreenTexts& texts = room.texts;
+  room.texts_whole = false;
+  texts[0] = record;
   for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
-    const FoodRecordField& field = kFoodRecordFields[i];
-    const std::string_view value = Columns(food.food_record, field.column, field.width);
-    if (field.label.size() + value.size() > kLineRoom) {
-      long_lines.reserve(kFoodRecordFields.size());
-      texts[i + 1] = long_lines.emplace_back(std::string(field.label).append(value));
+    const FoodScreenRoom::Line& plan = room.plan[i];
+    const size_t length = plan.start < size ? std::min(plan.width, size - plan.start) : 0;
+    if (!plan.in_room) {
+      std::string& line = room.long_lines[i];
+      line.assign(kFoodRecordFields[i].label);
+      line.append(record.substr(std::min(plan.start, size), length));
+      texts[i + 1] = line;
       continue;
     }
-    std::memcpy(lines[i], field.label.data(), field.label.size());
-    if (!value.empty()) std::memcpy(lines[i] + field.label.size(), value.data(), value.size());
-    texts[i + 1] = std::string_view(lines[i], field.label.size() + value.size());
+    char* const line = room.lines[i].data();
+    if (length > 0) {
+      if (plan.width <= kShortCopy && is_padded) {
+        std::memcpy(line + plan.label, padded.data() + plan.start, kShortCopy);
+      } else {
+        std::memcpy(line + plan.label, record.data() + plan.start, length);
+      }
+    }
+    texts[i + 1] = std::string_view(line, plan.label + length);
   }
-  screen.PrintLines(texts);
+  return texts;
 }
 
 }  // namespace dietscan

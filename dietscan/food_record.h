@@ -3,9 +3,11 @@
 // database aNEW#, the record shown on the screen, and the FoodFields read
 // from it for the portion and the accumulation.
 
+#include <array>
 #include <string_view>
 
 #include "dietscan/diet_listing.h"
+#include "dietscan/nutrients.h"
 #include "runtime/text.h"
 
 namespace rt {
@@ -37,6 +39,13 @@ rt::Text StripLeadingBlanks(std::string_view text);
 // Sets `food_block` to the block directory of the code ("50" to "700"), or
 // leaves it as it is when the code's value is 701 or more.
 void FoodBlockOf(std::string_view code, rt::Text& food_block);
+
+// The lines of the food screen for a record: the record itself, then each
+// label of kFoodRecordFields joined with its field (Columns of the record).
+// The lines and the texts they are joined in are held in a room of the
+// calling thread's, valid until its next call.
+using FoodScreenTexts = std::array<std::string_view, kFoodRecordFields.size() + 1>;
+const FoodScreenTexts& FoodScreenLinesOf(std::string_view record);
 
 // Reads the FoodRecord of the entry in hand from aNEW#\<block>\<code>, shows
 // it with its labelled fields.

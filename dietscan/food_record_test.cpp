@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dietscan/test_fixtures.h"
 #include "runtime/failure.h"
+#include "runtime/numbers.h"
 
 namespace dietscan {
 namespace {
@@ -35,6 +40,75 @@ TEST(FoodRecord, BlockOfACodeCarriesOverWhenNoneMatches) {
   for (const auto& [code, expected] : steps) {
     FoodBlockOf(code, block);
     EXPECT_EQ(block, expected) << "code '" << code << "'";
+  }
+}
+
+// The block rule test by test, as written: the reference for FoodBlockOf.
+void PlainFoodBlockOf(std::string_view code, rt::Text& food_block) {
+  const double v = rt::TextValue(code);
+  if (v < 51) food_block = "50";
+  for (int k = 2; k <= 14; ++k) {
+    if (v > 50.0 * (k - 1) && v < 50.0 * k + 1) food_block = std::to_string(50 * k);
+  }
+}
+
+// Codes around every bound (50 k and 50 k + 1, a few units in the last place
+// either side, in 17 digits), whole and half numbers, large, negative and
+// random values, and texts that read as no number.
+TEST(FoodRecord, BlockOfACodeAsTheTestsInOrderGiveIt) {
+  std::vector<std::string> codes = {"", "ABC", "-0", "1E39", "-1E39", "1E308", "9E99", "."};
+  const auto text = [](double v) {
+    char room[40];
+    std::snprintf(room, sizeof(room), "%.17g", v);
+    return std::string(room);
+  };
+  for (int k = 0; k <= 16; ++k) {
+    for (const double bound : {50.0 * k, 50.0 * k + 1}) {
+      double v = bound;
+      for (int step = 0; step < 4; ++step) v = std::nextafter(v, -1e9);
+      for (int step = 0; step < 9; ++step, v = std::nextafter(v, 1e9)) codes.push_back(text(v));
+    }
+  }
+  for (int n = -5; n <= 800; ++n) {
+    codes.push_back(std::to_string(n));
+    codes.push_back(std::to_string(n) + ".5");
+  }
+  std::mt19937_64 random(1223);
+  std::uniform_real_distribution<double> values(-100, 1000);
+  for (int i = 0; i < 5000; ++i) codes.push_back(text(values(random)));
+  for (const std::string& code : codes) {
+    for (const char* before : {"", "100", "700"}) {
+      rt::Text fast = before, plain = before;
+      FoodBlockOf(code, fast);
+      PlainFoodBlockOf(code, plain);
+      ASSERT_EQ(fast, plain) << "code '" << code << "' after '" << before << "'";
+    }
+  }
+}
+
+// Against the plain joining of each label and its Columns, for records of
+// every length from none to past the last field and past the copied room,
+// of random bytes, one after the other (a short record shows nothing of the
+// one before it).
+TEST(FoodRecord, FoodScreenLinesAreEachLabelAndItsField) {
+  std::mt19937 random(1229);
+  std::vector<std::string> records;
+  for (size_t length = 0; length <= 300; ++length) {
+    std::string record(length, ' ');
+    for (char& c : record) c = static_cast<char>(random() % 96 + 32);
+    records.push_back(record);
+  }
+  for (int i = 0; i < 300; ++i) records.push_back(records[random() % records.size()]);
+  records.push_back(std::string(5000, 'L'));
+  for (const std::string& record : records) {
+    const FoodScreenTexts& texts = FoodScreenLinesOf(record);
+    ASSERT_EQ(texts[0], record);
+    for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
+      const FoodRecordField& field = kFoodRecordFields[i];
+      const std::string_view value = Columns(record, field.column, field.width);
+      ASSERT_EQ(texts[i + 1], std::string(field.label).append(value))
+          << "field " << i << " of a record of " << record.size();
+    }
   }
 }
 

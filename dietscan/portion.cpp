@@ -75,8 +75,9 @@ float PortionFactorOf(std::string_view amount, std::string_view measure, float r
 std::array<bool, 7> MealsOf(float day_entry_number, const DietRecord& record, float day) {
   std::array<bool, 7> in_meal{};
   float before = 0;
+  const int cell = Cell(day);
   for (int k = 1; k <= 6; ++k) {
-    const float through = before + record.meal_entry_count[k][Cell(day)];
+    const float through = before + record.meal_entry_count[k][cell];
     in_meal[k] = before < day_entry_number && day_entry_number <= through;
     before = through;
   }

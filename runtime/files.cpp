@@ -20,6 +20,10 @@ namespace {
 
 constexpr char kEndOfFile = '\x1a';
 
+// The most room of an input file that a closed channel keeps for the next
+// open: a food record's file takes a few hundred bytes.
+constexpr size_t kKeptInputRoom = 4096;
+
 // How long a lock held by another run is tried again before the wait is
 // told on the screen: a moment, so that a run just ending goes unnoticed.
 constexpr int kQuietLockTries = 10;
@@ -33,27 +37,40 @@ std::string DirOfHost(const std::string& host) {
 
 std::string ChannelName(int channel) { return "channel " + std::to_string(channel); }
 
-// The host path of a DOS path whose every name is plain (not empty, not
-// "." or "..", no trailing blank, no "/" or NUL) and taken exactly as
-// written: what ResolveDosPath gives when each name exists as written,
-// joined the same way. Empty when a name is not plain.
-std::string PlainHostPath(const std::string& root, std::string_view dos_path) {
-  std::string host = root;
-  size_t start = 0;
-  while (true) {
-    size_t end = dos_path.find('\\', start);
-    if (end == std::string_view::npos) end = dos_path.size();
-    const std::string_view name = dos_path.substr(start, end - start);
-    if (name.empty() || name == "." || name == ".." || name.back() == ' ' ||
-        name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-      return std::string();
-    }
-    if (host.empty() || host.back() != '/') host += '/';
-    host += name;
-    if (end == dos_path.size()) return host;
-    start = end + 1;
+// Drops the bytes from the first end-of-file byte on.
+void CutAtEndOfFile(std::string& data) {
+  if (const void* end = std::memchr(data.data(), kEndOfFile, data.size())) {
+    data.resize(static_cast<size_t>(static_cast<const char*>(end) - data.data()));
   }
 }
+
+// Passes every operation on, but lists each directory once: for names
+// looked up at one moment, before anything is changed, which one listing
+// of their directory serves.
+class ListingOnce : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
+    for (const Listed& listed : listed_) {
+      if (listed.dir != dir) continue;
+      if (listed.error == 0) *out = listed.entries;
+      return listed.error;
+    }
+    Listed& listed = listed_.emplace_back();
+    listed.dir = dir;
+    listed.error = inner().ListNames(dir, &listed.entries);
+    if (listed.error == 0) *out = listed.entries;
+    return listed.error;
+  }
+
+ private:
+  struct Listed {
+    std::string dir;
+    int error = 0;
+    std::vector<FileInfo> entries;
+  };
+  std::vector<Listed> listed_;
+};
 
 }  // namespace
 
@@ -82,6 +99,15 @@ void Files::ReleaseLock() {
   ReleaseTempFile(lock_slot_);
   lock_slot_ = -1;
   lock_.reset();
+  guarded_ = false;
+  dirs_.Forget();
+}
+
+int Files::Resolve(std::string_view dos_path, std::string* host,
+                   std::optional<bool>* is_directory) {
+  if (guarded_) return dirs_.Resolve(fs_, root_, dos_path, host, is_directory);
+  *is_directory = std::nullopt;
+  return ResolveDosPath(fs_, root_, dos_path, host);
 }
 
 std::string Files::DosFormOf(const std::string& host) const {
@@ -103,41 +129,51 @@ Files::Channel& Files::Get(int channel, const char* action) {
 }
 
 void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
-  const std::string path(dos_path);
   if (channel != 1 && channel != 2) {
-    Fail("cannot open", path, ChannelName(channel) + " does not exist; there are only 1 and 2");
+    Fail("cannot open", std::string(dos_path),
+         ChannelName(channel) + " does not exist; there are only 1 and 2");
   }
-  auto& slot = channels_[static_cast<size_t>(channel - 1)];
-  if (slot) Fail("cannot open", path, ChannelName(channel) + " is already open");
+  const size_t index = static_cast<size_t>(channel - 1);
+  auto& slot = channels_[index];
+  if (slot) Fail("cannot open", std::string(dos_path), ChannelName(channel) + " is already open");
 
-  auto opened = std::make_unique<Channel>();
+  // An input channel closed before is taken again, with the room of its
+  // path and (small) bytes: a run that reads one small file per entry
+  // allocates nothing per file once the largest has been read.
+  std::unique_ptr<Channel> opened;
+  if (mode == Mode::kInput && spare_[index]) {
+    opened = std::move(spare_[index]);
+    opened->position = 0;
+  } else {
+    opened = std::make_unique<Channel>();
+  }
   opened->mode = mode;
-  opened->dos_path = path;
+  opened->dos_path.assign(dos_path);
   // An input file whose names all exist as written is read at once, without
-  // looking up each name: the file ResolveDosPath would find.
-  if (mode == Mode::kInput) {
-    const std::string plain = PlainHostPath(root_, dos_path);
-    if (!plain.empty() && fs_.ReadAll(plain, &opened->data, kMaxInputBytes) == 0) {
-      const size_t end = opened->data.find(kEndOfFile);
-      if (end != std::string::npos) opened->data.resize(end);
-      slot = std::move(opened);
-      return;
-    }
+  // looking up each name: the file ResolveDosPath would find (PlainDosPath).
+  if (mode == Mode::kInput && PlainDosPath(root_, dos_path, &host_scratch_) &&
+      fs_.ReadAll(host_scratch_, &opened->data, kMaxInputBytes) == 0) {
+    CutAtEndOfFile(opened->data);
+    slot = std::move(opened);
+    return;
   }
 
+  const std::string& path = opened->dos_path;
   std::string host;
-  if (int error = ResolveDosPath(fs_, root_, dos_path, &host)) Fail("cannot open", path, CauseOf(error));
+  std::optional<bool> is_directory;
+  if (int error = Resolve(dos_path, &host, &is_directory)) {
+    Fail("cannot open", path, CauseOf(error));
+  }
   if (mode == Mode::kInput) {
     if (int error = fs_.ReadAll(host, &opened->data, kMaxInputBytes)) {
       Fail("cannot open", path, CauseOf(error));
     }
-    const size_t end = opened->data.find(kEndOfFile);
-    if (end != std::string::npos) opened->data.resize(end);
+    CutAtEndOfFile(opened->data);
   } else {
     // A path ending in "/" or naming a directory cannot become a file.
     FileInfo info;
     if (host.empty() || host.back() == '/' ||
-        (fs_.Stat(host, &info) == 0 && info.is_directory)) {
+        (is_directory ? *is_directory : fs_.Stat(host, &info) == 0 && info.is_directory)) {
       Fail("cannot open", path, CauseOf(EISDIR));
     }
     if (int error = opened->temp.Create(fs_, host)) Fail("cannot open", path, CauseOf(error));
@@ -146,6 +182,12 @@ void Files::OpenFile(std::string_view dos_path, int channel, Mode mode) {
 }
 
 std::string Files::ReadTextField(int channel) {
+  std::string field;
+  ReadTextField(channel, field);
+  return field;
+}
+
+void Files::ReadTextField(int channel, std::string& field) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
@@ -162,17 +204,13 @@ std::string Files::ReadTextField(int channel) {
     }
   }
   const size_t end = static_cast<size_t>(stop - c.data.data());
+  field.assign(begin, stop);
   if (end == size) {
-    std::string field = c.data.substr(c.position);
-    c.position = c.data.size();
-    return field;
+    c.position = size;
+    return;
   }
-  std::string field = c.data.substr(c.position, end - c.position);
   c.position = end + 1;
-  if (c.data[end] == '\r' && c.position < c.data.size() && c.data[c.position] == '\n') {
-    ++c.position;
-  }
-  return field;
+  if (c.data[end] == '\r' && c.position < size && c.data[c.position] == '\n') ++c.position;
 }
 
 double Files::ReadNumberField(int channel) { return TextValue(ReadTextField(channel)); }
@@ -193,8 +231,15 @@ void Files::PrintNumberLine(double value, int channel) {
 
 void Files::CloseFile(int channel) {
   Get(channel, "cannot close");
-  std::unique_ptr<Channel> c = std::move(channels_[static_cast<size_t>(channel - 1)]);
-  if (c->mode == Mode::kInput) return;
+  const size_t index = static_cast<size_t>(channel - 1);
+  std::unique_ptr<Channel> c = std::move(channels_[index]);
+  if (c->mode == Mode::kInput) {
+    // A small file's room is kept for the next; a larger one is given back,
+    // so that a run holds no more than it did while reading it.
+    if (c->data.capacity() > kKeptInputRoom) std::string().swap(c->data);
+    spare_[index] = std::move(c);
+    return;
+  }
 
   int error = c->temp.Write(c->data);
   if (error == 0 && !holding_) error = c->temp.Rename();
@@ -207,8 +252,17 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   const std::string lock_path(lock_dos_path);
   record_dos_path_ = std::string(record_dos_path);
   std::string lock_host;
-  if (ResolveDosPath(fs_, root_, lock_dos_path, &lock_host) != 0 ||
-      ResolveDosPath(fs_, root_, record_dos_path, &record_host_) != 0) {
+  std::optional<bool> is_directory;
+  // The directories found from here on are taken as found until the lock
+  // is released: while a run holds it, the suite's directories keep their
+  // names (DosDirectories).
+  // The two names are looked up at one moment: a directory listed for
+  // one (a name not as written) serves the other.
+  guarded_ = true;
+  ListingOnce once(fs_);
+  if (dirs_.Resolve(once, root_, lock_dos_path, &lock_host, &is_directory) != 0 ||
+      dirs_.Resolve(once, root_, record_dos_path, &record_host_, &is_directory) != 0) {
+    ReleaseLock();
     return;  // a directory that does not exist: nothing there to guard
   }
   // Held, the lock file may go on a signal as it goes at the release. A
@@ -231,8 +285,14 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
     error = fs_.Lock(lock_host, true, &lock_);
     if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
-  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) return;
-  if (error != 0) Fail("cannot lock", lock_path, CauseOf(error));
+  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) {
+    ReleaseLock();
+    return;
+  }
+  if (error != 0) {
+    ReleaseLock();
+    Fail("cannot lock", lock_path, CauseOf(error));
+  }
 
   RecoveryFailure failure;
   error = RecoverCommit(fs_, root_, record_host_, &failure);

@@ -14,9 +14,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/dos_path.h"
 
 namespace rt {
 
@@ -42,6 +45,8 @@ class Files {
   // temporary file cannot be created.
   void OpenFile(std::string_view dos_path, int channel, Mode mode);
   std::string ReadTextField(int channel);
+  // The same into `field`, which keeps its room from field to field.
+  void ReadTextField(int channel, std::string& field);
   double ReadNumberField(int channel);  // TextValue of the next field
   void PrintNumberLine(float value, int channel);
   void PrintNumberLine(double value, int channel);
@@ -82,15 +87,22 @@ class Files {
   // The DOS form of a host path below the root, for reports.
   std::string DosFormOf(const std::string& host) const;
   void ReleaseLock();
+  // ResolveDosPath; while the commits are guarded, with the directories
+  // found before (DosDirectories).
+  int Resolve(std::string_view dos_path, std::string* host, std::optional<bool>* is_directory);
 
   FileSystem& fs_;
   std::string root_;
   std::array<std::unique_ptr<Channel>, 2> channels_;
+  std::array<std::unique_ptr<Channel>, 2> spare_;  // input channels closed, kept for their room
+  std::string host_scratch_;  // the host path of the input being opened
   bool holding_ = false;
   std::vector<Held> held_;
   std::unique_ptr<FileLock> lock_;
   int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
   std::string record_dos_path_, record_host_;  // empty until GuardCommits
+  bool guarded_ = false;  // from GuardCommits until the lock is released
+  DosDirectories dirs_;
 };
 
 }  // namespace rt

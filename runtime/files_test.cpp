@@ -14,6 +14,7 @@
 
 #include "runtime/failure.h"
 #include "runtime/filesystem.h"
+#include "runtime/testing/counting_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {
@@ -65,6 +66,48 @@ TEST_F(FilesTest, FieldsEndAtCommasLineEndsAndTheEndOfFileByte) {
     for (const std::string& field : c.fields) EXPECT_EQ(files.ReadTextField(1), field);
     EXPECT_EQ(FailureOf([&] { files.ReadTextField(1); }),
               "cannot read morvadex\\f: read past the end of the file");
+    files.CloseFile(1);
+  }
+}
+
+// A channel opened again and again, for input and output, with files of
+// every size in turn: each open reads its own file alone, and a field read
+// into a text replaces what the text held.
+TEST_F(FilesTest, EachOpenOfAChannelReadsItsOwnFile) {
+  const std::string kLong = std::string(5000, 'L') + "," + std::string(300, 'M') + "\r\n";
+  struct Step {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> fields;
+  } steps[] = {
+      {"LONG", kLong, {std::string(5000, 'L'), std::string(300, 'M')}},
+      {"SHORT", "s,t", {"s", "t"}},
+      {"EMPTY", "", {}},
+      {"CUT", "c\x1a" + std::string(4000, 'd'), {"c"}},
+      {"LONG", kLong, {std::string(5000, 'L'), std::string(300, 'M')}},
+      {"ONE", "1\r\n", {"1"}},
+  };
+  Files files(fs_, t_.dir());
+  std::string field = "held before";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    t_.WriteFile(step.name, step.contents);
+    for (const int channel : {1, 2}) {
+      files.OpenFile(step.name, channel, Mode::kInput);
+      for (const std::string& expected : step.fields) {
+        files.ReadTextField(channel, field);
+        EXPECT_EQ(field, expected);
+      }
+      EXPECT_EQ(FailureOf([&] { files.ReadTextField(channel, field); }),
+                std::string("cannot read ") + step.name + ": read past the end of the file");
+      files.CloseFile(channel);
+    }
+    // An output between two inputs on the same channel.
+    files.OpenFile("OUT", 1, Mode::kOutput);
+    files.PrintNumberLine(1.5f, 1);
+    files.CloseFile(1);
+    files.OpenFile("OUT", 1, Mode::kInput);
+    EXPECT_EQ(files.ReadTextField(1), " 1.5");
     files.CloseFile(1);
   }
 }
@@ -222,6 +265,34 @@ TEST_F(FilesTest, AnUnclosedOutputLeavesTheOldFileAndNoTemporary) {
   }
   EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"H"});
   EXPECT_EQ(t_.ReadFile("H"), "old");
+}
+
+// A guarded run looks its directory up once: the lock and the record, each
+// not there as written, take one listing of it together, and the outputs
+// there one look each at their own name; the names still match whatever
+// their case (the lock here is an old one in capitals, and goes at the
+// release).
+TEST_F(FilesTest, AGuardedRunLooksItsDirectoryUpOnce) {
+  t_.WriteFile("DATA/LOCK", "");
+  t_.WriteFile("DATA/H", "old H");
+  testing::CountingFileSystem counting(fs_);
+  Files files(counting, t_.dir());
+  files.GuardCommits("data\\lock", "data\\record", nullptr);
+  // "data", the lock and the record as written; the suite for "data",
+  // DATA for both names, and the sweep of DATA.
+  EXPECT_EQ(counting.stats, 3);
+  EXPECT_EQ(counting.listings, 3);
+  counting.Reset();
+  files.HoldOutputs();
+  for (const char* name : {"data\\H", "data\\new"}) {
+    files.OpenFile(name, 1, Mode::kOutput);
+    files.PrintNumberLine(2.0f, 1);
+    files.CloseFile(1);
+  }
+  files.CommitOutputs();
+  EXPECT_EQ(counting.listings, 1);  // for "new", which is not there in any case
+  EXPECT_EQ(t_.ListAll(), (std::vector<std::string>{"DATA/H", "DATA/new"}));
+  EXPECT_EQ(t_.ReadFile("DATA/H"), " 2\r\n");
 }
 
 TEST_F(FilesTest, HeldOutputsAreReplacedTogetherOnCommit) {

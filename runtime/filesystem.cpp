@@ -241,13 +241,17 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
     ::close(fd);
     return error;
   }
-  // Read straight into the text: its size is known, and one byte more is
-  // asked for. A read that gives exactly the size has the whole file as it
-  // stood when it was opened: no further read is needed to find its end.
-  // A file that grew since is read on to its new end. No copy through a
-  // buffer.
+  // Read straight into the caller's text, in the room it already has: its
+  // size is known, and one byte more is asked for. A read that gives
+  // exactly the size has the whole file as it stood when it was opened: no
+  // further read is needed to find its end. A file that grew since is read
+  // on to its new end. No copy through a buffer.
   const size_t expected = static_cast<size_t>(st.st_size);
-  std::string data(expected + 1, '\0');
+  std::string& data = *out;
+  // A text without the room is given exactly the file's (growing it would
+  // round its room up to twice the old one).
+  if (data.capacity() < expected + 1) std::string().swap(data);
+  data.resize(expected + 1);
   size_t size = 0;
   while (true) {
     if (size == data.size()) data.resize(data.size() * 2);
@@ -266,11 +270,9 @@ int RealFileSystem::ReadAll(const std::string& path, std::string* out, std::uint
     }
     if (size == expected && data.size() == expected + 1) break;
   }
-  data.resize(size);
   ::close(fd);
-  if (error != 0) return error;
-  *out = std::move(data);
-  return 0;
+  data.resize(error == 0 ? size : 0);
+  return error;
 }
 
 int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) {

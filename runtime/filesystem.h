@@ -81,7 +81,9 @@ class FileSystem {
   virtual int Stat(const std::string& path, FileInfo* out) = 0;
   // Reads a whole regular file: a directory is EISDIR, a pipe or a device
   // kNotAFile (found without waiting for a writer), and a file of more than
-  // `limit` bytes EFBIG.
+  // `limit` bytes EFBIG. The file is read into the room *out already has.
+  // An error found before reading (no file, not a regular file, over the
+  // limit) leaves *out as it was; one while reading leaves it empty.
   virtual int ReadAll(const std::string& path, std::string* out, std::uint64_t limit = kNoLimit) = 0;
   // Opens a regular file for reading: a directory is EISDIR, a pipe or a
   // device kNotAFile (found without waiting for a writer).

@@ -158,6 +158,19 @@ TEST_P(FileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
+// One text read into again and again, by files larger and smaller than
+// the last, holds each file exactly.
+TEST_P(FileSystemTest, ReadsEachFileWhollyIntoTheSameText) {
+  const std::vector<std::string> contents = {std::string(100000, 'x'), "12345", "", "\r\n",
+                                             std::string(70000, 'y') + "z", "ab"};
+  std::string data;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    t_.WriteFile("f" + std::to_string(i), contents[i]);
+    ASSERT_EQ(fs_.ReadAll(Path("f" + std::to_string(i)), &data), 0);
+    EXPECT_EQ(data, contents[i]) << i;
+  }
+}
+
 TEST_P(FileSystemTest, AWrittenFileTakesTheModeExactly) {
   std::unique_ptr<WritableFile> file;
   ASSERT_EQ(fs_.Create(Path("f"), &file), 0);

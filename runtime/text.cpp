@@ -1,5 +1,9 @@
 #include "runtime/text.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace rt {
 
 Text SubText(std::string_view text, long start) {
@@ -20,6 +24,26 @@ Text LeftText(std::string_view text, long n) {
   return Text(text.substr(0, static_cast<size_t>(n)));
 }
 
-long TextLength(std::string_view text) { return static_cast<long>(text.size()); }
+size_t LastNonBlank(std::string_view text) {
+  const char* const bytes = text.data();
+  size_t end = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // A word of eight blanks is all zero once the blanks are taken out; in
+    // any other the highest byte that is not zero is the last non-blank.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    while (end >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + end - 8, 8);
+      word ^= kBlanks;
+      if (word != 0) return end - 8 + static_cast<size_t>(63 - std::countl_zero(word)) / 8;
+      end -= 8;
+    }
+  }
+  while (end > 0) {
+    if (bytes[end - 1] != ' ') return end - 1;
+    --end;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace rt

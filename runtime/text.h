@@ -17,6 +17,9 @@ Text SubText(std::string_view text, long start);
 Text SubText(std::string_view text, long start, long length);
 // The first n characters (all of them when n is past the end, none when n < 1).
 Text LeftText(std::string_view text, long n);
-long TextLength(std::string_view text);
+// The index of the last byte of `text` that is not a blank, or npos when
+// there is none; looks at eight bytes at a time.
+size_t LastNonBlank(std::string_view text);
+inline long TextLength(std::string_view text) { return static_cast<long>(text.size()); }
 
 }  // namespace rt

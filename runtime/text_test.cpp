@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 namespace rt {
 namespace {
 
@@ -42,6 +46,36 @@ TEST(Text, LeftTextAndLength) {
   const std::string bytes("a\xB3\0b", 4);
   EXPECT_EQ(TextLength(bytes), 4);
   EXPECT_EQ(SubText(bytes, 2, 2), std::string("\xB3\0", 2));
+}
+
+// Against the plain search of the standard library: texts of every length
+// around the word size, with the last non-blank at every place, and random
+// texts of blanks and bytes next to a blank (0x00, 0x1F, 0x21, 0xA0, 0xFF).
+TEST(Text, LastNonBlankIsTheLastByteThatIsNotABlank) {
+  for (size_t length = 0; length <= 33; ++length) {
+    const std::string blanks(length, ' ');
+    EXPECT_EQ(LastNonBlank(blanks), std::string::npos) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (const char c : {'x', '\0', '\x1f', '!', '\xa0', '\xff'}) {
+        std::string text = blanks;
+        text[at] = c;
+        ASSERT_EQ(LastNonBlank(text), at) << length << " " << at << " " << int(c);
+      }
+    }
+  }
+  std::mt19937 random(1217);
+  const std::string bytes(" \0\x1f!\xa0\xff ", 7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 70, ' ');
+    const unsigned density = 1 + random() % 16;
+    for (char& c : text) {
+      if (random() % 16 < density) c = bytes[random() % bytes.size()];
+    }
+    // A view from an odd start, so that the words are not aligned.
+    const size_t skip = random() % 3;
+    const std::string_view view = std::string_view(text).substr(std::min(skip, text.size()));
+    ASSERT_EQ(LastNonBlank(view), view.find_last_not_of(' ')) << text;
+  }
 }
 
 }  // namespace
