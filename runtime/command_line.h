@@ -80,7 +80,9 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& argume
 
 // A stream buffer that writes to a file descriptor and keeps the cause
 // (errno) of its first failed write, which a stream's state alone loses.
-// After a failure it writes nothing more.
+// After a failure it writes nothing more. A write of kDirectBytes or more
+// goes to the descriptor as it is, after what the buffer holds, instead of
+// being copied through the buffer.
 class DescriptorBuffer : public std::streambuf {
  public:
   explicit DescriptorBuffer(int fd);
@@ -91,12 +93,17 @@ class DescriptorBuffer : public std::streambuf {
   // 0, or the errno of the first write that failed.
   int error() const { return error_; }
 
+  static constexpr std::streamsize kDirectBytes = 4096;
+
  protected:
   int_type overflow(int_type ch) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
   int sync() override;
 
  private:
   bool WritePending();
+  // Writes all `count` bytes, as far as no write fails.
+  bool WriteAll(const char* bytes, size_t count);
   int fd_;
   int error_ = 0;
   std::vector<char> buffer_;

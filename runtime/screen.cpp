@@ -15,26 +15,51 @@ bool ShowsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
 }  // namespace
 
+// Every cell of plane row `physical` past its extent holds a blank: each
+// write below extends the extent over the cells it writes.
+
 // A plane row: blanks in the current colours (a fixed size, so no call).
-void Screen::BlankRow(int physical) {
-  std::memset(chars_[physical].data(), ' ', kCols);
-  std::memset(attrs_[physical].data(), attr_, kCols);
+// Only a row with something written on it has characters to blank.
+inline void Screen::BlankRow(int physical) {
+  if (extent_[physical] != 0) std::memset(chars_[physical].data(), ' ', kCols);
   extent_[physical] = 0;
+  row_attr_[physical] = attr_;
+  mixed_[physical] = false;
 }
 
-// The whole grid: blanks in the current colours, rows in order.
+// The whole grid: blanks in the current colours. Blank rows are all alike,
+// so the ring may start anywhere.
 void Screen::BlankAll() {
-  static_assert(sizeof chars_ == kRows * kCols && sizeof attrs_ == kRows * kCols);
-  top_ = 0;
-  std::memset(chars_.data(), ' ', sizeof chars_);
-  std::memset(attrs_.data(), attr_, sizeof attrs_);
+  for (int p = 0; p < kRows; ++p) {
+    if (extent_[p] != 0) std::memset(chars_[p].data(), ' ', kCols);
+  }
   extent_.fill(0);
+  row_attr_.fill(attr_);
+  mixed_.fill(false);
 }
 
 // Every row moves up one; the new bottom row is blank in the current colours.
 void Screen::ScrollUp() {
   top_ = top_ + 1 == kRows ? 0 : top_ + 1;
   BlankRow(Physical(kRows));
+}
+
+inline void Screen::ColourCells(int physical, int first, size_t count) {
+  // A row in the current colours stays one (the common case: nothing to
+  // write); otherwise its cells take their own attributes from now on.
+  if (!mixed_[physical] && row_attr_[physical] == attr_) return;
+  if (!mixed_[physical]) {
+    std::memset(attrs_[physical].data(), row_attr_[physical], kCols);
+    mixed_[physical] = true;
+  }
+  std::memset(attrs_[physical].data() + first, attr_, count);
+}
+
+inline void Screen::PutCells(int physical, int first, const char* text, size_t count) {
+  std::memcpy(chars_[physical].data() + first, text, count);
+  const int end = first + static_cast<int>(count);
+  if (end > extent_[physical]) extent_[physical] = static_cast<std::uint8_t>(end);
+  ColourCells(physical, first, count);
 }
 
 // Writes text from the cursor on, in the current colours, as byte-by-byte
@@ -55,18 +80,18 @@ void Screen::WriteRun(std::string_view text) {
     }
     const size_t room = static_cast<size_t>(kCols - column_ + 1);
     const size_t count = left < room ? left : room;
-    const int p = Physical(row_);
-    std::memcpy(chars_[p].data() + column_ - 1, next, count);
-    std::memset(attrs_[p].data() + column_ - 1, attr_, count);
-    const int end = column_ - 1 + static_cast<int>(count);
-    if (end > extent_[p]) extent_[p] = static_cast<std::uint8_t>(end);
+    PutCells(Physical(row_), column_ - 1, next, count);
     column_ += static_cast<int>(count);
     next += count;
     left -= count;
   }
 }
 
-Screen::Screen() { BlankAll(); }
+Screen::Screen() {
+  static_assert(sizeof chars_ == kRows * kCols);
+  std::memset(chars_.data(), ' ', sizeof chars_);
+  row_attr_.fill(attr_);
+}
 
 void Screen::ClearScreen() {
   if (display_ != nullptr) display_->BeforeClear(*this);
@@ -105,31 +130,76 @@ void Screen::PrintLine(std::string_view text) {
   Changed();
 }
 
+namespace {
+
+// The rows a line printed from column 1 takes: one for each 80 bytes begun,
+// and one for an empty line.
+long RowsOf(size_t size) {
+  return size <= Screen::kCols ? 1 : static_cast<long>((size + Screen::kCols - 1) / Screen::kCols);
+}
+
+}  // namespace
+
 void Screen::PrintLines(std::span<const std::string_view> texts) {
-  size_t first = 0;
-  if (column_ == 1) {
-    // From column 1 a line takes one row for each 80 bytes begun (an empty
-    // one a row too) and leaves the cursor at column 1 below them. The
-    // final cursor row and the kRows - 1 above it are what stays shown:
-    // counted from the last line back, a line with that many rows or more
-    // written after it is scrolled off whole, and so is every line before
-    // it. Of those only the line ends are made (each scroll blanks its new
-    // row, which nothing shown then reads).
-    long below = 0;  // rows of the lines from `first` on
-    first = texts.size();
-    while (first > 0 && below < kRows - 1) {
-      const size_t size = texts[first - 1].size();
-      below += size == 0 ? 1 : static_cast<long>((size + kCols - 1) / kCols);
-      --first;
+  if (column_ != 1) {
+    for (const std::string_view text : texts) {
+      WriteRun(text);
+      LineEnd();
     }
-    for (size_t i = 0; i < first; ++i) {
-      const size_t size = texts[i].size();
-      const long rows = size == 0 ? 1 : static_cast<long>((size + kCols - 1) / kCols);
-      for (long r = 0; r < rows; ++r) LineEnd();
-    }
+    Changed();
+    return;
   }
-  for (size_t i = first; i < texts.size(); ++i) {
-    WriteRun(texts[i]);
+  // From column 1 the lines take whole rows one after the other, counted
+  // here from the cursor's row (row 1 of the screen is 1) on, and leave the
+  // cursor at column 1 below them. What passes row 25 scrolls the screen
+  // once for every row it passes by: those scrolls are made first, and each
+  // row that stays shown is then written once, at the row it ends on. A
+  // row that comes in by scrolling is blank when a line is written on it,
+  // as line by line; a row that was on the screen keeps what no line
+  // overwrites.
+  long total = 0;
+  for (const std::string_view text : texts) total += RowsOf(text.size());
+  const long end = row_ + total;  // the cursor's row afterwards, before scrolling
+  const long scrolls = end > kRows ? end - kRows : 0;
+  const long blanked = scrolls < kRows ? scrolls : kRows;
+  top_ = static_cast<int>((top_ + scrolls) % kRows);
+  for (long k = kRows - blanked + 1; k <= kRows; ++k) BlankRow(Physical(static_cast<int>(k)));
+  long first_row = row_ - scrolls;  // where the next line's first row ends up
+  for (const std::string_view text : texts) {
+    // Rows above row 1 have scrolled off; an empty line writes nothing.
+    if (text.size() <= kCols) {
+      if (first_row >= 1 && !text.empty()) {
+        PutCells(Physical(static_cast<int>(first_row)), 0, text.data(), text.size());
+      }
+      ++first_row;
+      continue;
+    }
+    const long rows = RowsOf(text.size());
+    for (long r = first_row < 1 ? 1 - first_row : 0; r < rows; ++r) {
+      const size_t from = static_cast<size_t>(r) * kCols;
+      if (from >= text.size()) break;
+      const size_t count = text.size() - from < kCols ? text.size() - from : kCols;
+      PutCells(Physical(static_cast<int>(first_row + r)), 0, text.data() + from, count);
+    }
+    first_row += rows;
+  }
+  row_ = static_cast<int>(end - scrolls);
+  Changed();
+}
+
+void Screen::PrintLinesAt(int row, std::span<const PlacedText> texts) {
+  for (const PlacedText& placed : texts) {
+    row_ = std::clamp(row, 1, kRows);
+    column_ = std::clamp(placed.column, 1, kCols);
+    const size_t room = static_cast<size_t>(kCols - column_ + 1);
+    if (placed.text.size() <= room) {
+      // Within the row (the common case): its cells, then the line end.
+      if (!placed.text.empty()) {
+        PutCells(Physical(row_), column_ - 1, placed.text.data(), placed.text.size());
+      }
+    } else {
+      WriteRun(placed.text);
+    }
     LineEnd();
   }
   Changed();
@@ -157,7 +227,7 @@ void Screen::Backspace() {
   column_ -= 1;
   const int p = Physical(row_);
   chars_[p][column_ - 1] = ' ';
-  attrs_[p][column_ - 1] = attr_;
+  ColourCells(p, column_ - 1, 1);
   Changed();
 }
 
