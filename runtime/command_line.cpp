@@ -185,8 +185,9 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& argume
   return AnswerCommandLine(ParseCommandLine(arguments), program, usage, {}, out, err);
 }
 
-DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+DescriptorBuffer::DescriptorBuffer(int fd)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {
+  setp(buffer_.get(), buffer_.get() + kBufferBytes);
 }
 
 DescriptorBuffer::~DescriptorBuffer() { WritePending(); }
@@ -211,7 +212,7 @@ bool DescriptorBuffer::WriteAll(const char* bytes, size_t count) {
 bool DescriptorBuffer::WritePending() {
   WriteAll(pbase(), static_cast<size_t>(pptr() - pbase()));
   // What could not be written is dropped: the stream reports the failure.
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + kBufferBytes);
   return error_ == 0;
 }
 

@@ -21,6 +21,7 @@
 // operand when POSIXLY_CORRECT is set, keeps its state in globals and
 // reorders argv.
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -106,7 +107,9 @@ class DescriptorBuffer : public std::streambuf {
   bool WriteAll(const char* bytes, size_t count);
   int fd_;
   int error_ = 0;
-  std::vector<char> buffer_;
+  // Not cleared first: only what is written into it is read.
+  static constexpr size_t kBufferBytes = 1 << 16;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Standard output for one run of a program: while it exists, std::cout

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/display.h"
 #include "runtime/numbers.h"
@@ -55,8 +56,36 @@ inline void Screen::ColourCells(int physical, int first, size_t count) {
   std::memset(attrs_[physical].data() + first, attr_, count);
 }
 
+namespace {
+
+// Copies `count` bytes, at most a row's 80, as a few fixed-size copies that
+// the compiler makes in registers (overlapping where the count is not a
+// multiple of their size): for the short pieces of a row, a call of memcpy
+// costs more than the copy.
+inline void CopyRowPiece(std::uint8_t* to, const char* from, size_t count) {
+  const auto copy = [to, from]<size_t kBytes>(size_t at) {
+    std::memcpy(to + at, from + at, kBytes);
+  };
+  if (count >= 16) {
+    for (size_t at = 0; at + 16 < count; at += 16) copy.template operator()<16>(at);
+    copy.template operator()<16>(count - 16);
+  } else if (count >= 8) {
+    copy.template operator()<8>(0);
+    copy.template operator()<8>(count - 8);
+  } else if (count >= 4) {
+    copy.template operator()<4>(0);
+    copy.template operator()<4>(count - 4);
+  } else if (count > 0) {
+    to[0] = static_cast<std::uint8_t>(from[0]);
+    to[count / 2] = static_cast<std::uint8_t>(from[count / 2]);
+    to[count - 1] = static_cast<std::uint8_t>(from[count - 1]);
+  }
+}
+
+}  // namespace
+
 inline void Screen::PutCells(int physical, int first, const char* text, size_t count) {
-  std::memcpy(chars_[physical].data() + first, text, count);
+  CopyRowPiece(chars_[physical].data() + first, text, count);
   const int end = first + static_cast<int>(count);
   if (end > extent_[physical]) extent_[physical] = static_cast<std::uint8_t>(end);
   ColourCells(physical, first, count);
@@ -138,12 +167,38 @@ long RowsOf(size_t size) {
   return size <= Screen::kCols ? 1 : static_cast<long>((size + Screen::kCols - 1) / Screen::kCols);
 }
 
+// The bytes of a line of a batch, and how to write some of them.
+size_t SizeOf(std::string_view line) { return line.size(); }
+size_t SizeOf(const JoinedLine& line) { return line.head.size() + line.tail.size(); }
+
 }  // namespace
 
-void Screen::PrintLines(std::span<const std::string_view> texts) {
+template <typename Line>
+void Screen::PrintBatch(std::span<const Line> lines) {
+  // Bytes [from, from + count) of a line, all on one row, into plane row
+  // `physical` from column 1 on.
+  const auto put = [this](int physical, const Line& line, size_t from, size_t count) {
+    if constexpr (std::is_same_v<Line, JoinedLine>) {
+      const size_t head = line.head.size();
+      if (from < head) {
+        const size_t part = head - from < count ? head - from : count;
+        PutCells(physical, 0, line.head.data() + from, part);
+        if (part < count) PutCells(physical, static_cast<int>(part), line.tail.data(), count - part);
+      } else {
+        PutCells(physical, 0, line.tail.data() + (from - head), count);
+      }
+    } else {
+      PutCells(physical, 0, line.data() + from, count);
+    }
+  };
   if (column_ != 1) {
-    for (const std::string_view text : texts) {
-      WriteRun(text);
+    for (const Line& line : lines) {
+      if constexpr (std::is_same_v<Line, JoinedLine>) {
+        WriteRun(line.head);
+        WriteRun(line.tail);
+      } else {
+        WriteRun(line);
+      }
       LineEnd();
     }
     Changed();
@@ -158,34 +213,35 @@ void Screen::PrintLines(std::span<const std::string_view> texts) {
   // as line by line; a row that was on the screen keeps what no line
   // overwrites.
   long total = 0;
-  for (const std::string_view text : texts) total += RowsOf(text.size());
+  for (const Line& line : lines) total += RowsOf(SizeOf(line));
   const long end = row_ + total;  // the cursor's row afterwards, before scrolling
   const long scrolls = end > kRows ? end - kRows : 0;
   const long blanked = scrolls < kRows ? scrolls : kRows;
   top_ = static_cast<int>((top_ + scrolls) % kRows);
   for (long k = kRows - blanked + 1; k <= kRows; ++k) BlankRow(Physical(static_cast<int>(k)));
   long first_row = row_ - scrolls;  // where the next line's first row ends up
-  for (const std::string_view text : texts) {
+  for (const Line& line : lines) {
+    const size_t size = SizeOf(line);
     // Rows above row 1 have scrolled off; an empty line writes nothing.
-    if (text.size() <= kCols) {
-      if (first_row >= 1 && !text.empty()) {
-        PutCells(Physical(static_cast<int>(first_row)), 0, text.data(), text.size());
-      }
+    if (size <= kCols) {
+      if (first_row >= 1 && size != 0) put(Physical(static_cast<int>(first_row)), line, 0, size);
       ++first_row;
       continue;
     }
-    const long rows = RowsOf(text.size());
+    const long rows = RowsOf(size);
     for (long r = first_row < 1 ? 1 - first_row : 0; r < rows; ++r) {
       const size_t from = static_cast<size_t>(r) * kCols;
-      if (from >= text.size()) break;
-      const size_t count = text.size() - from < kCols ? text.size() - from : kCols;
-      PutCells(Physical(static_cast<int>(first_row + r)), 0, text.data() + from, count);
+      const size_t count = size - from < kCols ? size - from : kCols;
+      put(Physical(static_cast<int>(first_row + r)), line, from, count);
     }
     first_row += rows;
   }
   row_ = static_cast<int>(end - scrolls);
   Changed();
 }
+
+void Screen::PrintLines(std::span<const std::string_view> texts) { PrintBatch(texts); }
+void Screen::PrintLines(std::span<const JoinedLine> lines) { PrintBatch(lines); }
 
 void Screen::PrintLinesAt(int row, std::span<const PlacedText> texts) {
   for (const PlacedText& placed : texts) {

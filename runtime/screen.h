@@ -20,6 +20,12 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// A line made of two texts, printed as if they were joined (PrintLines):
+// a label and its value, with no buffer to join them in.
+struct JoinedLine {
+  std::string_view head, tail;
+};
+
 // A text to be printed from a column of some row (PrintLinesAt).
 struct PlacedText {
   int column;
@@ -53,6 +59,7 @@ class Screen {
   // Lines that the later ones scroll off the screen are not written: the
   // grid and the cursor end as they would line by line.
   void PrintLines(std::span<const std::string_view> texts);
+  void PrintLines(std::span<const JoinedLine> lines);
   // For each text in turn Locate(row, column), then PrintLine(text), the
   // display told once at the end: the pieces of one row of a table.
   void PrintLinesAt(int row, std::span<const PlacedText> texts);
@@ -80,6 +87,16 @@ class Screen {
   // Every cell of the row past this column (0 to 80) holds a blank: what a
   // reader of the row need not look at.
   int RowExtent(int row) const { return extent_[Physical(row)]; }
+  // Calls visit(bytes, extent) for each row from row 1 down: its 80 bytes
+  // and its RowExtent, as a reader of every row wants them.
+  template <typename Visit>
+  void VisitRows(Visit&& visit) const {
+    int p = top_;
+    for (int row = 1; row <= kRows; ++row) {
+      visit(chars_[p].data(), static_cast<int>(extent_[p]));
+      p = p + 1 == kRows ? 0 : p + 1;
+    }
+  }
   // All rows without trailing blanks, each ended by "\n", up to the last row
   // that is not empty: what a test compares against.
   std::string Text() const;
@@ -105,6 +122,8 @@ class Screen {
     const int p = top_ + row - 1;
     return p >= kRows ? p - kRows : p;
   }
+  template <typename Line>
+  void PrintBatch(std::span<const Line> lines);
   void ScrollUp();
   void LineEnd();
   void WriteRun(std::string_view text);

@@ -41,14 +41,12 @@ int ShownLength(const char* row, int length) {
 size_t BuildFrame(const Screen& screen, char* __restrict out) {
   char* end = out;
   int empty_rows = 0;  // seen since the last row with text
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    // Only the part of the row that is not known to be blank is looked at.
-    const int extent = screen.RowExtent(row);
+  // Only the part of each row that is not known to be blank is looked at.
+  screen.VisitRows([&end, &empty_rows](const std::uint8_t* bytes, int extent) {
     if (extent == 0) {
       ++empty_rows;
-      continue;
+      return;
     }
-    const std::uint8_t* bytes = screen.RowBytes(row);
     // The row goes after a line end for each empty row before it, which are
     // written only when the row shows something.
     char* const start = end + empty_rows;
@@ -75,7 +73,7 @@ size_t BuildFrame(const Screen& screen, char* __restrict out) {
                            : ShownLength(reinterpret_cast<const char*>(bytes), extent);
       if (last == 0) {
         ++empty_rows;
-        continue;
+        return;
       }
       while (end < start) *end++ = '\n';
       end += last;
@@ -89,7 +87,7 @@ size_t BuildFrame(const Screen& screen, char* __restrict out) {
       const int last = ShownLength(shown, extent);
       if (last == 0) {
         ++empty_rows;
-        continue;
+        return;
       }
       while (end < start) *end++ = '\n';
       for (int column = 0; column < last; ++column) {
@@ -105,7 +103,7 @@ size_t BuildFrame(const Screen& screen, char* __restrict out) {
     }
     empty_rows = 0;
     *end++ = '\n';
-  }
+  });
   *end++ = '\f';
   *end++ = '\n';
   return static_cast<size_t>(end - out);

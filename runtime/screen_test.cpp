@@ -261,10 +261,21 @@ TEST(ScreenTest, EveryWayOfWritingEndsAsTheCellByCellScreen) {
       screen.PrintText(bytes);
       plain.PrintText(bytes);
     } else if (op == 5) {
+      // A batch of texts, or of texts cut in two anywhere (a label and its
+      // value), each printed as one line.
       std::vector<std::string> lines(static_cast<size_t>(pick(0, 40)));
       for (std::string& line : lines) line = text();
-      const std::vector<std::string_view> views(lines.begin(), lines.end());
-      screen.PrintLines(views);
+      if (pick(0, 1) == 0) {
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        screen.PrintLines(views);
+      } else {
+        std::vector<JoinedLine> joined;
+        for (const std::string& line : lines) {
+          const size_t cut = static_cast<size_t>(pick(0, static_cast<int>(line.size())));
+          joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
+        }
+        screen.PrintLines(joined);
+      }
       for (const std::string& line : lines) plain.PrintLine(line);
     } else if (op == 6) {
       const int r = pick(-1, 27);
@@ -293,6 +304,36 @@ TEST(ScreenTest, EveryWayOfWritingEndsAsTheCellByCellScreen) {
         // What readers of the row skip holds blanks.
         if (c > screen.RowExtent(r)) {
           ASSERT_EQ(screen.RowBytes(r)[c - 1], ' ');
+        }
+      }
+    }
+  }
+}
+
+TEST(ScreenTest, PiecesOfEveryLengthAtEveryColumnWriteOnlyTheirCells) {
+  // Each piece of a row is copied in a few fixed-size parts: every length
+  // from every column, over a row already full, changes those cells alone.
+  const std::string full(Screen::kCols, '.');
+  std::string text(Screen::kCols + 1, ' ');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);
+  for (int column = 1; column <= Screen::kCols; ++column) {
+    for (size_t length = 0; length <= text.size(); ++length) {
+      Screen screen;
+      PlainScreen plain;
+      for (int row : {3, 4}) {
+        screen.Locate(row, 1);
+        screen.PrintText(full);
+        plain.Locate(row, 1);
+        plain.PrintText(full);
+      }
+      screen.Locate(3, column);
+      screen.PrintText(std::string_view(text).substr(0, length));
+      plain.Locate(3, column);
+      plain.PrintText(std::string_view(text).substr(0, length));
+      for (int r : {3, 4}) {
+        for (int c = 1; c <= Screen::kCols; ++c) {
+          ASSERT_EQ(screen.At(r, c), plain.cells[r - 1][c - 1])
+              << length << " bytes from column " << column << ", at " << r << "," << c;
         }
       }
     }
