@@ -107,8 +107,9 @@ class DescriptorBuffer : public std::streambuf {
   bool WriteAll(const char* bytes, size_t count);
   int fd_;
   int error_ = 0;
-  // Not cleared first: only what is written into it is read.
-  static constexpr size_t kBufferBytes = 1 << 16;
+  // Room for the small writes only (the large ones do not pass through it);
+  // not cleared first: only what is written into it is read.
+  static constexpr size_t kBufferBytes = 2 * kDirectBytes;
   std::unique_ptr<char[]> buffer_;
 };
 
