@@ -37,6 +37,7 @@ void Screen::BlankAll() {
   extent_.fill(0);
   row_attr_.fill(attr_);
   mixed_.fill(false);
+  one_colour_ = true;
 }
 
 // Every row moves up one; the new bottom row is blank in the current colours.
@@ -48,7 +49,7 @@ void Screen::ScrollUp() {
 inline void Screen::ColourCells(int physical, int first, size_t count) {
   // A row in the current colours stays one (the common case: nothing to
   // write); otherwise its cells take their own attributes from now on.
-  if (!mixed_[physical] && row_attr_[physical] == attr_) return;
+  if (one_colour_ || (!mixed_[physical] && row_attr_[physical] == attr_)) return;
   if (!mixed_[physical]) {
     std::memset(attrs_[physical].data(), row_attr_[physical], kCols);
     mixed_[physical] = true;
@@ -139,7 +140,9 @@ void Screen::Locate(int row, int column) {
 void Screen::SetColor(int foreground, int background) {
   // Foregrounds 16-31 blink, as on the PC text screen; the attribute's top bit.
   const int blink = (foreground & 0x10) != 0 ? 0x80 : 0;
-  attr_ = static_cast<std::uint8_t>(blink | (background & 0x07) << 4 | (foreground & 0x0F));
+  const auto attr = static_cast<std::uint8_t>(blink | (background & 0x07) << 4 | (foreground & 0x0F));
+  if (attr != attr_) one_colour_ = false;
+  attr_ = attr;
 }
 
 // One line end: a text that filled the row to column 80 has its cursor

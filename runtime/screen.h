@@ -143,6 +143,9 @@ class Screen {
   std::array<std::array<std::uint8_t, kCols>, kRows> attrs_{};
   std::array<std::uint8_t, kRows> row_attr_{};
   std::array<bool, kRows> mixed_{};
+  // Every row is in the current colours alone (since the last clear, no
+  // other colours were set): writing needs no look at any row's colours.
+  bool one_colour_ = true;
   // For each plane row: the column past which it holds only blanks.
   std::array<std::uint8_t, kRows> extent_{};
   int top_ = 0;  // the plane row that holds screen row 1
