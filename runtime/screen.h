@@ -59,6 +59,7 @@ class Screen {
   // Lines that the later ones scroll off the screen are not written: the
   // grid and the cursor end as they would line by line.
   void PrintLines(std::span<const std::string_view> texts);
+  // The same for lines of two texts each, head then tail.
   void PrintLines(std::span<const JoinedLine> lines);
   // For each text in turn Locate(row, column), then PrintLine(text), the
   // display told once at the end: the pieces of one row of a table.
