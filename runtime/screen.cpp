@@ -59,23 +59,25 @@ inline void Screen::ColourCells(int physical, int first, size_t count) {
 
 namespace {
 
+template <size_t kBytes>
+void CopyFixed(std::uint8_t* to, const char* from) {
+  std::memcpy(to, from, kBytes);
+}
+
 // Copies `count` bytes, at most a row's 80, as a few fixed-size copies that
 // the compiler makes in registers (overlapping where the count is not a
 // multiple of their size): for the short pieces of a row, a call of memcpy
 // costs more than the copy.
 inline void CopyRowPiece(std::uint8_t* to, const char* from, size_t count) {
-  const auto copy = [to, from]<size_t kBytes>(size_t at) {
-    std::memcpy(to + at, from + at, kBytes);
-  };
   if (count >= 16) {
-    for (size_t at = 0; at + 16 < count; at += 16) copy.template operator()<16>(at);
-    copy.template operator()<16>(count - 16);
+    for (size_t at = 0; at + 16 < count; at += 16) CopyFixed<16>(to + at, from + at);
+    CopyFixed<16>(to + count - 16, from + count - 16);
   } else if (count >= 8) {
-    copy.template operator()<8>(0);
-    copy.template operator()<8>(count - 8);
+    CopyFixed<8>(to, from);
+    CopyFixed<8>(to + count - 8, from + count - 8);
   } else if (count >= 4) {
-    copy.template operator()<4>(0);
-    copy.template operator()<4>(count - 4);
+    CopyFixed<4>(to, from);
+    CopyFixed<4>(to + count - 4, from + count - 4);
   } else if (count > 0) {
     to[0] = static_cast<std::uint8_t>(from[0]);
     to[count / 2] = static_cast<std::uint8_t>(from[count / 2]);
