@@ -3,28 +3,22 @@
 #include <string_view>
 
 #include "dietscan/nutrients.h"
+#include "runtime/numbers.h"
 #include "runtime/screen.h"
 
 namespace dietscan {
 
 namespace {
 
-struct Heading {
-  int column;
-  std::string_view text;
-};
-constexpr Heading kHeadings[] = {{1, "DAY"},  {5, "MEAL"}, {11, "NO."}, {16, "FOOD DESCRIPTION"},
-                                 {50, "AMT"}, {55, "MEASURE"}};
+constexpr rt::PlacedText kHeadings[] = {{1, "DAY"},  {5, "MEAL"}, {11, "NO."},
+                                        {16, "FOOD DESCRIPTION"}, {50, "AMT"}, {55, "MEASURE"}};
 
 }  // namespace
 
 void ListDay(rt::Screen& screen, float day, DietListing& listing) {
   listing.current_day = day;
   screen.ClearScreen();
-  for (const Heading& heading : kHeadings) {
-    screen.Locate(1, heading.column);
-    screen.PrintLine(heading.text);
-  }
+  screen.PrintLinesAt(1, kHeadings);
   listing.listing_row = 1;
 }
 
@@ -35,21 +29,17 @@ void ListEntry(rt::Screen& screen, const DietRecord& record, int meal, float ent
   SplitDietEntry(listing);
   listing.listing_row = listing.listing_row + 1;
   // Rows 2 to 25 hold 24 entries; later entries of the day share the
-  // bottom row.
+  // bottom row. Each field is printed as a line of its own from its column.
   const int row =
       listing.listing_row > rt::Screen::kRows ? rt::Screen::kRows : Cell(listing.listing_row);
-  screen.Locate(row, 2);
-  screen.PrintNumberLine(listing.current_day);
-  screen.Locate(row, 5);
-  screen.PrintLine(kMealNames[meal]);
-  screen.Locate(row, 11);
-  screen.PrintNumberLine(listing.meal_entry_number);
-  screen.Locate(row, 16);
-  screen.PrintLine(listing.shown_description);
-  screen.Locate(row, 50);
-  screen.PrintLine(listing.shown_amount);
-  screen.Locate(row, 55);
-  screen.PrintLine(listing.shown_measure);
+  rt::NumberTextBuffer day, number;
+  const rt::PlacedText fields[] = {{2, rt::NumberText(listing.current_day, day)},
+                                   {5, kMealNames[meal]},
+                                   {11, rt::NumberText(listing.meal_entry_number, number)},
+                                   {16, listing.shown_description},
+                                   {50, listing.shown_amount},
+                                   {55, listing.shown_measure}};
+  screen.PrintLinesAt(row, fields);
 }
 
 void SplitDietEntry(DietListing& listing) {

@@ -185,15 +185,16 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& argume
   return AnswerCommandLine(ParseCommandLine(arguments), program, usage, {}, out, err);
 }
 
-DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+DescriptorBuffer::DescriptorBuffer(int fd)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {
+  setp(buffer_.get(), buffer_.get() + kBufferBytes);
 }
 
 DescriptorBuffer::~DescriptorBuffer() { WritePending(); }
 
-bool DescriptorBuffer::WritePending() {
-  const char* next = pbase();
-  const char* const end = pptr();
+bool DescriptorBuffer::WriteAll(const char* bytes, size_t count) {
+  const char* next = bytes;
+  const char* const end = bytes + count;
   while (error_ == 0 && next < end) {
     const ssize_t written = ::write(fd_, next, static_cast<size_t>(end - next));
     if (written < 0) {
@@ -205,8 +206,13 @@ bool DescriptorBuffer::WritePending() {
       next += written;
     }
   }
+  return error_ == 0;
+}
+
+bool DescriptorBuffer::WritePending() {
+  WriteAll(pbase(), static_cast<size_t>(pptr() - pbase()));
   // What could not be written is dropped: the stream reports the failure.
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + kBufferBytes);
   return error_ == 0;
 }
 
@@ -216,6 +222,12 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type ch) {
   *pptr() = traits_type::to_char_type(ch);
   pbump(1);
   return ch;
+}
+
+std::streamsize DescriptorBuffer::xsputn(const char* bytes, std::streamsize count) {
+  if (count < kDirectBytes) return std::streambuf::xsputn(bytes, count);
+  if (!WritePending() || !WriteAll(bytes, static_cast<size_t>(count))) return 0;
+  return count;
 }
 
 int DescriptorBuffer::sync() { return WritePending() ? 0 : -1; }

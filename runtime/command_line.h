@@ -21,6 +21,7 @@
 // operand when POSIXLY_CORRECT is set, keeps its state in globals and
 // reorders argv.
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -80,7 +81,9 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& argume
 
 // A stream buffer that writes to a file descriptor and keeps the cause
 // (errno) of its first failed write, which a stream's state alone loses.
-// After a failure it writes nothing more.
+// After a failure it writes nothing more. A write of kDirectBytes or more
+// goes to the descriptor as it is, after what the buffer holds, instead of
+// being copied through the buffer.
 class DescriptorBuffer : public std::streambuf {
  public:
   explicit DescriptorBuffer(int fd);
@@ -91,15 +94,23 @@ class DescriptorBuffer : public std::streambuf {
   // 0, or the errno of the first write that failed.
   int error() const { return error_; }
 
+  static constexpr std::streamsize kDirectBytes = 4096;
+
  protected:
   int_type overflow(int_type ch) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
   int sync() override;
 
  private:
   bool WritePending();
+  // Writes all `count` bytes, as far as no write fails.
+  bool WriteAll(const char* bytes, size_t count);
   int fd_;
   int error_ = 0;
-  std::vector<char> buffer_;
+  // Room for the small writes only (the large ones do not pass through it);
+  // not cleared first: only what is written into it is read.
+  static constexpr size_t kBufferBytes = 2 * kDirectBytes;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Standard output for one run of a program: while it exists, std::cout

@@ -232,6 +232,61 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
   EXPECT_EQ(read_back, text);
 }
 
+TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
+  // Small writes wait in the buffer; a large one first sends what waits,
+  // then goes to the descriptor as it is, before any flush.
+  char path[] = "/tmp/zelmora-output-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const auto written = [fd] {
+    std::string bytes(1 << 20, '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return bytes;
+  };
+  const std::string large(DescriptorBuffer::kDirectBytes, 'L');
+  const std::string just_below(DescriptorBuffer::kDirectBytes - 1, 'b');
+  std::string expected;
+  {
+    DescriptorBuffer buffer(fd);
+    std::ostream out(&buffer);
+    out << "first\n";
+    out.write(just_below.data(), static_cast<std::streamsize>(just_below.size()));
+    EXPECT_EQ(written(), "");
+    out.write(large.data(), static_cast<std::streamsize>(large.size()));
+    expected = "first\n" + just_below + large;
+    EXPECT_EQ(written(), expected);
+    out.write(large.data(), static_cast<std::streamsize>(large.size()));
+    expected += large;
+    EXPECT_EQ(written(), expected);
+    out << "last\n";
+    expected += "last\n";
+    EXPECT_EQ(written().size(), expected.size() - 5);
+    out.flush();
+    EXPECT_TRUE(out);
+    EXPECT_EQ(buffer.error(), 0);
+  }
+  EXPECT_EQ(written(), expected);
+  ::close(fd);
+  ::unlink(path);
+}
+
+TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
+  Descriptor full("/dev/full");
+  ASSERT_GE(full.fd(), 0);
+  DescriptorBuffer buffer(full.fd());
+  std::ostream out(&buffer);
+  const std::string large(DescriptorBuffer::kDirectBytes * 3, 'L');
+  out.write(large.data(), static_cast<std::streamsize>(large.size()));
+  EXPECT_FALSE(out);
+  EXPECT_EQ(buffer.error(), ENOSPC);
+  out.clear();
+  out << "more";
+  out.flush();
+  EXPECT_FALSE(out);
+  EXPECT_EQ(buffer.error(), ENOSPC);
+}
+
 // Started with standard output closed, a program that opens a file must
 // not get descriptor 1 for it, or the screen log would be written into the
 // file; what it writes fails and is reported.

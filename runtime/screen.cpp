@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/display.h"
 #include "runtime/numbers.h"
@@ -15,26 +16,82 @@ bool ShowsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
 }  // namespace
 
+// Every cell of plane row `physical` past its extent holds a blank: each
+// write below extends the extent over the cells it writes.
+
 // A plane row: blanks in the current colours (a fixed size, so no call).
-void Screen::BlankRow(int physical) {
-  std::memset(chars_[physical].data(), ' ', kCols);
-  std::memset(attrs_[physical].data(), attr_, kCols);
+// Only a row with something written on it has characters to blank.
+inline void Screen::BlankRow(int physical) {
+  if (extent_[physical] != 0) std::memset(chars_[physical].data(), ' ', kCols);
   extent_[physical] = 0;
+  row_attr_[physical] = attr_;
+  mixed_[physical] = false;
 }
 
-// The whole grid: blanks in the current colours, rows in order.
+// The whole grid: blanks in the current colours. Blank rows are all alike,
+// so the ring may start anywhere.
 void Screen::BlankAll() {
-  static_assert(sizeof chars_ == kRows * kCols && sizeof attrs_ == kRows * kCols);
-  top_ = 0;
-  std::memset(chars_.data(), ' ', sizeof chars_);
-  std::memset(attrs_.data(), attr_, sizeof attrs_);
+  for (int p = 0; p < kRows; ++p) {
+    if (extent_[p] != 0) std::memset(chars_[p].data(), ' ', kCols);
+  }
   extent_.fill(0);
+  row_attr_.fill(attr_);
+  mixed_.fill(false);
+  one_colour_ = true;
 }
 
 // Every row moves up one; the new bottom row is blank in the current colours.
 void Screen::ScrollUp() {
   top_ = top_ + 1 == kRows ? 0 : top_ + 1;
   BlankRow(Physical(kRows));
+}
+
+inline void Screen::ColourCells(int physical, int first, size_t count) {
+  // A row in the current colours stays one (the common case: nothing to
+  // write); otherwise its cells take their own attributes from now on.
+  if (one_colour_ || (!mixed_[physical] && row_attr_[physical] == attr_)) return;
+  if (!mixed_[physical]) {
+    std::memset(attrs_[physical].data(), row_attr_[physical], kCols);
+    mixed_[physical] = true;
+  }
+  std::memset(attrs_[physical].data() + first, attr_, count);
+}
+
+namespace {
+
+template <size_t kBytes>
+void CopyFixed(std::uint8_t* to, const char* from) {
+  std::memcpy(to, from, kBytes);
+}
+
+// Copies `count` bytes, at most a row's 80, as a few fixed-size copies that
+// the compiler makes in registers (overlapping where the count is not a
+// multiple of their size): for the short pieces of a row, a call of memcpy
+// costs more than the copy.
+inline void CopyRowPiece(std::uint8_t* to, const char* from, size_t count) {
+  if (count >= 16) {
+    for (size_t at = 0; at + 16 < count; at += 16) CopyFixed<16>(to + at, from + at);
+    CopyFixed<16>(to + count - 16, from + count - 16);
+  } else if (count >= 8) {
+    CopyFixed<8>(to, from);
+    CopyFixed<8>(to + count - 8, from + count - 8);
+  } else if (count >= 4) {
+    CopyFixed<4>(to, from);
+    CopyFixed<4>(to + count - 4, from + count - 4);
+  } else if (count > 0) {
+    to[0] = static_cast<std::uint8_t>(from[0]);
+    to[count / 2] = static_cast<std::uint8_t>(from[count / 2]);
+    to[count - 1] = static_cast<std::uint8_t>(from[count - 1]);
+  }
+}
+
+}  // namespace
+
+inline void Screen::PutCells(int physical, int first, const char* text, size_t count) {
+  CopyRowPiece(chars_[physical].data() + first, text, count);
+  const int end = first + static_cast<int>(count);
+  if (end > extent_[physical]) extent_[physical] = static_cast<std::uint8_t>(end);
+  ColourCells(physical, first, count);
 }
 
 // Writes text from the cursor on, in the current colours, as byte-by-byte
@@ -55,18 +112,18 @@ void Screen::WriteRun(std::string_view text) {
     }
     const size_t room = static_cast<size_t>(kCols - column_ + 1);
     const size_t count = left < room ? left : room;
-    const int p = Physical(row_);
-    std::memcpy(chars_[p].data() + column_ - 1, next, count);
-    std::memset(attrs_[p].data() + column_ - 1, attr_, count);
-    const int end = column_ - 1 + static_cast<int>(count);
-    if (end > extent_[p]) extent_[p] = static_cast<std::uint8_t>(end);
+    PutCells(Physical(row_), column_ - 1, next, count);
     column_ += static_cast<int>(count);
     next += count;
     left -= count;
   }
 }
 
-Screen::Screen() { BlankAll(); }
+Screen::Screen() {
+  static_assert(sizeof chars_ == kRows * kCols);
+  std::memset(chars_.data(), ' ', sizeof chars_);
+  row_attr_.fill(attr_);
+}
 
 void Screen::ClearScreen() {
   if (display_ != nullptr) display_->BeforeClear(*this);
@@ -85,7 +142,9 @@ void Screen::Locate(int row, int column) {
 void Screen::SetColor(int foreground, int background) {
   // Foregrounds 16-31 blink, as on the PC text screen; the attribute's top bit.
   const int blink = (foreground & 0x10) != 0 ? 0x80 : 0;
-  attr_ = static_cast<std::uint8_t>(blink | (background & 0x07) << 4 | (foreground & 0x0F));
+  const auto attr = static_cast<std::uint8_t>(blink | (background & 0x07) << 4 | (foreground & 0x0F));
+  if (attr != attr_) one_colour_ = false;
+  attr_ = attr;
 }
 
 // One line end: a text that filled the row to column 80 has its cursor
@@ -105,31 +164,103 @@ void Screen::PrintLine(std::string_view text) {
   Changed();
 }
 
-void Screen::PrintLines(std::span<const std::string_view> texts) {
-  size_t first = 0;
-  if (column_ == 1) {
-    // From column 1 a line takes one row for each 80 bytes begun (an empty
-    // one a row too) and leaves the cursor at column 1 below them. The
-    // final cursor row and the kRows - 1 above it are what stays shown:
-    // counted from the last line back, a line with that many rows or more
-    // written after it is scrolled off whole, and so is every line before
-    // it. Of those only the line ends are made (each scroll blanks its new
-    // row, which nothing shown then reads).
-    long below = 0;  // rows of the lines from `first` on
-    first = texts.size();
-    while (first > 0 && below < kRows - 1) {
-      const size_t size = texts[first - 1].size();
-      below += size == 0 ? 1 : static_cast<long>((size + kCols - 1) / kCols);
-      --first;
+namespace {
+
+// The rows a line printed from column 1 takes: one for each 80 bytes begun,
+// and one for an empty line.
+long RowsOf(size_t size) {
+  return size <= Screen::kCols ? 1 : static_cast<long>((size + Screen::kCols - 1) / Screen::kCols);
+}
+
+// The bytes of a line of a batch, and how to write some of them.
+size_t SizeOf(std::string_view line) { return line.size(); }
+size_t SizeOf(const JoinedLine& line) { return line.head.size() + line.tail.size(); }
+
+}  // namespace
+
+template <typename Line>
+void Screen::PrintBatch(std::span<const Line> lines) {
+  // Bytes [from, from + count) of a line, all on one row, into plane row
+  // `physical` from column 1 on.
+  const auto put = [this](int physical, const Line& line, size_t from, size_t count) {
+    if constexpr (std::is_same_v<Line, JoinedLine>) {
+      const size_t head = line.head.size();
+      if (from < head) {
+        const size_t part = head - from < count ? head - from : count;
+        PutCells(physical, 0, line.head.data() + from, part);
+        if (part < count) PutCells(physical, static_cast<int>(part), line.tail.data(), count - part);
+      } else {
+        PutCells(physical, 0, line.tail.data() + (from - head), count);
+      }
+    } else {
+      PutCells(physical, 0, line.data() + from, count);
     }
-    for (size_t i = 0; i < first; ++i) {
-      const size_t size = texts[i].size();
-      const long rows = size == 0 ? 1 : static_cast<long>((size + kCols - 1) / kCols);
-      for (long r = 0; r < rows; ++r) LineEnd();
+  };
+  if (column_ != 1) {
+    for (const Line& line : lines) {
+      if constexpr (std::is_same_v<Line, JoinedLine>) {
+        WriteRun(line.head);
+        WriteRun(line.tail);
+      } else {
+        WriteRun(line);
+      }
+      LineEnd();
     }
+    Changed();
+    return;
   }
-  for (size_t i = first; i < texts.size(); ++i) {
-    WriteRun(texts[i]);
+  // From column 1 the lines take whole rows one after the other, counted
+  // here from the cursor's row (row 1 of the screen is 1) on, and leave the
+  // cursor at column 1 below them. What passes row 25 scrolls the screen
+  // once for every row it passes by: those scrolls are made first, and each
+  // row that stays shown is then written once, at the row it ends on. A
+  // row that comes in by scrolling is blank when a line is written on it,
+  // as line by line; a row that was on the screen keeps what no line
+  // overwrites.
+  long total = 0;
+  for (const Line& line : lines) total += RowsOf(SizeOf(line));
+  const long end = row_ + total;  // the cursor's row afterwards, before scrolling
+  const long scrolls = end > kRows ? end - kRows : 0;
+  const long blanked = scrolls < kRows ? scrolls : kRows;
+  top_ = static_cast<int>((top_ + scrolls) % kRows);
+  for (long k = kRows - blanked + 1; k <= kRows; ++k) BlankRow(Physical(static_cast<int>(k)));
+  long first_row = row_ - scrolls;  // where the next line's first row ends up
+  for (const Line& line : lines) {
+    const size_t size = SizeOf(line);
+    // Rows above row 1 have scrolled off; an empty line writes nothing.
+    if (size <= kCols) {
+      if (first_row >= 1 && size != 0) put(Physical(static_cast<int>(first_row)), line, 0, size);
+      ++first_row;
+      continue;
+    }
+    const long rows = RowsOf(size);
+    for (long r = first_row < 1 ? 1 - first_row : 0; r < rows; ++r) {
+      const size_t from = static_cast<size_t>(r) * kCols;
+      const size_t count = size - from < kCols ? size - from : kCols;
+      put(Physical(static_cast<int>(first_row + r)), line, from, count);
+    }
+    first_row += rows;
+  }
+  row_ = static_cast<int>(end - scrolls);
+  Changed();
+}
+
+void Screen::PrintLines(std::span<const std::string_view> texts) { PrintBatch(texts); }
+void Screen::PrintLines(std::span<const JoinedLine> lines) { PrintBatch(lines); }
+
+void Screen::PrintLinesAt(int row, std::span<const PlacedText> texts) {
+  for (const PlacedText& placed : texts) {
+    row_ = std::clamp(row, 1, kRows);
+    column_ = std::clamp(placed.column, 1, kCols);
+    const size_t room = static_cast<size_t>(kCols - column_ + 1);
+    if (placed.text.size() <= room) {
+      // Within the row (the common case): its cells, then the line end.
+      if (!placed.text.empty()) {
+        PutCells(Physical(row_), column_ - 1, placed.text.data(), placed.text.size());
+      }
+    } else {
+      WriteRun(placed.text);
+    }
     LineEnd();
   }
   Changed();
@@ -157,7 +288,7 @@ void Screen::Backspace() {
   column_ -= 1;
   const int p = Physical(row_);
   chars_[p][column_ - 1] = ' ';
-  attrs_[p][column_ - 1] = attr_;
+  ColourCells(p, column_ - 1, 1);
   Changed();
 }
 

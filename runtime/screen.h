@@ -20,6 +20,18 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// A line made of two texts, printed as if they were joined (PrintLines):
+// a label and its value, with no buffer to join them in.
+struct JoinedLine {
+  std::string_view head, tail;
+};
+
+// A text to be printed from a column of some row (PrintLinesAt).
+struct PlacedText {
+  int column;
+  std::string_view text;
+};
+
 class Screen {
  public:
   static constexpr int kRows = 25;
@@ -47,6 +59,11 @@ class Screen {
   // Lines that the later ones scroll off the screen are not written: the
   // grid and the cursor end as they would line by line.
   void PrintLines(std::span<const std::string_view> texts);
+  // The same for lines of two texts each, head then tail.
+  void PrintLines(std::span<const JoinedLine> lines);
+  // For each text in turn Locate(row, column), then PrintLine(text), the
+  // display told once at the end: the pieces of one row of a table.
+  void PrintLinesAt(int row, std::span<const PlacedText> texts);
   // NumberText of the value, then a line end.
   void PrintNumberLine(float value);
   void PrintNumberLine(double value);
@@ -61,7 +78,7 @@ class Screen {
 
   Cell At(int row, int column) const {
     const int p = Physical(row);
-    return Cell{chars_[p][column - 1], attrs_[p][column - 1]};
+    return Cell{chars_[p][column - 1], mixed_[p] ? attrs_[p][column - 1] : row_attr_[p]};
   }
   // The 80 bytes of a row, trailing blanks included, valid until the next
   // change of the screen.
@@ -71,6 +88,16 @@ class Screen {
   // Every cell of the row past this column (0 to 80) holds a blank: what a
   // reader of the row need not look at.
   int RowExtent(int row) const { return extent_[Physical(row)]; }
+  // Calls visit(bytes, extent) for each row from row 1 down: its 80 bytes
+  // and its RowExtent, as a reader of every row wants them.
+  template <typename Visit>
+  void VisitRows(Visit&& visit) const {
+    int p = top_;
+    for (int row = 1; row <= kRows; ++row) {
+      visit(chars_[p].data(), static_cast<int>(extent_[p]));
+      p = p + 1 == kRows ? 0 : p + 1;
+    }
+  }
   // All rows without trailing blanks, each ended by "\n", up to the last row
   // that is not empty: what a test compares against.
   std::string Text() const;
@@ -96,16 +123,31 @@ class Screen {
     const int p = top_ + row - 1;
     return p >= kRows ? p - kRows : p;
   }
+  template <typename Line>
+  void PrintBatch(std::span<const Line> lines);
   void ScrollUp();
   void LineEnd();
   void WriteRun(std::string_view text);
+  // `count` bytes of `text` into plane row `physical` from column index
+  // `first` (from 0) on, in the current colours; they fit in the row.
+  void PutCells(int physical, int first, const char* text, size_t count);
+  // Gives the cells [first, first + count) of a plane row the current colours.
+  void ColourCells(int physical, int first, size_t count);
   void BlankRow(int physical);
   void BlankAll();
 
-  // The characters and the attributes of the cells, in two planes.
+  // The characters and the attributes of the cells, in two planes. A plane
+  // row whose cells all have one attribute holds it in row_attr_ alone (its
+  // row of attrs_ is not read then); only a row of several colours, mixed_,
+  // has its cells' attributes in attrs_.
   std::array<std::array<std::uint8_t, kCols>, kRows> chars_{};
   std::array<std::array<std::uint8_t, kCols>, kRows> attrs_{};
-  // For each plane row: the column past which it is blank.
+  std::array<std::uint8_t, kRows> row_attr_{};
+  std::array<bool, kRows> mixed_{};
+  // Every row is in the current colours alone (since the last clear, no
+  // other colours were set): writing needs no look at any row's colours.
+  bool one_colour_ = true;
+  // For each plane row: the column past which it holds only blanks.
   std::array<std::uint8_t, kRows> extent_{};
   int top_ = 0;  // the plane row that holds screen row 1
   int row_ = 1;

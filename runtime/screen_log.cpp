@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::uint64_t kBlanks = 0x2020202020202020u;
 
+// Sixteen bytes of a row, worked on all at once (the vector instructions
+// of the machine, or their emulation).
+constexpr int kChunkBytes = 16;
+using Chunk = std::uint8_t __attribute__((vector_size(kChunkBytes)));
+static_assert(Screen::kCols % kChunkBytes == 0);
+
 // The count of the first `length` bytes of a row up to the last one that
 // is not a blank, eight at a time.
 int ShownLength(const char* row, int length) {
@@ -30,49 +36,60 @@ int ShownLength(const char* row, int length) {
 // ScreenLog::kFrameRoom bytes, and gives its length. Built from the cells, not from
 // Screen::Text(), so that a 0x0A on the grid is its glyph and never a line
 // end. A blank screen gives "\f\n" alone.
-size_t BuildFrame(const Screen& screen, char* out) {
+// What is written through `out` is no part of the screen, so the screen's
+// rows need not be read again after each write.
+size_t BuildFrame(const Screen& screen, char* __restrict out) {
   char* end = out;
   int empty_rows = 0;  // seen since the last row with text
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    // Only the part of the row that is not known to be blank is looked at.
-    const int extent = screen.RowExtent(row);
+  // Only the part of each row that is not known to be blank is looked at.
+  screen.VisitRows([&end, &empty_rows](const std::uint8_t* bytes, int extent) {
     if (extent == 0) {
       ++empty_rows;
-      continue;
+      return;
     }
-    const std::uint8_t* bytes = screen.RowBytes(row);
-    // A byte outside 0x20-0x7E seen: the largest distance above 0x20 (bytes
-    // below it wrap around to large distances), a reduction over the whole
-    // row that compilers make with vector instructions.
-    std::uint8_t farthest = 0;
-    for (int column = 0; column < Screen::kCols; ++column) {
-      const auto distance = static_cast<std::uint8_t>(bytes[column] - 0x20);
+    // The row goes after a line end for each empty row before it, which are
+    // written only when the row shows something.
+    char* const start = end + empty_rows;
+    // The row's bytes up to its extent, copied 16 at a time (the room holds
+    // what is copied past the extent), and checked on the way for a byte
+    // outside 0x20-0x7E: the largest distance above 0x20 (bytes below it
+    // wrap around to large distances).
+    Chunk farthest{};
+    for (int k = 0; k < Screen::kCols / kChunkBytes && k * kChunkBytes < extent; ++k) {
+      Chunk chunk;
+      std::memcpy(&chunk, bytes + k * kChunkBytes, sizeof chunk);
+      std::memcpy(start + k * kChunkBytes, &chunk, sizeof chunk);
+      const Chunk distance = chunk - 0x20;
       farthest = distance > farthest ? distance : farthest;
     }
-    const bool outside = farthest >= 0x5F;
-    // A row of bytes 0x20-0x7E (the common case) is written as it stands.
-    // Otherwise a zero byte is taken as the blank that is its glyph, so that
-    // trailing zeros are trimmed like blanks.
-    const char* shown = reinterpret_cast<const char*>(bytes);
-    char row_bytes[Screen::kCols];
-    if (outside) {
-      for (int column = 0; column < extent; ++column) {
-        row_bytes[column] = static_cast<char>(bytes[column] == 0 ? ' ' : bytes[column]);
+    const Chunk outside = farthest > 0x5E ? Chunk{} + 1 : Chunk{};
+    std::uint64_t halves[2];
+    std::memcpy(halves, &outside, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) {
+      // Bytes 0x20-0x7E (the common case) are written as they stand, and a
+      // row written from text that ends in no blank needs no trimming.
+      const int last = bytes[extent - 1] != ' '
+                           ? extent
+                           : ShownLength(reinterpret_cast<const char*>(bytes), extent);
+      if (last == 0) {
+        ++empty_rows;
+        return;
       }
-      shown = row_bytes;
-    }
-    const int last = ShownLength(shown, extent);
-    if (last == 0) {
-      ++empty_rows;
-      continue;
-    }
-    for (; empty_rows > 0; --empty_rows) *end++ = '\n';
-    if (!outside) {
-      // A whole row's bytes copied (a fixed size, so no call), of which
-      // the shown ones count: the room holds the rest.
-      std::memcpy(end, shown, Screen::kCols);
+      while (end < start) *end++ = '\n';
       end += last;
     } else {
+      // A zero byte is taken as the blank that is its glyph, so that
+      // trailing zeros are trimmed like blanks.
+      char shown[Screen::kCols];
+      for (int column = 0; column < extent; ++column) {
+        shown[column] = static_cast<char>(bytes[column] == 0 ? ' ' : bytes[column]);
+      }
+      const int last = ShownLength(shown, extent);
+      if (last == 0) {
+        ++empty_rows;
+        return;
+      }
+      while (end < start) *end++ = '\n';
       for (int column = 0; column < last; ++column) {
         const auto byte = static_cast<std::uint8_t>(shown[column]);
         if (byte >= 0x20 && byte <= 0x7E) {
@@ -84,8 +101,9 @@ size_t BuildFrame(const Screen& screen, char* out) {
         }
       }
     }
+    empty_rows = 0;
     *end++ = '\n';
-  }
+  });
   *end++ = '\f';
   *end++ = '\n';
   return static_cast<size_t>(end - out);
@@ -99,6 +117,9 @@ std::string ScreenLog::FrameOf(const Screen& screen) {
   return frame;
 }
 
+ScreenLog::ScreenLog(std::ostream& out)
+    : out_(out), block_(std::make_unique_for_overwrite<char[]>(kBlockRoom)) {}
+
 ScreenLog::~ScreenLog() { Flush(); }
 
 void ScreenLog::Sync(const Screen& screen) {
@@ -111,25 +132,40 @@ void ScreenLog::Finish(const Screen& screen) {
   Flush();
 }
 
+// The frame is built where it would go in the block; it stays there only
+// when it is written.
 void ScreenLog::WriteFrame(const Screen& screen) {
-  const size_t size = BuildFrame(screen, frame_.data());
-  const std::string_view frame(frame_.data(), size);
+  char* const frame = block_.get() + end_;
+  const size_t size = BuildFrame(screen, frame);
   // Only a blank screen has no row in its frame.
   if (size == 2) return;
-  if (frame == last_frame_) return;
-  // Handed on before the block would outgrow its room, so that it never
-  // grows past kFlushBytes (a frame is at most 25 rows of 80 glyphs).
-  if (pending_.size() + size > kFlushBytes) Flush();
-  if (pending_.capacity() < kFlushBytes) pending_.reserve(kFlushBytes);
-  pending_ += frame;
-  last_frame_.assign(frame);
+  if (size == last_size_ && std::memcmp(frame, block_.get() + last_, size) == 0) return;
+  last_ = end_;
+  last_size_ = size;
+  end_ += size;
+  // Handed on before the block would outgrow kFlushBytes: what came before
+  // this frame goes, and the frame waits for the next block.
+  if (end_ - handed_ > kFlushBytes) {
+    end_ = last_;
+    HandOn();
+    end_ = last_size_;
+    handed_ = 0;
+  }
 }
 
 void ScreenLog::Flush() {
-  if (pending_.empty()) return;
-  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-  out_.flush();
-  pending_.clear();
+  if (end_ == handed_) return;
+  HandOn();
+}
+
+void ScreenLog::HandOn() {
+  if (end_ > handed_) {
+    out_.write(block_.get() + handed_, static_cast<std::streamsize>(end_ - handed_));
+    out_.flush();
+  }
+  std::memmove(block_.get(), block_.get() + last_, last_size_);
+  last_ = 0;
+  handed_ = end_ = last_size_;
 }
 
 }  // namespace rt

@@ -11,7 +11,8 @@
 // Sync and Finish (so all is out before the program waits or ends), and
 // whenever 32 KiB are pending.
 
-#include <array>
+#include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -21,7 +22,7 @@ namespace rt {
 
 class ScreenLog : public Display {
  public:
-  explicit ScreenLog(std::ostream& out) : out_(out) {}
+  explicit ScreenLog(std::ostream& out);
   ~ScreenLog() override;
   ScreenLog(const ScreenLog&) = delete;
   ScreenLog& operator=(const ScreenLog&) = delete;
@@ -32,17 +33,27 @@ class ScreenLog : public Display {
   // The frame text of a screen, as written (without the skipping rule).
   static std::string FrameOf(const Screen& screen);
   // Room for the longest frame (25 rows of 80 glyphs of up to 3 bytes, their
-  // line ends and the form feed line) and for a whole row copied past its end.
+  // line ends and the form feed line) and for a row's bytes copied in
+  // chunks past its shown end.
   static constexpr size_t kFrameRoom = 25 * (80 * 3 + 1) + 2 + 80;
 
  private:
   static constexpr size_t kFlushBytes = 32 * 1024;
+  // The block: the last frame handed on (kept to compare the next one
+  // with), the frames not yet handed on (at most kFlushBytes), and room to
+  // build one more frame after them.
+  static constexpr size_t kBlockRoom = kFrameRoom + kFlushBytes + kFrameRoom;
   void WriteFrame(const Screen& screen);
   void Flush();
+  // Hands the frames not yet handed on to the stream and keeps only the last
+  // frame written, at the start of the block.
+  void HandOn();
   std::ostream& out_;
-  std::array<char, kFrameRoom> frame_;  // the frame being built
-  std::string last_frame_;  // the last frame written
-  std::string pending_;     // frames not yet handed to the stream
+  std::unique_ptr<char[]> block_;
+  size_t handed_ = 0;      // where the frames not yet handed on begin
+  size_t end_ = 0;         // where the next frame is built
+  size_t last_ = 0;        // where the last frame written begins
+  size_t last_size_ = 0;   // its size (0 before the first)
 };
 
 }  // namespace rt

@@ -52,17 +52,128 @@ TEST(ScreenLogTest, FramesAreWhatEveryCellShows) {
   for (int step = 0; step < 20000; ++step) {
     std::string text(static_cast<size_t>(pick(0, 100)), ' ');
     for (char& c : text) c = kBytes[pick(0, sizeof kBytes - 1)];
-    switch (pick(0, 9)) {
+    // Mostly printable rows, so that rows of every length take the common
+    // path; others with one byte outside 0x20-0x7E somewhere.
+    if (pick(0, 2) != 0) {
+      for (char& c : text) c = c == '\0' || c == '\x01' || c == '\xDB' || c == '\x7F' ? 'p' : c;
+    }
+    const std::string_view piece = std::string_view(text).substr(0, static_cast<size_t>(pick(0, 40)));
+    switch (pick(0, 11)) {
       case 0: screen.Locate(pick(1, 25), pick(1, 80)); break;
       case 1: screen.PrintText(text); break;
       case 2: screen.Backspace(); break;
       case 3:
         if (pick(0, 20) == 0) screen.ClearScreen();
         break;
-      default: screen.PrintLine(text.substr(0, static_cast<size_t>(pick(0, 40)))); break;
+      case 4: {
+        const std::string_view lines[] = {piece, text, piece};
+        screen.PrintLines(lines);
+        break;
+      }
+      case 5: {
+        const PlacedText placed[] = {{pick(1, 80), piece}, {pick(1, 80), piece}};
+        screen.PrintLinesAt(pick(1, 25), placed);
+        break;
+      }
+      case 6: screen.SetColor(pick(0, 31), pick(0, 7)); break;
+      default: screen.PrintLine(piece); break;
     }
     ASSERT_EQ(ScreenLog::FrameOf(screen), PlainFrame(screen)) << "step " << step;
   }
+}
+
+// Takes what a stream is handed, one string for each flush.
+class HandedBlocks : public std::streambuf {
+ public:
+  std::vector<std::string> blocks;
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    current_.append(bytes, static_cast<size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type ch) override {
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) current_ += traits_type::to_char_type(ch);
+    return traits_type::not_eof(ch);
+  }
+  int sync() override {
+    if (!current_.empty()) blocks.push_back(current_);
+    current_.clear();
+    return 0;
+  }
+
+ private:
+  std::string current_;
+};
+
+// The screen log's rules with whole strings: each frame made anew, the
+// last one kept as a copy, the block a string handed on whole.
+class PlainLog : public Display {
+ public:
+  std::vector<std::string> blocks;
+  void BeforeClear(const Screen& screen) override { Write(screen); }
+  void Sync(const Screen& screen) override {
+    Write(screen);
+    HandOn();
+  }
+  void Finish(const Screen& screen) override { Sync(screen); }
+  void HandOn() {
+    if (!pending_.empty()) blocks.push_back(pending_);
+    pending_.clear();
+  }
+
+ private:
+  void Write(const Screen& screen) {
+    const std::string frame = ScreenLog::FrameOf(screen);
+    if (frame == "\f\n" || frame == last_) return;
+    if (pending_.size() + frame.size() > 32 * 1024) HandOn();
+    pending_ += frame;
+    last_ = frame;
+  }
+  std::string pending_, last_;
+};
+
+TEST(ScreenLogTest, HandsOnTheFramesAndBlocksOfThePlainLog) {
+  // Screens of every size up to rows of three-byte glyphs, cleared, synced,
+  // repeated and finished at random, so that frames fall on every side of
+  // the block's end.
+  std::mt19937 random(0x10c5);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  HandedBlocks handed;
+  std::ostream out(&handed);
+  PlainLog plain;
+  {
+    ScreenLog log(out);
+    Screen screens[2];
+    screens[0].SetDisplay(&log);
+    screens[1].SetDisplay(&plain);
+    for (int step = 0; step < 20000; ++step) {
+      // Waits are rare, so that most blocks end by filling up.
+      const int op = pick(0, 199);
+      const int rows = pick(0, 30);
+      const char fill = pick(0, 3) == 0 ? '\xDB' : static_cast<char>(pick('a', 'z'));
+      const std::string text(static_cast<size_t>(pick(0, 80)), fill);
+      for (Screen& screen : screens) {
+        if (op < 100) {
+          for (int r = 0; r < rows; ++r) screen.PrintLine(text);
+        } else if (op < 196) {
+          screen.ClearScreen();
+        } else if (op < 199) {
+          screen.Sync();
+        } else {
+          screen.display()->Finish(screen);
+        }
+      }
+      if (op >= 196) {
+        ASSERT_EQ(handed.blocks, plain.blocks) << "step " << step;
+      }
+    }
+  }  // the log goes out of scope: the rest is handed on
+  plain.HandOn();
+  EXPECT_EQ(handed.blocks, plain.blocks);
+  EXPECT_GT(handed.blocks.size(), 100u);
 }
 
 TEST(ScreenLogTest, FrameIsTheTrimmedRowsThenAFormFeedLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,6 +168,176 @@ TEST(ScreenTest, PrintNumberLineWritesTheNumberText) {
   screen.PrintNumberLine(-2.0f);
   screen.PrintNumberLine(0.5);
   EXPECT_EQ(screen.Text(), "-2\n .5\n");
+}
+
+// The screen cell by cell: each byte written on its own, every row moved
+// on each scroll, every cell blanked on a clear. What the grid's ring, its
+// one-colour rows, its extents and its batches of lines must come to.
+class PlainScreen {
+ public:
+  PlainScreen() { ClearScreen(); }
+  std::uint8_t attr = 0x07;
+  int row = 1, column = 1;
+  std::vector<std::vector<Cell>> cells;  // [row - 1][column - 1]
+
+  void ClearScreen() {
+    cells.assign(Screen::kRows, std::vector<Cell>(Screen::kCols, Cell{' ', attr}));
+    row = column = 1;
+  }
+  void Locate(int r, int c) {
+    row = std::clamp(r, 1, Screen::kRows);
+    column = std::clamp(c, 1, Screen::kCols);
+  }
+  void PrintText(std::string_view text) {
+    for (const char ch : text) {
+      if (column > Screen::kCols) {
+        column = 1;
+        Down();
+      }
+      cells[row - 1][column - 1] = Cell{static_cast<std::uint8_t>(ch), attr};
+      ++column;
+    }
+  }
+  void PrintLine(std::string_view text) {
+    PrintText(text);
+    column = 1;
+    Down();
+  }
+  void Backspace() {
+    if (column <= 1) return;
+    --column;
+    cells[row - 1][column - 1] = Cell{' ', attr};
+  }
+
+ private:
+  void Down() {
+    if (++row <= Screen::kRows) return;
+    cells.erase(cells.begin());
+    cells.emplace_back(Screen::kCols, Cell{' ', attr});
+    row = Screen::kRows;
+  }
+};
+
+TEST(ScreenTest, EveryWayOfWritingEndsAsTheCellByCellScreen) {
+  // Random writing in several colours: texts of every length around the
+  // row's 80 columns, zero bytes and blanks among them, batches of lines
+  // and rows of placed texts (columns outside the screen too), erasing,
+  // clearing and scrolling past every row many times.
+  std::mt19937 random(0x5c7ee9);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const int lengths[] = {0, 1, 2, 40, 79, 80, 81, 159, 160, 161, 250};
+  const auto text = [&] {
+    const int length = pick(0, 2) == 0 ? pick(0, 100) : lengths[pick(0, 10)];
+    std::string bytes(static_cast<size_t>(length), ' ');
+    for (char& c : bytes) {
+      const int kind = pick(0, 9);
+      c = kind == 0 ? ' ' : kind == 1 ? '\0' : static_cast<char>(pick(0x21, 0xFE));
+    }
+    return bytes;
+  };
+  const std::pair<int, int> colours[] = {{7, 0}, {7, 1}, {14, 4}, {31, 1}};
+  Screen screen;
+  PlainScreen plain;
+  for (int step = 0; step < 6000; ++step) {
+    const int op = pick(0, 11);
+    if (op == 0) {
+      const int r = pick(-1, 27), c = pick(-1, 82);
+      screen.Locate(r, c);
+      plain.Locate(r, c);
+    } else if (op == 1) {
+      const auto [foreground, background] = colours[pick(0, 3)];
+      screen.SetColor(foreground, background);
+      plain.attr = screen.Attribute();
+    } else if (op == 2 && pick(0, 5) == 0) {
+      screen.ClearScreen();
+      plain.ClearScreen();
+    } else if (op == 3) {
+      screen.Backspace();
+      plain.Backspace();
+    } else if (op == 4) {
+      const std::string bytes = text();
+      screen.PrintText(bytes);
+      plain.PrintText(bytes);
+    } else if (op == 5) {
+      // A batch of texts, or of texts cut in two anywhere (a label and its
+      // value), each printed as one line.
+      std::vector<std::string> lines(static_cast<size_t>(pick(0, 40)));
+      for (std::string& line : lines) line = text();
+      if (pick(0, 1) == 0) {
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        screen.PrintLines(views);
+      } else {
+        std::vector<JoinedLine> joined;
+        for (const std::string& line : lines) {
+          const size_t cut = static_cast<size_t>(pick(0, static_cast<int>(line.size())));
+          joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
+        }
+        screen.PrintLines(joined);
+      }
+      for (const std::string& line : lines) plain.PrintLine(line);
+    } else if (op == 6) {
+      const int r = pick(-1, 27);
+      std::vector<std::string> texts(static_cast<size_t>(pick(0, 7)));
+      std::vector<PlacedText> placed;
+      for (std::string& t : texts) {
+        t = text();
+        placed.push_back({pick(-2, 83), t});
+      }
+      screen.PrintLinesAt(r, placed);
+      for (const PlacedText& p : placed) {
+        plain.Locate(r, p.column);
+        plain.PrintLine(p.text);
+      }
+    } else {
+      const std::string bytes = text();
+      screen.PrintLine(bytes);
+      plain.PrintLine(bytes);
+    }
+    ASSERT_EQ(screen.CursorRow(), plain.row) << "step " << step;
+    ASSERT_EQ(screen.CursorColumn(), plain.column) << "step " << step;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      for (int c = 1; c <= Screen::kCols; ++c) {
+        ASSERT_EQ(screen.At(r, c), plain.cells[r - 1][c - 1]) << "step " << step << " at " << r
+                                                              << "," << c;
+        // What readers of the row skip holds blanks.
+        if (c > screen.RowExtent(r)) {
+          ASSERT_EQ(screen.RowBytes(r)[c - 1], ' ');
+        }
+      }
+    }
+  }
+}
+
+TEST(ScreenTest, PiecesOfEveryLengthAtEveryColumnWriteOnlyTheirCells) {
+  // Each piece of a row is copied in a few fixed-size parts: every length
+  // from every column, over a row already full, changes those cells alone.
+  const std::string full(Screen::kCols, '.');
+  std::string text(Screen::kCols + 1, ' ');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);
+  for (int column = 1; column <= Screen::kCols; ++column) {
+    for (size_t length = 0; length <= text.size(); ++length) {
+      Screen screen;
+      PlainScreen plain;
+      for (int row : {3, 4}) {
+        screen.Locate(row, 1);
+        screen.PrintText(full);
+        plain.Locate(row, 1);
+        plain.PrintText(full);
+      }
+      screen.Locate(3, column);
+      screen.PrintText(std::string_view(text).substr(0, length));
+      plain.Locate(3, column);
+      plain.PrintText(std::string_view(text).substr(0, length));
+      for (int r : {3, 4}) {
+        for (int c = 1; c <= Screen::kCols; ++c) {
+          ASSERT_EQ(screen.At(r, c), plain.cells[r - 1][c - 1])
+              << length << " bytes from column " << column << ", at " << r << "," << c;
+        }
+      }
+    }
+  }
 }
 
 // Records what a display is told, with the screen text at that moment.
