@@ -29,7 +29,14 @@ struct FoodComposition {
   // that ends inside a field gives its part, one that ends before it gives
   // the empty text. Cut from the record where it is read, with no copy: the
   // view is valid until the record changes.
-  std::string_view food_field(int i) const { return Columns(food_record, 62 + 6 * i, 5); }
+  // Columns(food_record, 62 + 6 * i, 5), written out so that it is inlined
+  // where the 26 nutrients of every entry are read.
+  std::string_view food_field(int i) const {
+    const size_t at = 61 + 6 * static_cast<size_t>(i);
+    if (at >= food_record.size()) return {};
+    const size_t rest = food_record.size() - at;
+    return std::string_view(food_record.data() + at, rest < 5 ? rest : 5);
+  }
 };
 
 rt::Text StripLeadingBlanks(std::string_view text);

@@ -4,8 +4,6 @@
 
 namespace dietscan {
 
-TextTotal::TextTotal(double sum) : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
-
 rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
 
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,

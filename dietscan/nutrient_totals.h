@@ -9,6 +9,7 @@
 #include "dietscan/food_record.h"
 #include "dietscan/nutrients.h"
 #include "dietscan/portion.h"
+#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace dietscan {
@@ -24,7 +25,8 @@ class TextTotal {
  public:
   TextTotal() = default;
   // The cell holding NumberText(sum).
-  explicit TextTotal(double sum);
+  explicit TextTotal(double sum)
+      : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
   // TextValue of the text, bit for bit.
   double value() const { return value_; }
   rt::Text text() const;
