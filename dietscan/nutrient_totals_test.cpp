@@ -98,7 +98,8 @@ TEST(NutrientTotals, EveryTotalIsWhatItsTextsReadAs) {
     const FoodComposition food = FoodOf(record);
     const float factor = factors[random() % std::size(factors)];
     const int day = 1 + static_cast<int>(random() % 3), meal = 1 + static_cast<int>(random() % 6);
-    AccumulateEntry(static_cast<float>(day), static_cast<float>(meal), food, Factor(factor), totals);
+    AccumulateEntry(static_cast<float>(day), static_cast<float>(meal), food, Factor(factor),
+                    totals);
     for (int j = 0; j < kNutrientCount; ++j) {
       const std::string field(food.food_field(FoodFieldOf(j)));
       const float amount = factor * static_cast<float>(rt::TextValue(field));

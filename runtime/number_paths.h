@@ -225,8 +225,9 @@ static_assert(kShiftsFit);
 // m x 2^q with m from 2^52 to 2^53; its 16 digits D are m x 5^k x 2^(q+k)
 // (k = 15 - the power of ten of the first digit, 0 to 26) rounded to a
 // whole number, ties to even. Only the low 64 bits of m x 5^k are needed:
-// those the rounding cuts off and the last bit of D. What the rounding moved, R = D x 2^-(q+k) - m x 5^k, is exact and below 2^63, and
-// the text's value D x 10^-k is (m + R / 5^k) x 2^q: read back, it is the
+// those the rounding cuts off and the last bit of D. What the rounding
+// moved, R = D x 2^-(q+k) - m x 5^k, is exact and below 2^63, and the
+// text's value D x 10^-k is (m + R / 5^k) x 2^q: read back, it is the
 // double m + i (same q) for the whole number i nearest to R / 5^k. That
 // quotient is never a half (5^k is odd; for k = 0 it is whole), so a double
 // estimate of it decides, except within a hair of a half. False where that

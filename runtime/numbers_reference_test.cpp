@@ -396,7 +396,8 @@ void ExpectReadBack(T value) {
   NumberTextBuffer buffer;
   const std::string_view text = NumberText(value, buffer);
   const double read = TextValue(text);
-  ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)), std::bit_cast<std::uint64_t>(read))
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
+            std::bit_cast<std::uint64_t>(read))
       << std::hexfloat << value << std::defaultfloat << " (" << value << ") is written "
       << Quoted(std::string(text)) << ", which reads as " << read;
 }
@@ -469,8 +470,8 @@ TEST(NumberTextValueReference, RandomValuesOfTheStraightPaths) {
   ExpectRandomReadBacks(0x5eed7, 250000);
 }
 
-// The same over tens of millions of values (some minutes): run by hand
-// with --gtest_also_run_disabled_tests after a change to these paths.
+// The same over 160 million values (half a minute): run by hand with
+// --gtest_also_run_disabled_tests after a change to these paths.
 TEST(NumberTextValueReference, DISABLED_TensOfMillionsOfRandomValues) {
   ExpectRandomReadBacks(0x5eed8, 40000000);
 }
