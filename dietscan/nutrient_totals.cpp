@@ -1,5 +1,7 @@
 #include "dietscan/nutrient_totals.h"
 
+#include <array>
+
 #include "runtime/number_paths.h"
 #include "runtime/numbers.h"
 
@@ -22,8 +24,13 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   const std::string_view record = food.food_record;
   if (record.size() >= kFullFoodRecord) {
     // Every field whole: 5 bytes at a fixed place.
+    constexpr auto kFieldAt = [] {
+      std::array<size_t, kNutrientCount> at{};
+      for (int j = 0; j < kNutrientCount; ++j) at[j] = kFirstFieldAt + 6 * FoodFieldOf(j);
+      return at;
+    }();
     for (int j = 0; j < kNutrientCount; ++j) {
-      add(j, std::string_view(record.data() + kFirstFieldAt + 6 * FoodFieldOf(j), 5));
+      add(j, std::string_view(record.data() + kFieldAt[j], 5));
     }
   } else {
     for (int j = 0; j < kNutrientCount; ++j) add(j, food.food_field(FoodFieldOf(j)));
