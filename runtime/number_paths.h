@@ -189,8 +189,9 @@ inline bool SingleTextValue(float value, double* out) {
   return true;
 }
 
-// 5^k as 64-bit integers and their inverses, for k from 0 to 26.
-inline constexpr int kDoubleScales = 27;
+// 5^k as 64-bit integers and their inverses, for k from 0 to 20 (each 5^k
+// an exact double).
+inline constexpr int kDoubleScales = 21;
 inline constexpr auto kFives = [] {
   std::array<std::uint64_t, kDoubleScales> fives{};
   std::uint64_t power = 1;
@@ -207,7 +208,7 @@ inline constexpr auto kInverseFives = [] {
 }();
 
 // For every binade of the table and each power of ten of its first digit
-// that gives a k from 0 to 26, the magnitude x 10^k is m x 5^k x 2^t with
+// that gives a k from 0 to 20, the magnitude x 10^k is m x 5^k x 2^t with
 // -t (the bits the rounding cuts off) at most 63.
 inline constexpr bool kShiftsFit = [] {
   for (int i = 0; i < kBinades; ++i) {
@@ -221,17 +222,19 @@ inline constexpr bool kShiftsFit = [] {
 }();
 static_assert(kShiftsFit);
 
-// NumberTextValue of a double from 10^-11 up to 10^16. The magnitude is
+// NumberTextValue of a double from 10^-5 up to 10^16. The magnitude is
 // m x 2^q with m from 2^52 to 2^53; its 16 digits D are m x 5^k x 2^(q+k)
-// (k = 15 - the power of ten of the first digit, 0 to 26) rounded to a
+// (k = 15 - the power of ten of the first digit, 0 to 20) rounded to a
 // whole number, ties to even. Only the low 64 bits of m x 5^k are needed:
 // those the rounding cuts off and the last bit of D. What the rounding
 // moved, R = D x 2^-(q+k) - m x 5^k, is exact and below 2^63, and the
 // text's value D x 10^-k is (m + R / 5^k) x 2^q: read back, it is the
 // double m + i (same q) for the whole number i nearest to R / 5^k. That
-// quotient is never a half (5^k is odd; for k = 0 it is whole), so a double
-// estimate of it decides, except within a hair of a half. False where that
-// or m + i leaving m's binade could make the answer differ.
+// quotient is at least 1 / (2 x 5^k) from a half (2R - (2i + 1) 5^k is odd),
+// which for k up to 20 is more than 5 x 10^-15: farther than a double
+// estimate of it can miss (see below), so the estimate's nearest whole
+// number is i. False where m + i leaving m's binade could make the answer
+// differ.
 inline bool DoubleTextValue(double value, double* out) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int field = static_cast<int>(bits >> 52 & 0x7FF);
@@ -257,11 +260,12 @@ inline bool DoubleTextValue(double value, double* out) {
   // 1 when the cut rounds D up: above a half, or a half and D odd.
   const std::uint64_t up = (rest + (unit >> 1) - 1 + (low >> shift & 1)) >> shift;
   const auto moved = static_cast<std::int64_t>((up << shift) - rest);
-  // The estimate is within 2^-50 of R / 5^k, whose magnitude is below 5.
+  // R / 5^k is below 4.51: (R / 5^k) x 2^q, the text's value less the
+  // double, is at most half a unit of the 16th digit, 10^-k / 2, and 2^q is
+  // more than 10^-k / 9.01. Three roundings of 2^-53 each keep the estimate
+  // within 1.6 x 10^-15 of it.
   const double quotient = static_cast<double>(moved) * kInverseFives[k];
-  const double nearest = NearestWholeOf(quotient);
-  if (std::fabs(quotient - nearest) > 0.4999) return false;
-  const auto i = static_cast<std::int64_t>(nearest);
+  const auto i = static_cast<std::int64_t>(NearestWholeOf(quotient));
   // m + i and all of m + R / 5^k at whole spacing: away from the binade's ends.
   const std::uint64_t sum = m + static_cast<std::uint64_t>(i);
   if (sum - (kHidden + 1) > kHidden - 3) return false;

@@ -403,7 +403,7 @@ void ExpectReadBack(T value) {
 }
 
 // The edges of the magnitudes NumberTextValue works out straight (singles
-// from 10^-6 to 10^7, doubles from 10^-11 to 10^16) and around them: powers
+// from 10^-6 to 10^7, doubles from 10^-5 to 10^16) and around them: powers
 // of ten and of two and their nearest neighbours, the ends of a binade
 // (where the spacing of the doubles changes), both signs.
 TEST(NumberTextValueReference, EdgesOfTheStraightPaths) {
