@@ -23,6 +23,11 @@ inline constexpr int kFoodFieldCount = 28;
 // is shown but never accumulated).
 constexpr int FoodFieldOf(int nutrient) { return nutrient < 5 ? nutrient + 1 : nutrient + 2; }
 
+// Where FoodField 0 starts in the record (column 62), and the length of a
+// record that holds every field whole.
+inline constexpr size_t kFirstFieldAt = 61;
+inline constexpr size_t kFullFoodRecord = kFirstFieldAt + 6 * (kFoodFieldCount - 1) + 5;
+
 struct FoodComposition {
   rt::Text food_code;   // columns 61 to 63 of the entry, leading blanks gone
   rt::Text food_block;  // carries over to the next entry when its code matches no block
@@ -31,7 +36,14 @@ struct FoodComposition {
   // that ends inside a field gives its part, one that ends before it gives
   // the empty text. Cut from the record where it is read, with no copy: the
   // view is valid until the record changes.
-  std::string_view food_field(int i) const { return Columns(food_record, 62 + 6 * i, 5); }
+  // Columns(food_record, 62 + 6 * i, 5), written out so that it is inlined
+  // where the 26 nutrients of every entry are read.
+  std::string_view food_field(int i) const {
+    const size_t at = kFirstFieldAt + 6 * static_cast<size_t>(i);
+    if (at >= food_record.size()) return {};
+    const size_t rest = food_record.size() - at;
+    return std::string_view(food_record.data() + at, rest < 5 ? rest : 5);
+  }
 };
 
 rt::Text StripLeadingBlanks(std::string_view text);

@@ -1,10 +1,11 @@
 #include "dietscan/nutrient_totals.h"
 
+#include <array>
+
+#include "runtime/number_paths.h"
 #include "runtime/numbers.h"
 
 namespace dietscan {
-
-TextTotal::TextTotal(double sum) : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
 
 rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
 
@@ -12,18 +13,27 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
                      NutrientTotals& totals) {
   const int d = Cell(day);
   const int m = Cell(meal);
-  // Each amount's text is read back as a double: the value it reads as is
-  // worked out with the amount.
-  ByNutrient<double> amount_value;
-  for (int j = 0; j < kNutrientCount; ++j) {
-    const float value = static_cast<float>(rt::TextValue(food.food_field(FoodFieldOf(j))));
-    const float amount = portion.portion_factor * value;
+  const float factor = portion.portion_factor;
+  const auto add = [&](int j, std::string_view field) {
+    const float amount = factor * static_cast<float>(rt::inlined::TextValue(field));
     totals.eamt[j] = amount;
-    amount_value[j] = rt::NumberTextValue(amount);
-  }
-  for (int j = 0; j < kNutrientCount; ++j) {
+    // The amount's text is read back as a double, and so is the sum's.
     TextTotal& total = totals.accu[j][d][m];
-    total = TextTotal(total.value() + amount_value[j]);
+    total = TextTotal(total.value() + rt::inlined::NumberTextValue(amount));
+  };
+  const std::string_view record = food.food_record;
+  if (record.size() >= kFullFoodRecord) {
+    // Every field whole: 5 bytes at a fixed place.
+    constexpr auto kFieldAt = [] {
+      std::array<size_t, kNutrientCount> at{};
+      for (int j = 0; j < kNutrientCount; ++j) at[j] = kFirstFieldAt + 6 * FoodFieldOf(j);
+      return at;
+    }();
+    for (int j = 0; j < kNutrientCount; ++j) {
+      add(j, std::string_view(record.data() + kFieldAt[j], 5));
+    }
+  } else {
+    for (int j = 0; j < kNutrientCount; ++j) add(j, food.food_field(FoodFieldOf(j)));
   }
 }
 

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+
 #include "dietscan/test_fixtures.h"
 #include "runtime/numbers.h"
 
@@ -56,6 +64,55 @@ TEST(NutrientTotals, PortionFactorTwoAndWaterFiftyPointFive) {
   EXPECT_EQ(rt::NumberText(totals.eamt[WATE]), " 101");
   EXPECT_EQ(totals.accu[WATE][1][4].text(), " 101");
   EXPECT_EQ(totals.accu[WATE][1][1].text(), "");
+}
+
+TEST(NutrientTotals, EveryTotalIsWhatItsTextsReadAs) {
+  // The totals against the plain rule, over records whole and cut short
+  // (the fields then cut or gone) with random field texts and factors: the
+  // field read as a single, times the factor, the amount's text read back,
+  // added to the total's text read back, and the sum's text.
+  std::mt19937_64 random(0x5eed9);
+  static const char kCharacters[] = "  .0123456789-+";
+  const auto field_text = [&] {
+    std::string text;
+    switch (random() % 3) {
+      case 0:  // any characters a field may hold
+        for (int i = 0; i < 5; ++i) text += kCharacters[random() % (sizeof kCharacters - 1)];
+        return text;
+      case 1:  // a whole number
+        return std::to_string(random() % 100000);
+      default:  // a decimal
+        text = std::to_string(random() % 10000);
+        text.insert(text.size() - std::min<size_t>(text.size(), random() % 5), ".");
+        return text.substr(0, 5);
+    }
+  };
+  NutrientTotals totals;
+  ByNutrient<ByDayMeal<double>> sums{};
+  const float factors[] = {0, 1, 0.5f, 2.5f, 1 / 3.0f, 14.175f / 28.35f, 123.456f};
+  for (int entry = 0; entry < 400; ++entry) {
+    std::map<int, std::string> fields;
+    for (int i = 0; i < kFoodFieldCount; ++i) fields[i] = field_text();
+    std::string record = Record("Food", "1", fields);
+    if (random() % 3 == 0) record.resize(random() % record.size());
+    const FoodComposition food = FoodOf(record);
+    const float factor = factors[random() % std::size(factors)];
+    const int day = 1 + static_cast<int>(random() % 3), meal = 1 + static_cast<int>(random() % 6);
+    AccumulateEntry(static_cast<float>(day), static_cast<float>(meal), food, Factor(factor),
+                    totals);
+    for (int j = 0; j < kNutrientCount; ++j) {
+      const std::string field(food.food_field(FoodFieldOf(j)));
+      const float amount = factor * static_cast<float>(rt::TextValue(field));
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(totals.eamt[j]), std::bit_cast<std::uint32_t>(amount))
+          << '"' << field << '"';
+      double& sum = sums[j][day][meal];
+      sum = rt::TextValue(rt::NumberText(sum + rt::TextValue(rt::NumberText(amount))));
+      const TextTotal& total = totals.accu[j][day][meal];
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(total.value()), std::bit_cast<std::uint64_t>(sum))
+          << '"' << field << "\" times " << factor << " in day " << day << ", meal " << meal;
+      ASSERT_EQ(rt::TextValue(total.text()), sum);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/failure.h"
+#include "runtime/number_paths.h"
 
 namespace rt {
 
@@ -16,13 +17,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// 10^0 to 10^22: every one of them is exactly a double.
-constexpr double kExactPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
-
-using Wide = unsigned __int128;
+using number_paths::kExactPowersOfTen;
+using number_paths::Wide;
 
 // 5^0 to 5^55 (the largest power of 5 below 2^128) and their bit widths.
 struct PowersOfFive {
@@ -474,13 +470,12 @@ const char* SignedStart(const char* p, const char* end, bool* negative) {
   return negative ? -value : value;
 }
 
-}  // namespace
-
-// The common number first, in one pass without the checks of the general
+// The common number, in one pass without the checks of the general
 // reading: at most 19 digits (so no 64-bit overflow) and no exponent, its
 // digits at most 2^53 and at most 22 decimals, which one division rounds
-// correctly. Anything else is read again by ReadNumber.
-double TextValue(std::string_view text) {
+// correctly. Anything else is read again by ReadNumber. Kept out of line:
+// a short field then needs no frame.
+[[gnu::noinline]] double ReadPlainNumber(std::string_view text) {
   const char* const end = text.data() + text.size();
   bool negative = false;
   const char* p = SignedStart(text.data(), end, &negative);
@@ -505,6 +500,14 @@ double TextValue(std::string_view text) {
   double value = static_cast<double>(significand);
   if (decimals > 0) value /= kExactPowersOfTen[decimals];
   return negative ? -value : value;
+}
+
+}  // namespace
+
+double TextValue(std::string_view text) {
+  double value = 0;
+  if (number_paths::ReadShortPlain(text, &value)) return value;
+  return ReadPlainNumber(text);
 }
 
 std::string NumberText(float value) {
@@ -602,9 +605,10 @@ constexpr std::array<ReadsBack, kReadsBackBits> kReadsBack = [] {
 }();
 
 // TextValue of the text Format writes for `value`, from the rounded digits
-// alone where they are exact; else from the text itself.
+// alone where they are exact; else from the text itself. Kept out of line:
+// the magnitudes of the straight paths then need no frame.
 template <int kPrecision, typename T>
-double ValueOfNumberText(T value, char exponent_letter) {
+[[gnu::noinline]] double ValueOfNumberText(T value, char exponent_letter) {
   if (!std::isfinite(value)) Fail("Overflow in NumberText", "", "the value is not finite");
   if (value == 0) return 0;  // " 0", also for a negative zero
   std::uint64_t m = 0, digits = 0;
@@ -635,8 +639,16 @@ double ValueOfNumberText(T value, char exponent_letter) {
 
 }  // namespace
 
-double NumberTextValue(float value) { return ValueOfNumberText<7>(value, 'E'); }
-double NumberTextValue(double value) { return ValueOfNumberText<16>(value, 'D'); }
+double NumberTextValue(float value) {
+  double straight = 0;
+  if (number_paths::SingleTextValue(value, &straight)) return straight;
+  return ValueOfNumberText<7>(value, 'E');
+}
+double NumberTextValue(double value) {
+  double straight = 0;
+  if (number_paths::DoubleTextValue(value, &straight)) return straight;
+  return ValueOfNumberText<16>(value, 'D');
+}
 
 float NearestWhole(float value) { return std::nearbyint(value); }
 double NearestWhole(double value) { return std::nearbyint(value); }

@@ -40,6 +40,8 @@ std::string_view NumberText(double value, NumberTextBuffer& buffer);
 // What TextValue reads from NumberText(value), bit for bit, without the
 // text: for a value that is only ever read back, as a running total is.
 // A value that is not finite fails as NumberText does.
+// (runtime/number_paths.h has the common cases of these and of TextValue
+// inline, for loops over a great many numbers.)
 double NumberTextValue(float value);
 double NumberTextValue(double value);
 

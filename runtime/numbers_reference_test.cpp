@@ -361,5 +361,120 @@ TEST(NumberTextReference, ExactTiesAtTheLastDigit) {
   }
 }
 
+TEST(TextValueReference, EveryShortFieldOfNumberCharacters) {
+  // The fields of 4 and 5 bytes read a word at a time: every text of those
+  // sizes over the characters of a field (and a sign and an exponent letter,
+  // which leave that reading), then texts of any bytes.
+  static const char kCharacters[] = " .0123456789-E";
+  constexpr int kCount = sizeof kCharacters - 1;
+  for (int size = 4; size <= 5; ++size) {
+    int texts = 1;
+    for (int i = 0; i < size; ++i) texts *= kCount;
+    std::string text(static_cast<size_t>(size), ' ');
+    for (int n = 0; n < texts; ++n) {
+      for (int i = 0, rest = n; i < size; ++i, rest /= kCount) text[i] = kCharacters[rest % kCount];
+      ExpectSameValue(text);
+    }
+  }
+  std::mt19937_64 random(0x5eed6);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    std::string text(4 + bits % 2, ' ');
+    for (size_t k = 0; k < text.size(); ++k) text[k] = static_cast<char>(bits >> (8 + 8 * k));
+    ExpectSameValue(text);
+  }
+}
+
+// NumberTextValue, bit for bit, against what the text it stands for reads
+// as: NumberText's exact rounding written out, then read by TextValue.
+template <typename T>
+void ExpectReadBack(T value) {
+  if (!std::isfinite(value)) {
+    EXPECT_THROW(NumberTextValue(value), Failure);
+    return;
+  }
+  NumberTextBuffer buffer;
+  const std::string_view text = NumberText(value, buffer);
+  const double read = TextValue(text);
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
+            std::bit_cast<std::uint64_t>(read))
+      << std::hexfloat << value << std::defaultfloat << " (" << value << ") is written "
+      << Quoted(std::string(text)) << ", which reads as " << read;
+}
+
+// The edges of the magnitudes NumberTextValue works out straight (singles
+// from 10^-6 to 10^7, doubles from 10^-5 to 10^16) and around them: powers
+// of ten and of two and their nearest neighbours, the ends of a binade
+// (where the spacing of the doubles changes), both signs.
+TEST(NumberTextValueReference, EdgesOfTheStraightPaths) {
+  std::vector<double> doubles = {0.0, -0.0, std::numeric_limits<double>::denorm_min(),
+                                 std::numeric_limits<double>::min(),
+                                 std::numeric_limits<double>::max()};
+  for (int k = -14; k <= 18; ++k) {
+    const double p = std::pow(10.0, k);
+    for (double v : {p, 0.5 * p, 2.5 * p, 9.5 * p, 9.999999999999999 * p, 9.9999999999999995 * p,
+                     9.99999949 * p, 9.9999995 * p, 1.0000005 * p, 1.000000000000005 * p}) {
+      double up = v, down = v;
+      for (int i = 0; i < 6; ++i) {
+        doubles.push_back(up);
+        doubles.push_back(down);
+        up = std::nextafter(up, HUGE_VAL);
+        down = std::nextafter(down, 0.0);
+      }
+    }
+  }
+  for (int b = -45; b <= 60; ++b) {
+    const double p = std::ldexp(1.0, b);
+    for (int i = -8; i <= 8; ++i) {
+      doubles.push_back(p + i * std::ldexp(1.0, b - 52));
+      doubles.push_back(p * 2 + i * std::ldexp(1.0, b - 52));
+    }
+  }
+  for (double v : doubles) {
+    for (double d : {v, -v}) {
+      ExpectReadBack(d);
+      const float f = static_cast<float>(d);
+      ExpectReadBack(f);
+      ExpectReadBack(std::nextafter(f, 0.0f));
+      ExpectReadBack(std::nextafter(f, HUGE_VALF));
+    }
+  }
+}
+
+// Random values over the straight paths and a little beyond, with random
+// significands; the amounts an analysis makes (a field of a food record
+// times a portion factor, in single) and their running sums.
+void ExpectRandomReadBacks(std::uint64_t seed, long count) {
+  std::mt19937_64 random(seed);
+  double sum = 0;
+  for (long i = 0; i < count; ++i) {
+    const std::uint64_t bits = random();
+    // Exponent fields from below 10^-11 to above 10^16, and 10^-6 to 10^7.
+    const std::uint64_t double_field = 980 + (bits >> 52) % 104;
+    const double d = std::bit_cast<double>((bits & 0x800FFFFFFFFFFFFFu) | double_field << 52);
+    ExpectReadBack(d);
+    const auto float_field = static_cast<std::uint32_t>(103 + (bits >> 40) % 52);
+    const float f = std::bit_cast<float>((static_cast<std::uint32_t>(bits) & 0x807FFFFFu) |
+                                         float_field << 23);
+    ExpectReadBack(f);
+    const float field = static_cast<float>((bits >> 8) % 100000) /
+                        static_cast<float>(std::pow(10.0, (bits >> 28) % 5));
+    const float amount = static_cast<float>((bits >> 32) % 4000) / 800.0f * field;
+    ExpectReadBack(amount);
+    sum = i % 900 == 0 ? 0 : sum + NumberTextValue(amount);
+    ExpectReadBack(sum);
+  }
+}
+
+TEST(NumberTextValueReference, RandomValuesOfTheStraightPaths) {
+  ExpectRandomReadBacks(0x5eed7, 250000);
+}
+
+// The same over 160 million values (half a minute): run by hand with
+// --gtest_also_run_disabled_tests after a change to these paths.
+TEST(NumberTextValueReference, DISABLED_TensOfMillionsOfRandomValues) {
+  ExpectRandomReadBacks(0x5eed8, 40000000);
+}
+
 }  // namespace
 }  // namespace rt
