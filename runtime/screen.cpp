@@ -217,29 +217,43 @@ void Screen::PrintBatch(std::span<const Line> lines) {
   // row that comes in by scrolling is blank when a line is written on it,
   // as line by line; a row that was on the screen keeps what no line
   // overwrites.
-  long total = 0;
-  for (const Line& line : lines) total += RowsOf(SizeOf(line));
+  // A row for each line, and one more for each further 80 bytes begun.
+  size_t further = 0;
+  for (const Line& line : lines) {
+    const size_t size = SizeOf(line);
+    further += size > kCols ? (size - 1) / kCols : 0;
+  }
+  const long total = static_cast<long>(lines.size() + further);
   const long end = row_ + total;  // the cursor's row afterwards, before scrolling
   const long scrolls = end > kRows ? end - kRows : 0;
   const long blanked = scrolls < kRows ? scrolls : kRows;
   top_ = static_cast<int>((top_ + scrolls) % kRows);
   for (long k = kRows - blanked + 1; k <= kRows; ++k) BlankRow(Physical(static_cast<int>(k)));
-  long first_row = row_ - scrolls;  // where the next line's first row ends up
-  for (const Line& line : lines) {
+  // The lines are written from the last one up, each to the rows it ends
+  // on, until the one that ends above row 1: those before it have all
+  // scrolled off and are not looked at. Every row is written by one line
+  // at most, so the order changes nothing.
+  long next_row = end - scrolls;  // the row below the line in hand
+  int below = Physical(static_cast<int>(next_row));
+  for (size_t i = lines.size(); i > 0 && next_row > 1; --i) {
+    const Line& line = lines[i - 1];
     const size_t size = SizeOf(line);
-    // Rows above row 1 have scrolled off; an empty line writes nothing.
     if (size <= kCols) {
-      if (first_row >= 1 && size != 0) put(Physical(static_cast<int>(first_row)), line, 0, size);
-      ++first_row;
+      // One row, the one above the row below it; an empty line writes nothing.
+      --next_row;
+      below = below == 0 ? kRows - 1 : below - 1;
+      if (size != 0) put(below, line, 0, size);
       continue;
     }
     const long rows = RowsOf(size);
+    const long first_row = next_row - rows;
     for (long r = first_row < 1 ? 1 - first_row : 0; r < rows; ++r) {
       const size_t from = static_cast<size_t>(r) * kCols;
       const size_t count = size - from < kCols ? size - from : kCols;
       put(Physical(static_cast<int>(first_row + r)), line, from, count);
     }
-    first_row += rows;
+    next_row = first_row;
+    if (next_row >= 1) below = Physical(static_cast<int>(next_row));
   }
   row_ = static_cast<int>(end - scrolls);
   Changed();

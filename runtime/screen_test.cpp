@@ -376,15 +376,29 @@ TEST(ScreenTest, PrintLinesEndsAsPrintLineOneByOne) {
       if (start == 1) screen->Locate(row, column);
       if (start == 2) screen->PrintText(std::string(80, '#'));  // waiting past column 80
     }
+    // Every third batch of lines that each fit in a row (the food screen's kind).
+    const bool one_row_each = round % 3 == 0;
     std::vector<std::string> lines(static_cast<size_t>(pick(0, 45)));
     for (size_t i = 0; i < lines.size(); ++i) {
-      const int length = pick(0, 3) == 0 ? pick(0, 250) : lengths[pick(0, 11)];
+      const int length = one_row_each ? std::max(0, lengths[pick(0, 4)] - pick(0, 1))
+                         : pick(0, 3) == 0 ? pick(0, 250)
+                                           : lengths[pick(0, 11)];
       lines[i] = std::string(static_cast<size_t>(length), static_cast<char>('A' + i % 26));
       if (length > 0) lines[i][0] = static_cast<char>('0' + i % 10);
     }
-    std::vector<std::string_view> views(lines.begin(), lines.end());
     for (const std::string& line : lines) one_by_one.PrintLine(line);
-    batched.PrintLines(views);
+    if (round % 2 == 0) {
+      const std::vector<std::string_view> views(lines.begin(), lines.end());
+      batched.PrintLines(views);
+    } else {
+      // As a label and its value, cut anywhere.
+      std::vector<JoinedLine> joined;
+      for (const std::string& line : lines) {
+        const size_t cut = static_cast<size_t>(pick(0, static_cast<int>(line.size())));
+        joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
+      }
+      batched.PrintLines(joined);
+    }
     ASSERT_EQ(batched.CursorRow(), one_by_one.CursorRow()) << round;
     ASSERT_EQ(batched.CursorColumn(), one_by_one.CursorColumn()) << round;
     for (int r = 1; r <= Screen::kRows; ++r) {
