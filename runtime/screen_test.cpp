@@ -12,6 +12,18 @@
 namespace rt {
 namespace {
 
+// Each line as a label and its value, cut at a place that `cut_of(size)`
+// picks from 0 to the line's size.
+template <typename CutOf>
+std::vector<JoinedLine> CutInTwo(const std::vector<std::string>& lines, CutOf&& cut_of) {
+  std::vector<JoinedLine> joined;
+  for (const std::string& line : lines) {
+    const size_t cut = static_cast<size_t>(cut_of(static_cast<int>(line.size())));
+    joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
+  }
+  return joined;
+}
+
 // The text of one row without its trailing blanks.
 std::string Row(const Screen& screen, int row) {
   std::string text = screen.RowText(row);
@@ -269,12 +281,7 @@ TEST(ScreenTest, EveryWayOfWritingEndsAsTheCellByCellScreen) {
         const std::vector<std::string_view> views(lines.begin(), lines.end());
         screen.PrintLines(views);
       } else {
-        std::vector<JoinedLine> joined;
-        for (const std::string& line : lines) {
-          const size_t cut = static_cast<size_t>(pick(0, static_cast<int>(line.size())));
-          joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
-        }
-        screen.PrintLines(joined);
+        screen.PrintLines(CutInTwo(lines, [&pick](int size) { return pick(0, size); }));
       }
       for (const std::string& line : lines) plain.PrintLine(line);
     } else if (op == 6) {
@@ -392,12 +399,7 @@ TEST(ScreenTest, PrintLinesEndsAsPrintLineOneByOne) {
       batched.PrintLines(views);
     } else {
       // As a label and its value, cut anywhere.
-      std::vector<JoinedLine> joined;
-      for (const std::string& line : lines) {
-        const size_t cut = static_cast<size_t>(pick(0, static_cast<int>(line.size())));
-        joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
-      }
-      batched.PrintLines(joined);
+      batched.PrintLines(CutInTwo(lines, [&pick](int size) { return pick(0, size); }));
     }
     ASSERT_EQ(batched.CursorRow(), one_by_one.CursorRow()) << round;
     ASSERT_EQ(batched.CursorColumn(), one_by_one.CursorColumn()) << round;
