@@ -13,6 +13,7 @@
 #include "runtime/filesystem.h"
 #include "runtime/numbers.h"
 #include "runtime/temporary_file.h"
+#include "runtime/text.h"
 
 namespace rt {
 
@@ -191,19 +192,11 @@ void Files::ReadTextField(int channel, std::string& field) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
-  // The field ends at the first of the three delimiters: the line end is
-  // found first, then a CR or a comma before it, each by memchr (which
-  // looks at many bytes at a time; find_first_of would search the three
-  // delimiters afresh at every byte).
+  // The field ends at the first of the three delimiters, found in one pass.
   const size_t size = c.data.size();
   const char* const begin = c.data.data() + c.position;
-  const char* stop = c.data.data() + size;
-  for (const char delimiter : {'\n', '\r', ','}) {
-    if (const void* found = std::memchr(begin, delimiter, static_cast<size_t>(stop - begin))) {
-      stop = static_cast<const char*>(found);
-    }
-  }
-  const size_t end = static_cast<size_t>(stop - c.data.data());
+  const size_t end = c.position + FieldEnd(std::string_view(begin, size - c.position));
+  const char* const stop = c.data.data() + end;
   field.assign(begin, stop);
   if (end == size) {
     c.position = size;
