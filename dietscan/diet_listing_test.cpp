@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -122,9 +123,12 @@ TEST(DietListing, RowsOverprintAndRunOnAcrossMeals) {
   record.meal_entry_count[1][1] = 3;
   record.meal_entry_count[2][1] = 1;
   const std::string long_description(60, 'D');
-  record.diet_entry_table[1][1] = {"", Entry("B1", "1", "1", "a cup"),
-                                   Entry("B2", "1", "1", "a cup"), Entry("B3", "1", "1", "a cup")};
-  record.diet_entry_table[2][1][1] = Entry(long_description, "1", "1.5", "a gram");
+  // The table holds views: the entries live as long as the test.
+  const std::array<std::string, 4> entries = {
+      Entry("B1", "1", "1", "a cup"), Entry("B2", "1", "1", "a cup"),
+      Entry("B3", "1", "1", "a cup"), Entry(long_description, "1", "1.5", "a gram")};
+  record.diet_entry_table[1][1] = {"", entries[0], entries[1], entries[2]};
+  record.diet_entry_table[2][1][1] = entries[3];
 
   rt::Screen screen;
   DietListing listing;

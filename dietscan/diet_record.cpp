@@ -67,15 +67,22 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
     }
   }
 
+  // Each day's entries are read as places in its file's bytes, which the
+  // record then keeps whole: the entries are views of them.
   for (float d = 1; d <= days; d = d + 1) {
     files.OpenFile(stem + "E" + DayText(d), 1, kInput);
+    std::array<std::array<rt::Files::FieldSpan, kEntrySize>, 7> spans{};
     for (int m = 1; m <= 6; ++m) {
       const float entries = record.meal_entry_count[m][Cell(d)];
-      for (float e = 1; e <= entries; e = e + 1) {
-        files.ReadTextField(1, record.diet_entry_table[m][Cell(d)][Cell(e)]);
+      for (float e = 1; e <= entries; e = e + 1) spans[m][Cell(e)] = files.ReadTextFieldSpan(1);
+    }
+    const std::string_view bytes = *record.entry_bytes.emplace_back(
+        std::make_shared<const std::string>(files.CloseFileTakingBytes(1)));
+    for (int m = 1; m <= 6; ++m) {
+      for (int e = 0; e < kEntrySize; ++e) {
+        record.diet_entry_table[m][Cell(d)][e] = bytes.substr(spans[m][e].offset, spans[m][e].size);
       }
     }
-    files.CloseFile(1);
   }
   return record;
 }

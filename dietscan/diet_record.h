@@ -4,7 +4,10 @@
 // records. Filled once at the start of the run, only read afterwards.
 
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dietscan/start_up.h"
 #include "dietscan/user_number.h"
@@ -47,8 +50,11 @@ struct DietRecord {
   // MealEntryCount [meal 0..6][day 0..10]; meal and day 0 unused.
   std::array<ByDay<float>, 7> meal_entry_count{};
   // DietEntryTable [meal 0..6][day 0..10][entry 0..15]; only the cells of
-  // the days and entries counted are filled.
-  std::array<ByDay<std::array<rt::Text, kEntrySize>>, 7> diet_entry_table{};
+  // the days and entries counted are filled, as views of the E files' bytes
+  // (`entry_bytes`, one text a day, shared so that a copy of the record
+  // keeps its views valid): no text of its own for each entry.
+  std::array<ByDay<std::array<std::string_view, kEntrySize>>, 7> diet_entry_table{};
+  std::vector<std::shared_ptr<const std::string>> entry_bytes;
 };
 
 // The day number as file names carry it: no blank, sign or leading zero.

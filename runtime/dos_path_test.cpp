@@ -132,8 +132,19 @@ TEST_F(DosPathTest, PlainPathsAreJoinedAsResolvedWithoutLookingAtTheDisk) {
   for (const std::string& root : {std::string("/suite"), std::string("/suite/"), std::string("/"),
                                   std::string()}) {
     for (int i = 0; i < 20000; ++i) {
-      std::string path(random() % 9, 'a');
-      for (char& c : path) c = bytes[random() % bytes.size()];
+      // Short paths of any of the bytes; and longer ones, across blocks of
+      // sixteen bytes, of letters and separators with a few of the others.
+      std::string path;
+      if (random() % 2 == 0) {
+        path.assign(random() % 9, 'a');
+        for (char& c : path) c = bytes[random() % bytes.size()];
+      } else {
+        path.assign(random() % 40, 'a');
+        for (char& c : path) c = random() % 6 == 0 ? '\\' : "aB"[random() % 2];
+        for (unsigned k = random() % 3; k > 0 && !path.empty(); --k) {
+          path[random() % path.size()] = bytes[random() % bytes.size()];
+        }
+      }
       const std::string expected = NameByNamePlainPath(root, path);
       const bool plain = PlainDosPath(root, path, &host);
       ASSERT_EQ(plain ? host : "not plain", expected) << "'" << path << "' below '" << root << "'";

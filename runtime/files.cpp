@@ -13,6 +13,7 @@
 #include "runtime/filesystem.h"
 #include "runtime/numbers.h"
 #include "runtime/temporary_file.h"
+#include "runtime/text.h"
 
 namespace rt {
 
@@ -188,29 +189,25 @@ std::string Files::ReadTextField(int channel) {
 }
 
 void Files::ReadTextField(int channel, std::string& field) {
+  const FieldSpan span = ReadTextFieldSpan(channel);
+  field.assign(channels_[static_cast<size_t>(channel - 1)]->data.data() + span.offset, span.size);
+}
+
+Files::FieldSpan Files::ReadTextFieldSpan(int channel) {
   Channel& c = Get(channel, "cannot read");
   if (c.mode != Mode::kInput) Fail("cannot read", c.dos_path, "the file is open for output");
   if (c.position >= c.data.size()) Fail("cannot read", c.dos_path, "read past the end of the file");
-  // The field ends at the first of the three delimiters: the line end is
-  // found first, then a CR or a comma before it, each by memchr (which
-  // looks at many bytes at a time; find_first_of would search the three
-  // delimiters afresh at every byte).
+  // The field ends at the first of the three delimiters, found in one pass.
   const size_t size = c.data.size();
-  const char* const begin = c.data.data() + c.position;
-  const char* stop = c.data.data() + size;
-  for (const char delimiter : {'\n', '\r', ','}) {
-    if (const void* found = std::memchr(begin, delimiter, static_cast<size_t>(stop - begin))) {
-      stop = static_cast<const char*>(found);
-    }
-  }
-  const size_t end = static_cast<size_t>(stop - c.data.data());
-  field.assign(begin, stop);
+  const FieldSpan span{c.position, FieldEnd(std::string_view(c.data).substr(c.position))};
+  const size_t end = span.offset + span.size;
   if (end == size) {
     c.position = size;
-    return;
+    return span;
   }
   c.position = end + 1;
   if (c.data[end] == '\r' && c.position < size && c.data[c.position] == '\n') ++c.position;
+  return span;
 }
 
 double Files::ReadNumberField(int channel) { return TextValue(ReadTextField(channel)); }
@@ -245,6 +242,15 @@ void Files::CloseFile(int channel) {
   if (error == 0 && !holding_) error = c->temp.Rename();
   if (error != 0) Fail("cannot write", c->dos_path, CauseOf(error));  // the temporary goes with c
   if (holding_) held_.push_back(Held{c->dos_path, std::move(c->temp)});
+}
+
+std::string Files::CloseFileTakingBytes(int channel) {
+  Channel& c = Get(channel, "cannot close");
+  if (c.mode != Mode::kInput) Fail("cannot close", c.dos_path, "the file is open for output");
+  std::string bytes = std::move(c.data);
+  c.data = std::string();
+  CloseFile(channel);
+  return bytes;
 }
 
 void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,

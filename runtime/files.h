@@ -47,12 +47,23 @@ class Files {
   std::string ReadTextField(int channel);
   // The same into `field`, which keeps its room from field to field.
   void ReadTextField(int channel, std::string& field);
+  // The same as where the field lies in the input's bytes, for a reader
+  // that takes the bytes at the close (CloseFileTakingBytes) and keeps its
+  // fields as views of them instead of copies.
+  struct FieldSpan {
+    size_t offset = 0;
+    size_t size = 0;
+  };
+  FieldSpan ReadTextFieldSpan(int channel);
   double ReadNumberField(int channel);  // TextValue of the next field
   void PrintNumberLine(float value, int channel);
   void PrintNumberLine(double value, int channel);
   // For output: writes, flushes to stable storage and closes the temporary
   // file, then renames it into place (or holds it, see HoldOutputs).
   void CloseFile(int channel);
+  // Closes an input channel and hands over its bytes (those up to the
+  // end-of-file byte, where the spans of its fields lie).
+  std::string CloseFileTakingBytes(int channel);
 
   // Makes the sets of files that CommitOutputs replaces safe against a crash
   // and against another run: takes the exclusive lock of the file at

@@ -67,7 +67,26 @@ TEST_F(FilesTest, FieldsEndAtCommasLineEndsAndTheEndOfFileByte) {
     EXPECT_EQ(FailureOf([&] { files.ReadTextField(1); }),
               "cannot read morvadex\\f: read past the end of the file");
     files.CloseFile(1);
+
+    // The same fields as places in the bytes the close hands over: the
+    // file up to its end-of-file byte.
+    files.OpenFile("morvadex\\f", 1, Mode::kInput);
+    std::vector<Files::FieldSpan> spans;
+    for (size_t i = 0; i < c.fields.size(); ++i) spans.push_back(files.ReadTextFieldSpan(1));
+    EXPECT_EQ(FailureOf([&] { files.ReadTextFieldSpan(1); }),
+              "cannot read morvadex\\f: read past the end of the file");
+    const std::string bytes = files.CloseFileTakingBytes(1);
+    EXPECT_EQ(bytes, c.contents.substr(0, c.contents.find('\x1a')));
+    for (size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_EQ(bytes.substr(spans[i].offset, spans[i].size), c.fields[i]) << i;
+    }
   }
+  Files files(fs_, t_.dir());
+  files.OpenFile("morvadex\\g", 1, Mode::kOutput);
+  EXPECT_EQ(FailureOf([&] { files.CloseFileTakingBytes(1); }),
+            "cannot close morvadex\\g: the file is open for output");
+  EXPECT_EQ(FailureOf([&] { files.CloseFileTakingBytes(2); }),
+            "cannot close channel 2: no file is open on it");
 }
 
 // A channel opened again and again, for input and output, with files of
