@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace rt {
@@ -69,21 +69,24 @@ size_t FieldEndByBytes(std::string_view text) { return FieldEndFrom(text.data(),
 
 #if defined(__x86_64__)
 
-// Each block is compared with the three delimiters at once; the lowest set
-// bit of the mask of matches is the first of them.
+// The delimiters among 16 bytes, one bit a byte.
+inline unsigned FieldEndMask(const char* at) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i found = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+      _mm_cmpeq_epi8(block, _mm_set1_epi8(',')));
+  return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+
+// Blocks of 16 bytes, each compared with the three delimiters at once; the
+// lowest set bit of a mask is the first of them.
 size_t FieldEndBy16(std::string_view text) {
   const char* const bytes = text.data();
   const size_t size = text.size();
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  const __m128i comma = _mm_set1_epi8(',');
   size_t at = 0;
   for (; at + 16 <= size; at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i found = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, line_feed), _mm_cmpeq_epi8(block, carriage_return)),
-        _mm_cmpeq_epi8(block, comma));
-    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0) {
+    if (const unsigned mask = FieldEndMask(bytes + at); mask != 0) {
       return at + static_cast<size_t>(std::countr_zero(mask));
     }
   }
@@ -91,48 +94,8 @@ size_t FieldEndBy16(std::string_view text) {
   // The rest as the last block of the text, which overlaps the ones looked
   // at: their bytes are taken out of the mask.
   const size_t last = size - 16;
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + last));
-  const __m128i found = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(block, line_feed), _mm_cmpeq_epi8(block, carriage_return)),
-      _mm_cmpeq_epi8(block, comma));
-  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)) & (~0u << (at - last));
+  const unsigned mask = FieldEndMask(bytes + last) & (~0u << (at - last));
   return mask != 0 ? last + static_cast<size_t>(std::countr_zero(mask)) : size;
-}
-
-__attribute__((target("avx2"))) size_t FieldEndBy32(std::string_view text) {
-  const char* const bytes = text.data();
-  const size_t size = text.size();
-  const __m256i line_feed = _mm256_set1_epi8('\n');
-  const __m256i carriage_return = _mm256_set1_epi8('\r');
-  const __m256i comma = _mm256_set1_epi8(',');
-  size_t at = 0;
-  for (; at + 32 <= size; at += 32) {
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-    const __m256i found = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(block, line_feed),
-                        _mm256_cmpeq_epi8(block, carriage_return)),
-        _mm256_cmpeq_epi8(block, comma));
-    if (const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(found)); mask != 0) {
-      return at + static_cast<size_t>(std::countr_zero(mask));
-    }
-  }
-  if (at == size) return size;
-  if (size < 32) return FieldEndBy16(text);
-  // The rest as the last block of the text, as above.
-  const size_t last = size - 32;
-  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + last));
-  const __m256i found = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(block, line_feed),
-                      _mm256_cmpeq_epi8(block, carriage_return)),
-      _mm256_cmpeq_epi8(block, comma));
-  const unsigned mask =
-      static_cast<unsigned>(_mm256_movemask_epi8(found)) & (~0u << (at - last));
-  return mask != 0 ? last + static_cast<size_t>(std::countr_zero(mask)) : size;
-}
-
-bool HasFieldEndBy32() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
 }
 
 #endif
@@ -141,8 +104,7 @@ bool HasFieldEndBy32() {
 
 size_t FieldEnd(std::string_view text) {
 #if defined(__x86_64__)
-  return text_paths::HasFieldEndBy32() ? text_paths::FieldEndBy32(text)
-                                       : text_paths::FieldEndBy16(text);
+  return text_paths::FieldEndBy16(text);
 #else
   return text_paths::FieldEndByBytes(text);
 #endif

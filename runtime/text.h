@@ -22,16 +22,14 @@ Text LeftText(std::string_view text, long n);
 size_t LastNonBlank(std::string_view text);
 // The index of the first line feed, carriage return or comma in `text`
 // (where a field of a text file ends), or its size when there is none; one
-// pass that looks at 32 (or 16) bytes at a time.
+// pass that looks at 16 bytes at a time.
 size_t FieldEnd(std::string_view text);
 // Its ways, for the tests that hold each to the plain one: a byte at a
-// time, and where the processor has them, blocks of 16 and of 32 bytes.
+// time, and on x86-64 blocks of 16 bytes.
 namespace text_paths {
 size_t FieldEndByBytes(std::string_view text);
 #if defined(__x86_64__)
 size_t FieldEndBy16(std::string_view text);
-size_t FieldEndBy32(std::string_view text);
-bool HasFieldEndBy32();
 #endif
 }  // namespace text_paths
 inline long TextLength(std::string_view text) { return static_cast<long>(text.size()); }

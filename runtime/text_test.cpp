@@ -85,13 +85,12 @@ std::vector<size_t (*)(std::string_view)> FieldEndWays() {
   std::vector<size_t (*)(std::string_view)> ways = {text_paths::FieldEndByBytes, FieldEnd};
 #if defined(__x86_64__)
   ways.push_back(text_paths::FieldEndBy16);
-  if (text_paths::HasFieldEndBy32()) ways.push_back(text_paths::FieldEndBy32);
 #endif
   return ways;
 }
 
 TEST(Text, FieldEndIsTheFirstDelimiter) {
-  // Every length around the blocks of 16 and 32, each delimiter at every
+  // Every length around the blocks of 16, each delimiter at every
   // place, a later delimiter that does not count.
   for (const auto way : FieldEndWays()) {
     for (size_t length = 0; length <= 70; ++length) {
