@@ -273,23 +273,31 @@ inline bool DoubleTextValue(double value, double* out) {
   return true;
 }
 
+// The long ways (numbers.cpp), for what the straight paths do not take.
+double TextValueLongWay(std::string_view text);
+double SingleTextValueLongWay(float value);
+double DoubleTextValueLongWay(double value);
+
 }  // namespace number_paths
 
 // TextValue and NumberTextValue with their straight paths inlined into the
-// caller.
+// caller; the functions of numbers.h are these, out of line.
 namespace inlined {
 
 inline double TextValue(std::string_view text) {
   double value = 0;
-  return number_paths::ReadShortPlain(text, &value) ? value : rt::TextValue(text);
+  return number_paths::ReadShortPlain(text, &value) ? value
+                                                    : number_paths::TextValueLongWay(text);
 }
 inline double NumberTextValue(float value) {
   double read = 0;
-  return number_paths::SingleTextValue(value, &read) ? read : rt::NumberTextValue(value);
+  return number_paths::SingleTextValue(value, &read) ? read
+                                                     : number_paths::SingleTextValueLongWay(value);
 }
 inline double NumberTextValue(double value) {
   double read = 0;
-  return number_paths::DoubleTextValue(value, &read) ? read : rt::NumberTextValue(value);
+  return number_paths::DoubleTextValue(value, &read) ? read
+                                                     : number_paths::DoubleTextValueLongWay(value);
 }
 
 }  // namespace inlined

@@ -504,11 +504,8 @@ const char* SignedStart(const char* p, const char* end, bool* negative) {
 
 }  // namespace
 
-double TextValue(std::string_view text) {
-  double value = 0;
-  if (number_paths::ReadShortPlain(text, &value)) return value;
-  return ReadPlainNumber(text);
-}
+double number_paths::TextValueLongWay(std::string_view text) { return ReadPlainNumber(text); }
+double TextValue(std::string_view text) { return inlined::TextValue(text); }
 
 std::string NumberText(float value) {
   char out[kNumberTextMax];
@@ -639,16 +636,14 @@ template <int kPrecision, typename T>
 
 }  // namespace
 
-double NumberTextValue(float value) {
-  double straight = 0;
-  if (number_paths::SingleTextValue(value, &straight)) return straight;
+double number_paths::SingleTextValueLongWay(float value) {
   return ValueOfNumberText<7>(value, 'E');
 }
-double NumberTextValue(double value) {
-  double straight = 0;
-  if (number_paths::DoubleTextValue(value, &straight)) return straight;
+double number_paths::DoubleTextValueLongWay(double value) {
   return ValueOfNumberText<16>(value, 'D');
 }
+double NumberTextValue(float value) { return inlined::NumberTextValue(value); }
+double NumberTextValue(double value) { return inlined::NumberTextValue(value); }
 
 float NearestWhole(float value) { return std::nearbyint(value); }
 double NearestWhole(double value) { return std::nearbyint(value); }
