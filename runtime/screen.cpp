@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "runtime/display.h"
 #include "runtime/numbers.h"
@@ -172,38 +171,17 @@ long RowsOf(size_t size) {
   return size <= Screen::kCols ? 1 : static_cast<long>((size + Screen::kCols - 1) / Screen::kCols);
 }
 
-// The bytes of a line of a batch, and how to write some of them.
-size_t SizeOf(std::string_view line) { return line.size(); }
-size_t SizeOf(const JoinedLine& line) { return line.head.size() + line.tail.size(); }
-
 }  // namespace
 
-template <typename Line>
-void Screen::PrintBatch(std::span<const Line> lines) {
+void Screen::PrintLines(std::span<const std::string_view> lines) {
   // Bytes [from, from + count) of a line, all on one row, into plane row
   // `physical` from column 1 on.
-  const auto put = [this](int physical, const Line& line, size_t from, size_t count) {
-    if constexpr (std::is_same_v<Line, JoinedLine>) {
-      const size_t head = line.head.size();
-      if (from < head) {
-        const size_t part = head - from < count ? head - from : count;
-        PutCells(physical, 0, line.head.data() + from, part);
-        if (part < count) PutCells(physical, static_cast<int>(part), line.tail.data(), count - part);
-      } else {
-        PutCells(physical, 0, line.tail.data() + (from - head), count);
-      }
-    } else {
-      PutCells(physical, 0, line.data() + from, count);
-    }
+  const auto put = [this](int physical, std::string_view line, size_t from, size_t count) {
+    PutCells(physical, 0, line.data() + from, count);
   };
   if (column_ != 1) {
-    for (const Line& line : lines) {
-      if constexpr (std::is_same_v<Line, JoinedLine>) {
-        WriteRun(line.head);
-        WriteRun(line.tail);
-      } else {
-        WriteRun(line);
-      }
+    for (const std::string_view line : lines) {
+      WriteRun(line);
       LineEnd();
     }
     Changed();
@@ -219,8 +197,8 @@ void Screen::PrintBatch(std::span<const Line> lines) {
   // overwrites.
   // A row for each line, and one more for each further 80 bytes begun.
   size_t further = 0;
-  for (const Line& line : lines) {
-    const size_t size = SizeOf(line);
+  for (const std::string_view line : lines) {
+    const size_t size = line.size();
     further += size > kCols ? (size - 1) / kCols : 0;
   }
   const long total = static_cast<long>(lines.size() + further);
@@ -236,8 +214,8 @@ void Screen::PrintBatch(std::span<const Line> lines) {
   long next_row = end - scrolls;  // the row below the line in hand
   int below = Physical(static_cast<int>(next_row));
   for (size_t i = lines.size(); i > 0 && next_row > 1; --i) {
-    const Line& line = lines[i - 1];
-    const size_t size = SizeOf(line);
+    const std::string_view line = lines[i - 1];
+    const size_t size = line.size();
     if (size <= kCols) {
       // One row, the one above the row below it; an empty line writes nothing.
       --next_row;
@@ -259,8 +237,6 @@ void Screen::PrintBatch(std::span<const Line> lines) {
   Changed();
 }
 
-void Screen::PrintLines(std::span<const std::string_view> texts) { PrintBatch(texts); }
-void Screen::PrintLines(std::span<const JoinedLine> lines) { PrintBatch(lines); }
 
 void Screen::PrintLinesAt(int row, std::span<const PlacedText> texts) {
   for (const PlacedText& placed : texts) {

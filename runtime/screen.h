@@ -20,12 +20,6 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// A line made of two texts, printed as if they were joined (PrintLines):
-// a label and its value, with no buffer to join them in.
-struct JoinedLine {
-  std::string_view head, tail;
-};
-
 // A text to be printed from a column of some row (PrintLinesAt).
 struct PlacedText {
   int column;
@@ -59,8 +53,6 @@ class Screen {
   // Lines that the later ones scroll off the screen are not written: the
   // grid and the cursor end as they would line by line.
   void PrintLines(std::span<const std::string_view> texts);
-  // The same for lines of two texts each, head then tail.
-  void PrintLines(std::span<const JoinedLine> lines);
   // For each text in turn Locate(row, column), then PrintLine(text), the
   // display told once at the end: the pieces of one row of a table.
   void PrintLinesAt(int row, std::span<const PlacedText> texts);
@@ -123,8 +115,6 @@ class Screen {
     const int p = top_ + row - 1;
     return p >= kRows ? p - kRows : p;
   }
-  template <typename Line>
-  void PrintBatch(std::span<const Line> lines);
   void ScrollUp();
   void LineEnd();
   void WriteRun(std::string_view text);

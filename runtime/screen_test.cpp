@@ -12,18 +12,6 @@
 namespace rt {
 namespace {
 
-// Each line as a label and its value, cut at a place that `cut_of(size)`
-// picks from 0 to the line's size.
-template <typename CutOf>
-std::vector<JoinedLine> CutInTwo(const std::vector<std::string>& lines, CutOf&& cut_of) {
-  std::vector<JoinedLine> joined;
-  for (const std::string& line : lines) {
-    const size_t cut = static_cast<size_t>(cut_of(static_cast<int>(line.size())));
-    joined.push_back({std::string_view(line).substr(0, cut), std::string_view(line).substr(cut)});
-  }
-  return joined;
-}
-
 // The text of one row without its trailing blanks.
 std::string Row(const Screen& screen, int row) {
   std::string text = screen.RowText(row);
@@ -273,16 +261,11 @@ TEST(ScreenTest, EveryWayOfWritingEndsAsTheCellByCellScreen) {
       screen.PrintText(bytes);
       plain.PrintText(bytes);
     } else if (op == 5) {
-      // A batch of texts, or of texts cut in two anywhere (a label and its
-      // value), each printed as one line.
+      // A batch of texts, each printed as one line.
       std::vector<std::string> lines(static_cast<size_t>(pick(0, 40)));
       for (std::string& line : lines) line = text();
-      if (pick(0, 1) == 0) {
-        const std::vector<std::string_view> views(lines.begin(), lines.end());
-        screen.PrintLines(views);
-      } else {
-        screen.PrintLines(CutInTwo(lines, [&pick](int size) { return pick(0, size); }));
-      }
+      const std::vector<std::string_view> views(lines.begin(), lines.end());
+      screen.PrintLines(views);
       for (const std::string& line : lines) plain.PrintLine(line);
     } else if (op == 6) {
       const int r = pick(-1, 27);
@@ -394,13 +377,8 @@ TEST(ScreenTest, PrintLinesEndsAsPrintLineOneByOne) {
       if (length > 0) lines[i][0] = static_cast<char>('0' + i % 10);
     }
     for (const std::string& line : lines) one_by_one.PrintLine(line);
-    if (round % 2 == 0) {
-      const std::vector<std::string_view> views(lines.begin(), lines.end());
-      batched.PrintLines(views);
-    } else {
-      // As a label and its value, cut anywhere.
-      batched.PrintLines(CutInTwo(lines, [&pick](int size) { return pick(0, size); }));
-    }
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    batched.PrintLines(views);
     ASSERT_EQ(batched.CursorRow(), one_by_one.CursorRow()) << round;
     ASSERT_EQ(batched.CursorColumn(), one_by_one.CursorColumn()) << round;
     for (int r = 1; r <= Screen::kRows; ++r) {
