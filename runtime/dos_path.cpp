@@ -1,15 +1,9 @@
 #include "runtime/dos_path.h"
 
-#include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 #include "runtime/filesystem.h"
 
@@ -53,7 +47,7 @@ bool IsPlainName(const char* path, size_t start, size_t end) {
 bool PlainDosPath(const std::string& root, std::string_view dos_path, std::string* host) {
   // The root, a "/" unless it ends in one, then the path with each "\\"
   // made a "/": how ResolveDosPath joins the names. Each name is checked as
-  // its end is reached.
+  // its end is reached, in one pass over the bytes.
   const size_t prefix = root.size() + (root.empty() || root.back() != '/' ? 1 : 0);
   host->resize(prefix + dos_path.size());
   char* const out = host->data();
@@ -63,38 +57,6 @@ bool PlainDosPath(const std::string& root, std::string_view dos_path, std::strin
   const char* const in = dos_path.data();
   const size_t size = dos_path.size();
   size_t name = 0;  // where the name in hand starts
-#if defined(__x86_64__)
-  // Sixteen bytes at a time: a mask of the separators and one of the bytes
-  // no name may hold; the last, shorter block from a copy padded with zeros
-  // that the mask of the bytes in the path leaves out.
-  if (size > 0) std::memcpy(path, in, size);
-  const __m128i separator = _mm_set1_epi8('\\');
-  const __m128i slash = _mm_set1_epi8('/');
-  const __m128i nul = _mm_setzero_si128();
-  for (size_t at = 0; at < size; at += 16) {
-    const size_t count = std::min<size_t>(16, size - at);
-    __m128i block;
-    if (count == 16) {
-      block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-    } else {
-      alignas(16) char padded[16] = {};
-      std::memcpy(padded, in + at, count);
-      block = _mm_load_si128(reinterpret_cast<const __m128i*>(padded));
-    }
-    const unsigned in_path = count == 16 ? 0xffffu : (1u << count) - 1;
-    const unsigned refused = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, slash), _mm_cmpeq_epi8(block, nul))));
-    if ((refused & in_path) != 0) return false;
-    unsigned separators =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & in_path;
-    for (; separators != 0; separators &= separators - 1) {
-      const size_t end = at + static_cast<size_t>(std::countr_zero(separators));
-      if (!IsPlainName(in, name, end)) return false;
-      path[end] = '/';
-      name = end + 1;
-    }
-  }
-#else
   for (size_t i = 0; i < size; ++i) {
     if (in[i] != '\\') {
       if (in[i] == '/' || in[i] == '\0') return false;
@@ -105,7 +67,6 @@ bool PlainDosPath(const std::string& root, std::string_view dos_path, std::strin
     path[i] = '/';
     name = i + 1;
   }
-#endif
   return IsPlainName(in, name, size);
 }
 
