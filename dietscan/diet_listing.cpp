@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "dietscan/nutrients.h"
-#include "runtime/numbers.h"
+#include "runtime/number_paths.h"
 #include "runtime/screen.h"
 
 namespace dietscan {
@@ -14,27 +14,6 @@ constexpr rt::PlacedText kHeadings[] = {{1, "DAY"},  {5, "MEAL"}, {11, "NO."},
                                         {16, "FOOD DESCRIPTION"}, {50, "AMT"}, {55, "MEASURE"}};
 
 }  // namespace
-
-std::string_view ListingNumberText(float value, rt::NumberTextBuffer& buffer) {
-  // The day and entry numbers are counters from 1 to at most 15: their
-  // text is a blank and one or two digits, and reads back as themselves.
-  if (value >= 1 && value < 100) {
-    const int whole = static_cast<int>(value);
-    if (static_cast<float>(whole) == value) {
-      char* const out = buffer.bytes;
-      buffer.value = whole;
-      out[0] = ' ';
-      if (whole < 10) {
-        out[1] = static_cast<char>('0' + whole);
-        return std::string_view(out, 2);
-      }
-      out[1] = static_cast<char>('0' + whole / 10);
-      out[2] = static_cast<char>('0' + whole % 10);
-      return std::string_view(out, 3);
-    }
-  }
-  return rt::NumberText(value, buffer);
-}
 
 void ListDay(rt::Screen& screen, float day, DietListing& listing) {
   listing.current_day = day;
@@ -54,9 +33,9 @@ void ListEntry(rt::Screen& screen, const DietRecord& record, int meal, float ent
   const int row =
       listing.listing_row > rt::Screen::kRows ? rt::Screen::kRows : Cell(listing.listing_row);
   rt::NumberTextBuffer day, number;
-  const rt::PlacedText fields[] = {{2, ListingNumberText(listing.current_day, day)},
+  const rt::PlacedText fields[] = {{2, rt::inlined::NumberText(listing.current_day, day)},
                                    {5, kMealNames[meal]},
-                                   {11, ListingNumberText(listing.meal_entry_number, number)},
+                                   {11, rt::inlined::NumberText(listing.meal_entry_number, number)},
                                    {16, listing.shown_description},
                                    {50, listing.shown_amount},
                                    {55, listing.shown_measure}};

@@ -3,10 +3,7 @@
 // screen for every entry. Its values say which entry is in hand; the food
 // record, the portion and the accumulation read them.
 
-#include <string_view>
-
 #include "dietscan/diet_record.h"
-#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace rt {
@@ -31,10 +28,6 @@ void ListDay(rt::Screen& screen, float day, DietListing& listing);
 // split, and its row printed below the last.
 void ListEntry(rt::Screen& screen, const DietRecord& record, int meal, float entry,
                DietListing& listing);
-
-// rt::NumberText of a day or an entry number of the listing: a whole
-// number from 1 to 99 written straight, any other value through NumberText.
-std::string_view ListingNumberText(float value, rt::NumberTextBuffer& buffer);
 
 // The three shown texts of the entry in hand, each up to its last non-blank
 // column; a field with nothing to show is empty.

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,33 +83,6 @@ TEST(DietListing, SplitFieldsAsTheColumnByColumnScanGivesThem) {
     ASSERT_EQ(fast.shown_description, plain.shown_description) << "'" << entry << "'";
     ASSERT_EQ(fast.shown_amount, plain.shown_amount) << "'" << entry << "'";
     ASSERT_EQ(fast.shown_measure, plain.shown_measure) << "'" << entry << "'";
-  }
-}
-
-// Against NumberText: the text and the value it reads back as, for the
-// wholes around and inside the straight range, the values next to them,
-// fractions, negatives, zeros and random finite bit patterns.
-TEST(DietListing, ListingNumberTextIsNumberText) {
-  std::vector<float> values = {0.0f, -0.0f, 0.5f, 0.99999994f, 99.5f, 1e7f, -1.0f, -15.0f};
-  for (int whole = -3; whole <= 1000; ++whole) {
-    const auto value = static_cast<float>(whole);
-    values.insert(values.end(), {value, std::nextafter(value, -1e9f), std::nextafter(value, 1e9f),
-                                 value + 0.25f});
-  }
-  std::mt19937 random(4021);
-  while (values.size() < 20000) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(random());
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    if (std::isfinite(value)) values.push_back(value);
-  }
-  for (const float value : values) {
-    rt::NumberTextBuffer fast, plain;
-    const std::string_view fast_text = ListingNumberText(value, fast);
-    const std::string_view plain_text = rt::NumberText(value, plain);
-    ASSERT_EQ(fast_text, plain_text) << value;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.value), std::bit_cast<std::uint64_t>(plain.value))
-        << value;
   }
 }
 

@@ -273,17 +273,46 @@ inline bool DoubleTextValue(double value, double* out) {
   return true;
 }
 
+// NumberText of a single that is a whole number from 1 to 99 (a counter,
+// a day): a blank and its one or two digits, which read back as the number
+// itself. False for any other value.
+inline bool SmallWholeText(float value, NumberTextBuffer& buffer, std::string_view* text) {
+  if (!(value >= 1 && value < 100)) return false;
+  const int whole = static_cast<int>(value);
+  if (static_cast<float>(whole) != value) return false;
+  char* const out = buffer.bytes;
+  buffer.value = whole;
+  out[0] = ' ';
+  if (whole < 10) {
+    out[1] = static_cast<char>('0' + whole);
+    *text = std::string_view(out, 2);
+  } else {
+    out[1] = static_cast<char>('0' + whole / 10);
+    out[2] = static_cast<char>('0' + whole % 10);
+    *text = std::string_view(out, 3);
+  }
+  return true;
+}
+
 // The long ways (numbers.cpp), for what the straight paths do not take.
+std::string_view NumberTextLongWay(float value, NumberTextBuffer& buffer);
 double TextValueLongWay(std::string_view text);
 double SingleTextValueLongWay(float value);
 double DoubleTextValueLongWay(double value);
 
 }  // namespace number_paths
 
-// TextValue and NumberTextValue with their straight paths inlined into the
-// caller; the functions of numbers.h are these, out of line.
+// NumberText (of a single, into a buffer), TextValue and NumberTextValue
+// with their straight paths inlined into the caller; the functions of
+// numbers.h are these, out of line.
 namespace inlined {
 
+inline std::string_view NumberText(float value, NumberTextBuffer& buffer) {
+  std::string_view text;
+  return number_paths::SmallWholeText(value, buffer, &text)
+             ? text
+             : number_paths::NumberTextLongWay(value, buffer);
+}
 inline double TextValue(std::string_view text) {
   double value = 0;
   return number_paths::ReadShortPlain(text, &value) ? value

@@ -538,12 +538,15 @@ double ValueOfText(const TextDigits& shown, std::string_view text) {
 
 }  // namespace
 
-std::string_view NumberText(float value, NumberTextBuffer& buffer) {
+std::string_view number_paths::NumberTextLongWay(float value, NumberTextBuffer& buffer) {
   TextDigits shown;
   const std::string_view text(buffer.bytes,
                               static_cast<size_t>(Format<7>(value, 'E', buffer.bytes, &shown)));
   buffer.value = ValueOfText(shown, text);
   return text;
+}
+std::string_view NumberText(float value, NumberTextBuffer& buffer) {
+  return inlined::NumberText(value, buffer);
 }
 std::string_view NumberText(double value, NumberTextBuffer& buffer) {
   TextDigits shown;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/failure.h"
 
@@ -188,6 +190,35 @@ TEST(NumberText, ASingleOfSixDigitsReadsBackExactly) {
   for (int i = 0; i < 20000; ++i) {
     const float f = static_cast<float>(digits(random) * std::pow(10.0, exponent(random)));
     ASSERT_EQ(static_cast<float>(TextValue(NumberText(f))), f) << NumberText(f);
+  }
+}
+
+// The text into a buffer and its value, where small whole numbers take a
+// straight path, against the text made as a string and read back: for the
+// wholes around and inside that path's range, the values next to them,
+// fractions, negatives, zeros and random finite bit patterns.
+TEST(NumberText, IntoABufferIsTheTextAndTheValueItReadsAs) {
+  std::vector<float> values = {0.0f, -0.0f, 0.5f, 0.99999994f, 99.5f, 1e7f, -1.0f, -15.0f};
+  for (int whole = -3; whole <= 1000; ++whole) {
+    const auto value = static_cast<float>(whole);
+    values.insert(values.end(), {value, std::nextafter(value, -1e9f), std::nextafter(value, 1e9f),
+                                 value + 0.25f});
+  }
+  std::mt19937 random(4021);
+  while (values.size() < 20000) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(random());
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (const float value : values) {
+    NumberTextBuffer buffer;
+    const std::string_view text = NumberText(value, buffer);
+    const std::string plain = NumberText(value);
+    ASSERT_EQ(text, plain) << value;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
+              std::bit_cast<std::uint64_t>(TextValue(plain)))
+        << value;
   }
 }
 
