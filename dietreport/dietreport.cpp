@@ -93,6 +93,10 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
     if (user.empty()) {
       rt::Files files(fs, root);
       user = dietscan::ReadUserSsn(files);
+      if (!dietscan::StemStaysInMorvadex(user)) {
+        rt::Fail("cannot use", std::string(dietscan::kUserNumberFile),
+                 "the user number would name files outside MORVADEX");
+      }
       if (!dietscan::IsPossibleUserNumber(user)) {
         rt::Fail("cannot use", std::string(dietscan::kUserNumberFile),
                  "the user number is not from 1 to 999999999");

@@ -115,6 +115,8 @@ TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
       {"1000000000\r\n",
        "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
       {"555555555\r\n", "dietreport: cannot open MORVADEX\\55555555.5H: no such file\n"},
+      {"1\\..\\..\\Z\r\n",
+       "dietreport: cannot use tempstor\\ssn: the user number would name files outside MORVADEX\n"},
   };
   for (const auto& c : cases) {
     rt::MemoryFileSystem fs;

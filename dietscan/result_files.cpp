@@ -1,8 +1,11 @@
 #include "dietscan/result_files.h"
 
+#include "dietscan/user_number.h"
 #include "runtime/files.h"
 
 namespace dietscan {
+
+bool IsResultFileName(std::string_view name) { return IsUserFileName(name, {"H", "L", "M", "N"}); }
 
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages) {

@@ -28,4 +28,9 @@ inline constexpr std::string_view kWaitingForLock =
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages);
 
+// The files the diet analysis replaces beside its commit record: the four
+// result files (H, L, M, N) of any user's stem. A record naming anything
+// else is refused.
+bool IsResultFileName(std::string_view name);
+
 }  // namespace dietscan

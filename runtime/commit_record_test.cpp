@@ -61,6 +61,13 @@ TEST(CommitRecord, DamagedRecordsAreNeverActedOn) {
   EXPECT_EQ(read, std::vector<CommitEntry>{});  // never touched by a damaged record
 }
 
+// The files these records may name: those of one stem, as a program that
+// writes four results would declare them.
+bool kResults(std::string_view name) {
+  return name.size() == 11 && name.starts_with("12345678.9") &&
+         std::string_view("HLMN").find(name.back()) != std::string_view::npos;
+}
+
 class RecoverCommitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +75,7 @@ class RecoverCommitTest : public ::testing::Test {
     fs_.AddFile("/suite/MORVADEX/12345678.9L", "new L");  // renamed before the stop
     fs_.AddFile("/suite/MORVADEX/12345678.9G", "diet");
   }
-  int Recover() { return RecoverCommit(fs_, "/suite", kRecord, &failure_); }
+  int Recover() { return RecoverCommit(fs_, "/suite", kRecord, kResults, &failure_); }
   static constexpr char kRecord[] = "/suite/MORVADEX/.commit";
   MemoryFileSystem fs_;
   RecoveryFailure failure_;

@@ -254,9 +254,9 @@ std::string Files::CloseFileTakingBytes(int channel) {
 }
 
 void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                         const std::function<void()>& on_wait) {
-  const std::string lock_path(lock_dos_path);
+                         CommitTargets targets, const std::function<void()>& on_wait) {
   record_dos_path_ = std::string(record_dos_path);
+  targets_ = std::move(targets);
   std::string lock_host;
   std::optional<bool> is_directory;
   // The directories found from here on are taken as found until the lock
@@ -271,6 +271,12 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
     ReleaseLock();
     return;  // a directory that does not exist: nothing there to guard
   }
+  if (!TakeLock(lock_host, std::string(lock_dos_path), on_wait)) return;
+  FinishLastCommit();
+}
+
+bool Files::TakeLock(const std::string& lock_host, const std::string& lock_dos_path,
+                     const std::function<void()>& on_wait) {
   // Held, the lock file may go on a signal as it goes at the release. A
   // quick try creates the file and registers it in one step that a signal
   // cannot cut in two (it would leave the file behind); only the wait for
@@ -291,21 +297,26 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
     error = fs_.Lock(lock_host, true, &lock_);
     if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
-  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) {
-    ReleaseLock();
-    return;
-  }
-  if (error != 0) {
-    ReleaseLock();
-    Fail("cannot lock", lock_path, CauseOf(error));
-  }
+  if (error == 0) return true;
+  ReleaseLock();
+  // Where nothing can be written, nothing will be replaced: no lock is
+  // needed. Anywhere else a run without the lock could replace files
+  // another run is replacing.
+  if (fs_.CheckWritable(DirOfHost(lock_host)) != 0) return false;
+  Fail("cannot lock", lock_dos_path, CauseOf(error));
+}
 
+void Files::FinishLastCommit() {
   RecoveryFailure failure;
-  error = RecoverCommit(fs_, root_, record_host_, &failure);
+  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure);
   if (error == EBADMSG) {
+    std::string cause = "the commit record is damaged";
+    if (!failure.stray.empty()) {
+      cause = "the commit record names " + DosFormOf(HostBelow(root_, failure.stray)) +
+              ", which is no file this program replaces beside it";
+    }
     Fail("cannot finish the last replacement of", record_dos_path_,
-         "the commit record is damaged; nothing was changed (look at the files it names, "
-         "then remove it)");
+         cause + "; nothing was changed (look at the files it names, then remove it)");
   }
   if (error != 0) {
     Fail("cannot finish the last replacement of", DosFormOf(failure.host), CauseOf(error));
@@ -335,6 +346,12 @@ void Files::CommitOutputs() {
   for (const Held& file : held) {
     entries.push_back({RelativeTo(root_, file.temp.path()), RelativeTo(root_, file.temp.target())});
     dirs.insert(DirOfHost(file.temp.target()));
+  }
+  // A record the next start would refuse is never written.
+  std::string stray;
+  if (!NamesOnlyTargets(entries, RelativeTo(root_, record_host_), targets_, &stray)) {
+    Fail("cannot write", DosFormOf(HostBelow(root_, stray)),
+         "not a file this program replaces beside " + record_dos_path_);
   }
   const std::string record_dir = DirOfHost(record_host_);
   TemporaryFile record;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/commit_record.h"
 #include "runtime/dos_path.h"
 
 namespace rt {
@@ -71,11 +72,14 @@ class Files {
   // commit ends; when another process holds it, waits, calling `on_wait`
   // once the wait lasts more than a moment. Then rolls forward a commit
   // record left at `record_dos_path` by a run that stopped part way, and
-  // removes the temporaries left in the record's directory
-  // (commit_record.h). A lock file whose directory is missing or cannot be
-  // written is passed over: no file can be replaced there either.
+  // removes the temporaries left in the record's directory that no program
+  // holds (commit_record.h). The record may name only `targets` beside it;
+  // one naming anything else is refused as damaged. Only a lock whose
+  // directory is missing or cannot be written is passed over (no file can
+  // be replaced there either); any other failure to lock (a lock file that
+  // cannot be opened, one that is no regular file) fails the run.
   void GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                    const std::function<void()>& on_wait);
+                    CommitTargets targets, const std::function<void()>& on_wait);
 
   // From now on, output files closed are held complete (and flushed) under
   // their temporary names; CommitOutputs replaces them together. After
@@ -84,7 +88,9 @@ class Files {
   // before the record is in place leaves every old file (the temporaries are
   // removed), a failure or a crash after it leaves the record, and the next
   // GuardCommits finishes the set. Without GuardCommits the files are renamed
-  // one by one, in the order they were closed.
+  // one by one, in the order they were closed. A held file that the record
+  // may not name (see GuardCommits) fails the commit before anything is
+  // renamed.
   void HoldOutputs();
   void CommitOutputs();
 
@@ -98,6 +104,11 @@ class Files {
   // The DOS form of a host path below the root, for reports.
   std::string DosFormOf(const std::string& host) const;
   void ReleaseLock();
+  // GuardCommits' steps: the lock taken (false: passed over), the record's
+  // set finished.
+  bool TakeLock(const std::string& lock_host, const std::string& lock_dos_path,
+                const std::function<void()>& on_wait);
+  void FinishLastCommit();
   // ResolveDosPath; while the commits are guarded, with the directories
   // found before (DosDirectories).
   int Resolve(std::string_view dos_path, std::string* host, std::optional<bool>* is_directory);
@@ -112,6 +123,7 @@ class Files {
   std::unique_ptr<FileLock> lock_;
   int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
   std::string record_dos_path_, record_host_;  // empty until GuardCommits
+  CommitTargets targets_;
   bool guarded_ = false;  // from GuardCommits until the lock is released
   DosDirectories dirs_;
 };

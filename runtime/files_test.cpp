@@ -22,6 +22,9 @@ namespace {
 
 using Mode = Files::Mode;
 
+// The files the guarded commits below replace.
+bool kHAndL(std::string_view name) { return name == "h" || name == "l"; }
+
 // The message of the failure `body` ends with, or "no failure".
 std::string FailureOf(const std::function<void()>& body) {
   try {
@@ -296,7 +299,9 @@ TEST_F(FilesTest, AGuardedRunLooksItsDirectoryUpOnce) {
   t_.WriteFile("DATA/H", "old H");
   testing::CountingFileSystem counting(fs_);
   Files files(counting, t_.dir());
-  files.GuardCommits("data\\lock", "data\\record", nullptr);
+  files.GuardCommits(
+      "data\\lock", "data\\record", [](std::string_view name) { return name == "H" || name == "new"; },
+      nullptr);
   // "data", the lock and the record as written; the suite for "data",
   // DATA for both names, and the sweep of DATA.
   EXPECT_EQ(counting.stats, 3);
@@ -348,7 +353,7 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
   const char kRecord[] = "D\\.commit";
   auto run = [&](FileSystem& fs) {
     Files files(fs, t_.dir());
-    files.GuardCommits(kLock, kRecord, nullptr);
+    files.GuardCommits(kLock, kRecord, kHAndL, nullptr);
     files.HoldOutputs();
     files.OpenFile("D\\h", 1, Mode::kOutput);
     files.PrintNumberLine(1.0f, 1);
@@ -406,7 +411,7 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
             EXPECT_EQ(t_.ReadFile("D/h") + t_.ReadFile("D/l"), "old hold l");
           }
         }
-        Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, nullptr);  // the next start
+        Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, kHAndL, nullptr);  // the next start
         const std::vector<std::string> now = t_.ListAll();
         const std::string contents = now.size() == 2 ? t_.ReadFile("D/h") + t_.ReadFile("D/l") : "";
         const bool wholly_old = now == old_names && (!with_old || contents == "old hold l");

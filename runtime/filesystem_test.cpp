@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,11 +198,28 @@ TEST_P(FileSystemTest, LocksAreExclusiveAndRemoveTheirFile) {
   ASSERT_EQ(fs_.Lock(Path("lock"), true, &second), 0);
   second.reset();
 
-  t_.MakeDir("dir");
-  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
-  EXPECT_EQ(fs_.Lock(Path("dir"), false, &first), EISDIR);
-  EXPECT_EQ(fs_.Lock(Path("pipe"), false, &first), kNotAFile);
   EXPECT_EQ(fs_.Lock(Path("none/lock"), false, &first), ENOENT);
+}
+
+// The lock file's name is never followed, and only a regular file is
+// locked: a link there, dangling or to a file elsewhere, neither makes nor
+// locks a file outside, and every other kind is refused by name.
+TEST_P(FileSystemTest, ALockFileThatIsNoRegularFileIsRefused) {
+  t_.MakeDir("dir");
+  t_.MakeDir("elsewhere");
+  t_.WriteFile("elsewhere/kept", "kept");
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(Path("elsewhere/made").c_str(), Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(Path("elsewhere/kept").c_str(), Path("to-a-file").c_str()), 0);
+  ASSERT_EQ(symlink(Path("dir").c_str(), Path("to-a-dir").c_str()), 0);
+  for (const char* name : {"dir", "pipe", "dangling", "to-a-file", "to-a-dir"}) {
+    std::unique_ptr<FileLock> lock;
+    EXPECT_EQ(fs_.Lock(Path(name), false, &lock), kNotALockFile) << name;
+    EXPECT_EQ(lock, nullptr) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("elsewhere/made")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling")));
+  EXPECT_EQ(t_.ReadFile("elsewhere/kept"), "kept");
 }
 
 TEST_P(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {

@@ -80,7 +80,7 @@ TEST(MemoryFileSystem, LocksAreExclusiveAndLeaveNoFile) {
   first.reset();
   EXPECT_EQ(fs.Lock("/d/lock", false, &second), 0);
   EXPECT_EQ(fs.Lock("/none/lock", false, &first), ENOENT);
-  EXPECT_EQ(fs.Lock("/d", false, &first), EISDIR);
+  EXPECT_EQ(fs.Lock("/d", false, &first), kNotALockFile);
 }
 
 TEST(MemoryFileSystem, ModesAndSizeLimits) {

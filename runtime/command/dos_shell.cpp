@@ -1,7 +1,9 @@
 #include "runtime/command/dos_shell.h"
 
 #include "runtime/command/shell_commands.h"
+#include "runtime/dos_path.h"
 #include "runtime/screen.h"
+#include "runtime/temporary_file.h"
 
 namespace rt {
 
@@ -45,9 +47,16 @@ Outcome DosShell::Run(const Command& command) {
   return Outcome::kFailed;
 }
 
+void DosShell::RemoveLeftovers() {
+  std::string compact;
+  if (ResolveDosPath(fs_, root_, kSuiteDataDirectory, &compact) != 0) return;
+  (void)RemoveLeftoverTemporaries(fs_, compact);
+}
+
 std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program) {
   return [program = std::move(program)](Runtime& runtime) {
     DosShell shell(runtime.screen, runtime.keyboard, runtime.fs, runtime.root);
+    shell.RemoveLeftovers();
     CommandRuntime with_shell{runtime, shell};
     program(with_shell);
   };
