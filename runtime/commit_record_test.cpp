@@ -114,6 +114,32 @@ TEST_F(RecoverCommitTest, ADamagedRecordChangesNothing) {
   EXPECT_EQ(fs_.Files(), before);
 }
 
+// A whole record naming a file the program does not replace, or one
+// outside the record's own directory, is refused as damaged: the first
+// such target is told, and nothing is renamed, not even the files before it.
+TEST_F(RecoverCommitTest, ARecordNamingFilesBeyondItsTargetsChangesNothing) {
+  const char* const strays[] = {"MORVADEX/12345678.9G", "other/12345678.9H",
+                                "MORVADEX/sub/12345678.9H", "12345678.9H"};
+  for (const std::string stray : strays) {
+    SCOPED_TRACE(stray);
+    MemoryFileSystem fs;
+    fs.AddFile("/suite/MORVADEX/12345678.9H", "old H");
+    fs.AddFile("/suite/" + stray, "old");
+    const std::string dir = stray.substr(0, stray.rfind('/') + 1);
+    const std::string temp = dir + "." + stray.substr(dir.size()) + ".tmp-7-2";
+    fs.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
+    fs.AddFile("/suite/" + temp, "new");
+    fs.AddFile(kRecord, EncodeCommitRecord({{"MORVADEX/.12345678.9H.tmp-7-1", "MORVADEX/12345678.9H"},
+                                            {temp, stray}}));
+    const auto before = fs.Files();
+    RecoveryFailure failure;
+    EXPECT_EQ(RecoverCommit(fs, "/suite", kRecord, kResults, &failure), EBADMSG);
+    EXPECT_EQ(failure.host, kRecord);
+    EXPECT_EQ(failure.stray, stray);
+    EXPECT_EQ(fs.Files(), before);
+  }
+}
+
 TEST_F(RecoverCommitTest, NoRecordOnlyRemovesLeftovers) {
   fs_.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
   ASSERT_EQ(Recover(), 0);

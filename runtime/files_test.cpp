@@ -424,6 +424,58 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
   }
 }
 
+// A disk whose locks fail with one error, in a folder that can or cannot
+// be written.
+class RefusingLocks : public ForwardingFileSystem {
+ public:
+  RefusingLocks(FileSystem& inner, int lock_error, int writable)
+      : ForwardingFileSystem(inner), lock_error_(lock_error), writable_(writable) {}
+  int Lock(const std::string&, bool, std::unique_ptr<FileLock>*) override { return lock_error_; }
+  int CheckWritable(const std::string&) override { return writable_; }
+
+ private:
+  int lock_error_, writable_;
+};
+
+// Only a folder that cannot be written goes without the lock (nothing will
+// be replaced there either); any other failure to lock fails the run with
+// one sentence, before the record of an earlier run is touched.
+TEST_F(FilesTest, OnlyAFolderThatCannotBeWrittenGoesWithoutTheLock) {
+  struct Case {
+    int lock_error, writable;
+    const char* failure;  // nullptr: passed over
+  };
+  const Case cases[] = {
+      {EACCES, 0, "cannot lock D\\.lock: access denied"},
+      {kNotALockFile, 0,
+       "cannot lock D\\.lock: not a regular file (a link, a folder, a pipe or a device)"},
+      {EIO, 0, "cannot lock D\\.lock: input/output error"},
+      {EDEADLK, 0, nullptr},  // set below: the system's words
+      {EACCES, EACCES, nullptr},
+      {EROFS, EROFS, nullptr},
+      {ENOENT, ENOENT, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lock_error) + ", folder " + std::to_string(c.writable));
+    t_.WriteFile("D/h", "old h");
+    t_.WriteFile("D/.h.tmp-7-1", "new h");
+    t_.WriteFile("D/.commit", EncodeCommitRecord({{"D/.h.tmp-7-1", "D/h"}}));
+    const std::vector<std::string> before = t_.ListAll();
+    RefusingLocks refusing(fs_, c.lock_error, c.writable);
+    Files files(refusing, t_.dir());
+    const std::string failure =
+        FailureOf([&] { files.GuardCommits("D\\.lock", "D\\.commit", kHAndL, nullptr); });
+    if (c.writable != 0) {
+      EXPECT_EQ(failure, "no failure");
+    } else {
+      EXPECT_EQ(failure, c.failure != nullptr ? std::string(c.failure)
+                                              : "cannot lock D\\.lock: " + CauseOf(c.lock_error));
+    }
+    EXPECT_EQ(t_.ListAll(), before);
+    EXPECT_EQ(t_.ReadFile("D/h"), "old h");
+  }
+}
+
 TEST_F(FilesTest, AnUnguardedCommitRenamesInTurn) {
   Files files(fs_, t_.dir());
   files.HoldOutputs();
