@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "dietscan/nutrients.h"
-#include "runtime/number_paths.h"
-#include "runtime/screen.h"
+#include "suite/nutrients.h"
+#include "runtime/text/number_paths.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "runtime/number_paths.h"
-#include "runtime/numbers.h"
+#include "runtime/text/number_paths.h"
+#include "runtime/text/numbers.h"
 
 namespace dietscan {
 
