@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "dietscan/diet_record.h"
-#include "dietscan/food_record.h"
-#include "suite/nutrients.h"
-#include "dietscan/portion.h"
 #include "runtime/text/number_paths.h"
 #include "runtime/text/text.h"
+#include "suite/diet_record.h"
+#include "suite/food_record.h"
+#include "suite/nutrients.h"
+#include "suite/portion.h"
 
-namespace dietscan {
+namespace suite {
 
 template <class T>
 using ByNutrient = std::array<T, kNutrientCount>;
@@ -50,4 +50,4 @@ struct NutrientTotals {
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
                      NutrientTotals& totals);
 
-}  // namespace dietscan
+}  // namespace suite

@@ -1,11 +1,11 @@
-#include "dietscan/nutrient_totals.h"
+#include "suite/nutrient_totals.h"
 
 #include <array>
 
 #include "runtime/text/number_paths.h"
 #include "runtime/text/numbers.h"
 
-namespace dietscan {
+namespace suite {
 
 rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
 
@@ -37,4 +37,4 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   }
 }
 
-}  // namespace dietscan
+}  // namespace suite
