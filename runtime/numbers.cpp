@@ -391,6 +391,7 @@ std::optional<std::string_view> SmallWholeText(float value, NumberTextBuffer& bu
 // so that the straight paths need no room for the text.
 template <typename T>
 [[gnu::noinline]] double ReadBack(T value) {
+  if (value == 0) return 0;  // " 0", of either sign
   NumberTextBuffer buffer;
   return TextValue(NumberText(value, buffer));
 }
@@ -425,12 +426,10 @@ std::string NumberText(double value) {
 }
 
 double NumberTextValue(float value) {
-  if (value == 0) return 0;  // " 0", of either sign
   if (const auto read = SingleTextValue(value)) return *read;
   return ReadBack(value);
 }
 double NumberTextValue(double value) {
-  if (value == 0) return 0;  // " 0", of either sign
   if (const auto read = DoubleTextValue(value)) return *read;
   return ReadBack(value);
 }
