@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "dietscan/nutrients.h"
-#include "runtime/numbers.h"
-#include "runtime/screen.h"
+#include "suite/nutrients.h"
+#include "runtime/text/numbers.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 

@@ -4,7 +4,7 @@
 // record, the portion and the accumulation read them.
 
 #include "dietscan/diet_record.h"
-#include "runtime/text.h"
+#include "runtime/text/text.h"
 
 namespace rt {
 class Screen;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dietscan/test_fixtures.h"
-#include "runtime/screen.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 namespace {

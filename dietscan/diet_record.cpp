@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "dietscan/nutrients.h"
-#include "runtime/files.h"
+#include "suite/nutrients.h"
+#include "runtime/files/files.h"
 
 namespace dietscan {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dietscan/start_up.h"
-#include "dietscan/user_number.h"
-#include "runtime/numbers.h"
-#include "runtime/text.h"
+#include "suite/user_number.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 
 namespace rt {
 class Files;

@@ -1,7 +1,7 @@
 #include "dietscan/dietscan.h"
 
-#include "runtime/files.h"
-#include "runtime/screen.h"
+#include "runtime/files/files.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 

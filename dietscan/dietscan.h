@@ -16,9 +16,9 @@
 #include "dietscan/nutrient_totals.h"
 #include "dietscan/portion.h"
 #include "dietscan/result_files.h"
-#include "dietscan/serving_weight_table.h"
+#include "suite/serving_weight_table.h"
 #include "dietscan/start_up.h"
-#include "runtime/program.h"
+#include "runtime/program/program.h"
 
 namespace dietscan {
 

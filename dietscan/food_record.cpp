@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dietscan/nutrients.h"
-#include "runtime/files.h"
-#include "runtime/numbers.h"
-#include "runtime/screen.h"
+#include "suite/nutrients.h"
+#include "runtime/files/files.h"
+#include "runtime/text/numbers.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 

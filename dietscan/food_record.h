@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "dietscan/diet_listing.h"
-#include "dietscan/nutrients.h"
-#include "runtime/text.h"
+#include "suite/nutrients.h"
+#include "runtime/text/text.h"
 
 namespace rt {
 class Files;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dietscan/test_fixtures.h"
-#include "runtime/failure.h"
-#include "runtime/numbers.h"
+#include "runtime/program/failure.h"
+#include "runtime/text/numbers.h"
 
 namespace dietscan {
 namespace {

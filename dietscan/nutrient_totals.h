@@ -7,10 +7,10 @@
 
 #include "dietscan/diet_record.h"
 #include "dietscan/food_record.h"
-#include "dietscan/nutrients.h"
+#include "suite/nutrients.h"
 #include "dietscan/portion.h"
-#include "runtime/numbers.h"
-#include "runtime/text.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 
 namespace dietscan {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dietscan/test_fixtures.h"
-#include "runtime/numbers.h"
+#include "runtime/text/numbers.h"
 
 namespace dietscan {
 namespace {

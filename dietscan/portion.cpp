@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "runtime/numbers.h"
+#include "runtime/text/numbers.h"
 
 namespace dietscan {
 

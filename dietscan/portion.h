@@ -12,7 +12,7 @@
 #include "dietscan/diet_listing.h"
 #include "dietscan/diet_record.h"
 #include "dietscan/food_record.h"
-#include "dietscan/serving_weight_table.h"
+#include "suite/serving_weight_table.h"
 
 namespace dietscan {
 

@@ -1,6 +1,6 @@
 #include "dietscan/result_files.h"
 
-#include "runtime/files.h"
+#include "runtime/files/files.h"
 
 namespace dietscan {
 

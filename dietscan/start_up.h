@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/text.h"
+#include "runtime/text/text.h"
+#include "suite/user_number.h"
 
 namespace rt {
 class Files;
@@ -14,6 +15,10 @@ class Screen;
 }  // namespace rt
 
 namespace dietscan {
+
+// The analysis is written in the suite's shared names (nutrients, user
+// number, serving weights).
+using namespace suite;
 
 inline constexpr std::string_view kImpossibleNumber =
     "The social security number retrieved is not possible.  The program is aborted.";

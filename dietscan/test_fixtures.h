@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dietscan/food_record.h"
-#include "runtime/files.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/screen.h"
+#include "runtime/files/files.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/terminal.h"
+#include "runtime/display/terminal.h"
 #include "tests/pty_harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "runtime/command/dos_shell.h"
 
 #include "runtime/command/shell_commands.h"
-#include "runtime/screen.h"
+#include "runtime/display/screen.h"
 
 namespace rt {
 

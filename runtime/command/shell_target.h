@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/command/drive_table.h"
-#include "runtime/filesystem.h"
+#include "runtime/files/filesystem.h"
 
 namespace rt {
 
