@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "dietscan/nutrients.h"
+#include "suite/nutrients.h"
 
 namespace dietreport {
 
 namespace {
 
-using namespace dietscan;
+using namespace suite;
 
 struct Entry {
   int nutrient;

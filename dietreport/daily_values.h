@@ -16,7 +16,7 @@
 
 namespace dietreport {
 
-// The reference amount of a nutrient (dietscan::NutrientCode) in the unit
+// The reference amount of a nutrient (suite::NutrientCode) in the unit
 // of its food record field, or nothing.
 std::optional<double> DailyValueOf(int nutrient);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/cp437.h"
+#include "runtime/text/cp437.h"
 
 namespace dietreport {
 

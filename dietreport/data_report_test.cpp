@@ -19,17 +19,17 @@ std::vector<std::string> Rows(const std::string& csv) {
 
 TEST(CsvReport, AHeaderAndOneRowPerNutrientWithDaysThenMeals) {
   testing::ResultFiles files(2);
-  files.set.daily_average[dietscan::MAGN] = 0.3f;
-  files.set.daily_average[dietscan::CALO] = -3.2e-05f;
+  files.set.daily_average[suite::MAGN] = 0.3f;
+  files.set.daily_average[suite::CALO] = -3.2e-05f;
   const std::vector<std::string> rows = Rows(CsvReport(BuildReport(files.set)));
   ASSERT_EQ(rows.size(), 27u);
   EXPECT_EQ(rows[0],
             "code,name,unit,daily average,percent of daily value,day 1,day 2,BFST average,"
             "LUNCH average,SUPPER average,MORSNK average,AFTSNK average,EVESNK average");
-  EXPECT_EQ(rows[1 + dietscan::WATE], "WATE,Water,grams,1506,,10,20,1,101,201,301,401,501");
-  EXPECT_EQ(rows[1 + dietscan::CALO],
+  EXPECT_EQ(rows[1 + suite::WATE], "WATE,Water,grams,1506,,10,20,1,101,201,301,401,501");
+  EXPECT_EQ(rows[1 + suite::CALO],
             "CALO,Food energy,kcal,-3.2e-05,0,11,21,2,102,202,302,402,502");
-  EXPECT_EQ(rows[1 + dietscan::MAGN], "MAGN,Magnesium,grams,0.3,75,17,27,8,108,208,308,408,508");
+  EXPECT_EQ(rows[1 + suite::MAGN], "MAGN,Magnesium,grams,0.3,75,17,27,8,108,208,308,408,508");
 }
 
 TEST(JsonReport, EscapesTheUserNumberAndLeavesNoControlByte) {

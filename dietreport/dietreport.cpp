@@ -8,10 +8,10 @@
 #include "dietreport/report.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
-#include "dietscan/user_number.h"
-#include "runtime/command_line.h"
-#include "runtime/failure.h"
-#include "runtime/files.h"
+#include "suite/user_number.h"
+#include "runtime/program/command_line.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/files.h"
 
 namespace dietreport {
 
@@ -48,7 +48,7 @@ bool IsUserNumber(const std::string& text) {
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
-  return dietscan::IsPossibleUserNumber(text);
+  return suite::IsPossibleUserNumber(text);
 }
 
 }  // namespace
@@ -92,13 +92,13 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
     std::string user = options.user;
     if (user.empty()) {
       rt::Files files(fs, root);
-      user = dietscan::ReadUserSsn(files);
-      if (!dietscan::StemStaysInMorvadex(user)) {
-        rt::Fail("cannot use", std::string(dietscan::kUserNumberFile),
+      user = suite::ReadUserSsn(files);
+      if (!suite::StemStaysInMorvadex(user)) {
+        rt::Fail("cannot use", std::string(suite::kUserNumberFile),
                  "the user number would name files outside MORVADEX");
       }
-      if (!dietscan::IsPossibleUserNumber(user)) {
-        rt::Fail("cannot use", std::string(dietscan::kUserNumberFile),
+      if (!suite::IsPossibleUserNumber(user)) {
+        rt::Fail("cannot use", std::string(suite::kUserNumberFile),
                  "the user number is not from 1 to 999999999");
       }
     }

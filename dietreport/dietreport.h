@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/command_line.h"
-#include "runtime/filesystem.h"
+#include "runtime/program/command_line.h"
+#include "runtime/files/filesystem.h"
 
 namespace dietreport {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dietreport/dietreport.h"
-#include "runtime/failure.h"
-#include "runtime/filesystem.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/filesystem.h"
 
 namespace {
 

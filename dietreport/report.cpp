@@ -22,8 +22,8 @@ Report BuildReport(const ResultSet& results) {
   for (int j = 0; j < kNutrientCount; ++j) {
     NutrientRow& row = report.nutrients[j];
     const NameAndUnit label =
-        SplitLabel(dietscan::kFoodRecordFields[dietscan::FoodRecordFieldOf(j)].label);
-    row.code = dietscan::kNutrientNames[j];
+        SplitLabel(suite::kFoodRecordFields[suite::FoodRecordFieldOf(j)].label);
+    row.code = suite::kNutrientNames[j];
     row.name = label.name;
     row.unit = label.unit;
     row.average = results.daily_average[j];
@@ -39,11 +39,11 @@ Report BuildReport(const ResultSet& results) {
   }
 
   double energy = 0;
-  for (int m = 0; m < kMealCount; ++m) energy += results.meal_average[m][dietscan::CALO];
+  for (int m = 0; m < kMealCount; ++m) energy += results.meal_average[m][suite::CALO];
   for (int m = 0; m < kMealCount; ++m) {
     MealShare& share = report.meals[m];
-    share.meal = dietscan::kMealNames[m + 1];
-    share.energy = results.meal_average[m][dietscan::CALO];
+    share.meal = suite::kMealNames[m + 1];
+    share.energy = results.meal_average[m][suite::CALO];
     if (energy > 0) share.percent = share.energy / energy * 100.0;
   }
   return report;

@@ -8,7 +8,7 @@
 namespace dietreport {
 namespace {
 
-using namespace dietscan;
+using namespace suite;
 
 TEST(SplitLabel, TakesNameAndUnitFromAFoodRecordLabel) {
   EXPECT_EQ(SplitLabel("Magnesium in grams:  ").name, "Magnesium");

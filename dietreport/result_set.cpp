@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "dietscan/user_number.h"
-#include "runtime/dos_path.h"
-#include "runtime/failure.h"
-#include "runtime/numbers.h"
+#include "suite/user_number.h"
+#include "runtime/files/dos_path.h"
+#include "runtime/program/failure.h"
+#include "runtime/text/numbers.h"
 
 namespace dietreport {
 
@@ -121,7 +121,7 @@ std::vector<std::string> SplitLines(std::string_view data) {
 ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::string_view user_ssn) {
   ResultSet set;
   set.user_ssn = rt::Text(user_ssn);
-  set.stem = dietscan::UserFileStemOf(user_ssn);
+  set.stem = suite::UserFileStemOf(user_ssn);
   const std::string h = set.stem + "H", l = set.stem + "L", m = set.stem + "M", n = set.stem + "N";
 
   const std::vector<float> meals = ReadNumberLines(fs, root, h);

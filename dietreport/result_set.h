@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "dietscan/nutrients.h"
-#include "runtime/filesystem.h"
-#include "runtime/text.h"
+#include "suite/nutrients.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/text/text.h"
 
 namespace dietreport {
 
-using dietscan::kNutrientCount;
+using suite::kNutrientCount;
 using NutrientValues = std::array<float, kNutrientCount>;  // by NutrientCode
 
 inline constexpr int kMealCount = 6;

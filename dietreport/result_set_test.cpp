@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dietreport/results_fixture.h"
-#include "runtime/failure.h"
+#include "runtime/program/failure.h"
 
 namespace dietreport {
 namespace {
@@ -65,8 +65,8 @@ TEST(ReadResultFiles, ReadsEveryBlockWhereTheLayoutPutsIt) {
   EXPECT_EQ(set.meal_average, files.set.meal_average);
   EXPECT_EQ(set.daily_average, files.set.daily_average);
   EXPECT_EQ(set.day_total, files.set.day_total);
-  EXPECT_EQ(set.meal_average[5][dietscan::VITA], 520);  // line 6 * 26 - 6: EVESNK's vitamin A
-  EXPECT_EQ(set.day_total[2][dietscan::ALCO], 55);
+  EXPECT_EQ(set.meal_average[5][suite::VITA], 520);  // line 6 * 26 - 6: EVESNK's vitamin A
+  EXPECT_EQ(set.day_total[2][suite::ALCO], 55);
 }
 
 TEST(ReadResultFiles, ReadsFilesAsTheDosProgramLeftThem) {
@@ -85,10 +85,10 @@ TEST(ReadResultFiles, ReadsFilesAsTheDosProgramLeftThem) {
   fs.AddFile(dir + "12345678.9m", files.M());
   fs.AddFile(dir + "12345678.9n", " 1\r\n\x1a\x1a");
   const ResultSet set = ReadResultFiles(fs, kRoot, "123456789");
-  EXPECT_EQ(set.meal_average[0][dietscan::WATE], 0.5f);
-  EXPECT_EQ(set.daily_average[dietscan::CALO], -3.2E-05f);
-  EXPECT_EQ(set.daily_average[dietscan::PROT], 1.1E-07f);
-  EXPECT_EQ(set.daily_average[dietscan::ALCO], 4);
+  EXPECT_EQ(set.meal_average[0][suite::WATE], 0.5f);
+  EXPECT_EQ(set.daily_average[suite::CALO], -3.2E-05f);
+  EXPECT_EQ(set.daily_average[suite::PROT], 1.1E-07f);
+  EXPECT_EQ(set.daily_average[suite::ALCO], 4);
   EXPECT_EQ(set.day_total, files.set.day_total);
 }
 

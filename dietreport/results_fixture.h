@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dietreport/result_set.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/numbers.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/text/numbers.h"
 
 namespace dietreport::testing {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/cp437.h"
+#include "runtime/text/cp437.h"
 
 namespace dietreport {
 
@@ -136,7 +136,7 @@ std::string TextReport(const Report& report, Bars bars) {
   }
 
   // Day totals of energy and the three energy-giving nutrients.
-  constexpr int kDayColumns[] = {dietscan::CALO, dietscan::PROT, dietscan::FAT, dietscan::CARB};
+  constexpr int kDayColumns[] = {suite::CALO, suite::PROT, suite::FAT, suite::CARB};
   Add(out, "");
   Add(out, "Day totals");
   std::string header = "Day";

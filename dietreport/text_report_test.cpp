@@ -58,9 +58,9 @@ TEST(Bar, FillsEighthsOfCellsUpToItsLength) {
 TEST(TextReport, OneRowPerNutrientInListOrderWithinSeventyNineColumns) {
   testing::ResultFiles files(10);
   // Extreme values must not widen a line.
-  files.set.daily_average[dietscan::VITA] = 3.0e38f;
-  files.set.day_total[9][dietscan::SODI] = -1.0e30f;
-  files.set.daily_average[dietscan::CALO] = 123456789;
+  files.set.daily_average[suite::VITA] = 3.0e38f;
+  files.set.day_total[9][suite::SODI] = -1.0e30f;
+  files.set.daily_average[suite::CALO] = 123456789;
   for (Bars bars : {Bars::kBlocks, Bars::kAscii}) {
     const std::string text = TextReport(BuildReport(files.set), bars);
     const std::vector<std::string> lines = LinesOf(text);
@@ -74,7 +74,7 @@ TEST(TextReport, OneRowPerNutrientInListOrderWithinSeventyNineColumns) {
     });
     ASSERT_NE(header, lines.end());
     for (int j = 0; j < kNutrientCount; ++j) {
-      const std::string label(dietscan::kFoodRecordFields[dietscan::FoodRecordFieldOf(j)].label);
+      const std::string label(suite::kFoodRecordFields[suite::FoodRecordFieldOf(j)].label);
       const std::string& row = *(header + 1 + j);
       EXPECT_EQ(row.rfind(label.substr(0, label.find(" in ")), 0), 0u) << row;
     }
@@ -89,8 +89,8 @@ TEST(TextReport, OneRowPerNutrientInListOrderWithinSeventyNineColumns) {
 TEST(TextReport, ShowsNoPercentageWithoutADailyValueAndAFractionalDayCount) {
   testing::ResultFiles files(2);
   files.set.day_count = 2.5f;
-  files.set.daily_average[dietscan::WATE] = 1500;
-  files.set.daily_average[dietscan::SODI] = 3600;
+  files.set.daily_average[suite::WATE] = 1500;
+  files.set.daily_average[suite::SODI] = 3600;
   const std::vector<std::string> lines = LinesOf(TextReport(BuildReport(files.set), Bars::kAscii));
   EXPECT_EQ(lines[0], "Diet report for user 123456789: 2.5 days analysed");
   const auto row = [&](const std::string& name) {

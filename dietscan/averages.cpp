@@ -1,6 +1,6 @@
 #include "dietscan/averages.h"
 
-#include "runtime/numbers.h"
+#include "runtime/text/numbers.h"
 
 namespace dietscan {
 

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "dietscan/user_number.h"
-#include "runtime/commit_record.h"
-#include "runtime/failure.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/pause.h"
-#include "runtime/program.h"
+#include "suite/user_number.h"
+#include "runtime/files/commit_record.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace dietscan {
@@ -34,8 +34,9 @@ namespace stdfs = std::filesystem;
 using rt::testing::TestRuntime;
 using Tree = std::map<std::string, std::string>;  // path -> contents
 
-// Every regular file below `dir` (links not followed) with its contents.
-Tree FilesBelow(const std::string& dir) {
+// Every regular file below `dir` with its contents, links not followed (a
+// link is no file of the suite).
+Tree RegularFilesBelow(const std::string& dir) {
   Tree tree;
   for (const auto& entry : stdfs::recursive_directory_iterator(dir)) {
     if (!entry.is_symlink() && entry.is_regular_file()) {
@@ -90,7 +91,7 @@ TEST(DietScanCommitRecord, TheTargetsAreTheFilesOfAUsersStem) {
       {"1/2.H", false, false},        {".dietscan.lock", false, false},
   };
   const auto diet_record = [](std::string_view name) {
-    return IsUserFileName(name, {"G", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    return suite::IsUserFileName(name, {"G", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
                                  "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "E10"});
   };
   for (const Case& c : cases) {
@@ -140,12 +141,12 @@ TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
     stdfs::create_directory_symlink(outside.dir(), t.dir() + "/MORVADEX/out");
     for (const rt::CommitEntry& entry : c.entries) t.WriteFile(entry.temp, "crafted");
     t.WriteFile("MORVADEX/.dietscan.commit", rt::EncodeCommitRecord(c.entries));
-    const Tree before = FilesBelow(t.dir());
-    const Tree outside_before = FilesBelow(outside.dir());
+    const Tree before = RegularFilesBelow(t.dir());
+    const Tree outside_before = RegularFilesBelow(outside.dir());
     std::string err;
     rt::Screen screen;
     const int status = RunDietScan(t.real_fs(), t.dir(), screen, &err);
-    EXPECT_EQ(FilesBelow(outside.dir()), outside_before);
+    EXPECT_EQ(RegularFilesBelow(outside.dir()), outside_before);
     if (c.named == nullptr) {
       EXPECT_EQ(status, 0) << err;
       for (const rt::CommitEntry& entry : c.entries) {
@@ -161,7 +162,7 @@ TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
                        c.named +
                        ", which is no file this program replaces beside it; nothing was changed "
                        "(look at the files it names, then remove it)\n");
-    EXPECT_EQ(FilesBelow(t.dir()), before);
+    EXPECT_EQ(RegularFilesBelow(t.dir()), before);
   }
 }
 
@@ -184,15 +185,15 @@ TEST(DietScanLock, ALockFileThatIsNoRegularFileFailsTheRun) {
     if (what == "a pipe") {
       ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
     }
-    const Tree before = FilesBelow(t.dir());
+    const Tree before = RegularFilesBelow(t.dir());
     std::string err;
     rt::Screen screen;
     EXPECT_EQ(RunDietScan(t.real_fs(), t.dir(), screen, &err), 1);
     EXPECT_EQ(err,
               "dietscan: cannot lock MORVADEX\\.dietscan.lock: not a regular file (a link, a "
               "folder, a pipe or a device)\n");
-    EXPECT_EQ(FilesBelow(t.dir()), before);
-    EXPECT_EQ(FilesBelow(outside.dir()), (Tree{{"kept", "kept"}}));
+    EXPECT_EQ(RegularFilesBelow(t.dir()), before);
+    EXPECT_EQ(RegularFilesBelow(outside.dir()), (Tree{{"kept", "kept"}}));
     EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(lock)));
   }
 }
@@ -212,7 +213,7 @@ TEST(DietScanLock, ALockFileThatCannotBeOpenedFailsTheRun) {
   for (const std::string& dir : {t.dir(), t.dir() + "/MORVADEX", t.dir() + "/tempstor"}) {
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
   }
-  const Tree before = FilesBelow(t.dir());
+  const Tree before = RegularFilesBelow(t.dir());
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   const pid_t child = fork();
@@ -243,7 +244,7 @@ TEST(DietScanLock, ALockFileThatCannotBeOpenedFailsTheRun) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   if (seen.starts_with("skip: ")) GTEST_SKIP() << seen.substr(6);
   EXPECT_EQ(seen, "1 dietscan: cannot lock MORVADEX\\.dietscan.lock: access denied\n");
-  EXPECT_EQ(FilesBelow(t.dir()), before);
+  EXPECT_EQ(RegularFilesBelow(t.dir()), before);
 }
 
 // On a read-only medium nothing can be replaced, so nothing is locked

@@ -1,7 +1,9 @@
 #include "dietscan/dietscan.h"
 
-#include "runtime/files.h"
-#include "runtime/screen.h"
+#include <string>
+
+#include "runtime/files/files.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 
@@ -16,7 +18,10 @@ void DietScan::Run() {
   });
   ApplyColourSetting(rt_.files, rt_.screen);
   const UserNumber user = ReadUserNumber(rt_.files, rt_.screen);
-  const DietRecord record = LoadDietRecords(rt_.files, rt_.screen, user);
+  const DietRecord record =
+      LoadDietRecords(rt_.files, user.user_ssn, [this](const std::string& sentence) {
+        RefuseRun(rt_.screen, sentence + "  " + std::string(kAborted));
+      });
   const NutrientTotals totals = ListDiet(record);
   rt_.screen.ClearScreen();
   const NutrientAmounts amounts = ConvertNutrientTexts(record, totals);

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "runtime/failure.h"
-#include "runtime/filesystem.h"
-#include "runtime/files.h"
-#include "runtime/pause.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/files/files.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
+#include "runtime/display/screen.h"
 #include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 

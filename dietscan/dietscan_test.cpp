@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dietscan/test_fixtures.h"
-#include "runtime/filesystem.h"
-#include "runtime/screen.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/display/screen.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace dietscan {

@@ -1,7 +1,7 @@
 // The diet analysis program: run in the suite's directory, with no arguments.
 
 #include "dietscan/dietscan.h"
-#include "runtime/program.h"
+#include "runtime/program/program.h"
 
 namespace {
 const char kUsage[] =

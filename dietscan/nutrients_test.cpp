@@ -1,4 +1,4 @@
-#include "dietscan/nutrients.h"
+#include "suite/nutrients.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 #include "dietscan/result_files.h"
 
-#include "dietscan/user_number.h"
-#include "runtime/files.h"
+#include "runtime/files/files.h"
+#include "suite/user_number.h"
 
 namespace dietscan {
 
-bool IsResultFileName(std::string_view name) { return IsUserFileName(name, {"H", "L", "M", "N"}); }
+bool IsResultFileName(std::string_view name) {
+  return suite::IsUserFileName(name, {"H", "L", "M", "N"});
+}
 
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages) {

@@ -1,10 +1,10 @@
 #include "dietscan/start_up.h"
 
-#include "dietscan/user_number.h"
+#include "suite/user_number.h"
 
-#include "runtime/failure.h"
-#include "runtime/files.h"
-#include "runtime/screen.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/files.h"
+#include "runtime/display/screen.h"
 
 namespace dietscan {
 

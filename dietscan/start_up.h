@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/text.h"
+#include "dietscan/suite_names.h"
+#include "runtime/text/text.h"
+#include "suite/user_number.h"
 
 namespace rt {
 class Files;
@@ -17,6 +19,8 @@ namespace dietscan {
 
 inline constexpr std::string_view kImpossibleNumber =
     "The social security number retrieved is not possible.  The program is aborted.";
+// What follows a refusal of the diet record's counts.
+inline constexpr std::string_view kAborted = "The program is aborted.";
 inline constexpr std::string_view kCompleted = "The diet analysis has been completed and recorded.";
 
 // UserSsn: the first field of tempstor\ssn, as read, for the whole run.

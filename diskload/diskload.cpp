@@ -1,9 +1,9 @@
 #include "diskload/diskload.h"
 
-#include "runtime/failure.h"
-#include "runtime/keyboard.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
+#include "runtime/program/failure.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/program/program.h"
+#include "runtime/display/screen.h"
 
 namespace diskload {
 
@@ -32,7 +32,7 @@ void DiskLoad::RestoreKindMenu() {
         screen.PrintLine("");
         screen.PrintLine("Which of the above do you want to do?");
       },
-      disksave::Dialogue::Redraw::kBelowMessage);
+      suite::Dialogue::Redraw::kBelowMessage);
 }
 
 void DiskLoad::StorageDrive() {

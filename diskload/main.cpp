@@ -1,6 +1,6 @@
 #include "diskload/diskload.h"
 #include "runtime/command/dos_shell.h"
-#include "runtime/program.h"
+#include "runtime/program/program.h"
 
 int main(int argc, char** argv) {
   const std::string usage =

@@ -1,9 +1,9 @@
 #include "disksave/disksave.h"
 
-#include "runtime/failure.h"
-#include "runtime/keyboard.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
+#include "runtime/program/failure.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/program/program.h"
+#include "runtime/display/screen.h"
 
 namespace disksave {
 
@@ -105,7 +105,7 @@ void DiskSave::EraseChoiceMenu() {
   erase_choice_ = dialogue_.MenuKey(1, 2, kOneOrTwo, [&] {
     screen.Locate(5, 10);
     screen.PrintLine("Thank you!");
-    dialogue_.Pause(Dialogue::kThanksPause);
+    dialogue_.Pause(suite::Dialogue::kThanksPause);
     screen.ClearScreen();
     screen.PrintLine("1.  Erase the original data, once it is transferred.");
     screen.PrintLine("2.  Do not erase the original data.");
@@ -116,7 +116,7 @@ void DiskSave::EraseChoiceMenu() {
 
 void DiskSave::SkippedErase(const char* message) {
   runtime_.screen.PrintLine(message);
-  dialogue_.Pause(Dialogue::kErrorPause);
+  dialogue_.Pause(suite::Dialogue::kErrorPause);
 }
 
 void DiskSave::CopyAllFiles() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/commit_record.h"
-#include "runtime/memory_filesystem.h"
+#include "runtime/files/commit_record.h"
+#include "runtime/files/memory_filesystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string record(reinterpret_cast<const char*>(data), size);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dietreport/dietreport.h"
-#include "runtime/memory_filesystem.h"
+#include "runtime/files/memory_filesystem.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "dietscan/dietscan.h"
 #include "fuzz/fuzz_runtime.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/numbers.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/text/numbers.h"
 
 namespace fuzz {
 

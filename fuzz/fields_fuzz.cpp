@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/failure.h"
-#include "runtime/files.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/numbers.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/files.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/text/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

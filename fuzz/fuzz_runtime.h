@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/files.h"
-#include "runtime/keyboard.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/pause.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
+#include "runtime/files/files.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
+#include "runtime/display/screen.h"
 
 namespace fuzz {
 

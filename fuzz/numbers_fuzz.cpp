@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "runtime/failure.h"
-#include "runtime/numbers.h"
+#include "runtime/program/failure.h"
+#include "runtime/text/numbers.h"
 
 namespace {
 // A number's text: a blank or a minus, then digits with at most one point,

@@ -14,12 +14,12 @@
 #include <sstream>
 
 #include "dietscan/dietscan.h"
-#include "runtime/files.h"
-#include "runtime/filesystem.h"
-#include "runtime/keyboard.h"
-#include "runtime/pause.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
+#include "runtime/display/screen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dietscan/nutrients.h"
+#include "suite/nutrients.h"
 
 namespace {
 
@@ -56,13 +56,13 @@ std::vector<Row> NutrientRows(const std::string& document, char separator) {
 }
 
 void ExpectTheNutrientList(const std::vector<Row>& rows, const std::string& where) {
-  ASSERT_EQ(rows.size(), size_t{dietscan::kNutrientCount}) << where;
-  for (int nutrient = 0; nutrient < dietscan::kNutrientCount; ++nutrient) {
+  ASSERT_EQ(rows.size(), size_t{suite::kNutrientCount}) << where;
+  for (int nutrient = 0; nutrient < suite::kNutrientCount; ++nutrient) {
     const Row& row = rows[static_cast<size_t>(nutrient)];
     const std::string label(
-        dietscan::kFoodRecordFields[static_cast<size_t>(dietscan::FoodRecordFieldOf(nutrient))].label);
+        suite::kFoodRecordFields[static_cast<size_t>(suite::FoodRecordFieldOf(nutrient))].label);
     EXPECT_EQ(row.line, std::to_string(nutrient + 1)) << where;
-    EXPECT_EQ(row.code, dietscan::kNutrientNames[static_cast<size_t>(nutrient)]) << where;
+    EXPECT_EQ(row.code, suite::kNutrientNames[static_cast<size_t>(nutrient)]) << where;
     EXPECT_EQ(row.name + " in " + row.unit + ":  ", label) << where << " line " << row.line;
   }
 }

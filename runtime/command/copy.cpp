@@ -5,8 +5,8 @@
 
 #include "runtime/command/shell_commands.h"
 #include "runtime/command/wildcard.h"
-#include "runtime/screen.h"
-#include "runtime/temporary_file.h"
+#include "runtime/display/screen.h"
+#include "runtime/files/temporary_file.h"
 
 namespace rt {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "runtime/command/shell_commands.h"
-#include "runtime/screen.h"
+#include "runtime/display/screen.h"
 
 namespace rt {
 

@@ -1,9 +1,9 @@
 #include "runtime/command/dos_shell.h"
 
 #include "runtime/command/shell_commands.h"
-#include "runtime/dos_path.h"
-#include "runtime/screen.h"
-#include "runtime/temporary_file.h"
+#include "runtime/display/screen.h"
+#include "runtime/files/dos_path.h"
+#include "runtime/files/temporary_file.h"
 
 namespace rt {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filesystem.h"
-#include "runtime/keyboard.h"
-#include "runtime/memory_filesystem.h"
-#include "runtime/screen.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/screen.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/files/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/scratch_only_filesystem.h"
 #include "runtime/testing/test_runtime.h"

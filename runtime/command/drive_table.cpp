@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "runtime/failure.h"
-#include "runtime/filesystem.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/filesystem.h"
 
 namespace rt {
 

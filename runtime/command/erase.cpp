@@ -3,8 +3,8 @@
 
 #include "runtime/command/shell_commands.h"
 #include "runtime/command/wildcard.h"
-#include "runtime/keyboard.h"
-#include "runtime/screen.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/screen.h"
 
 namespace rt {
 

@@ -1,7 +1,7 @@
 #include "runtime/command/shell_commands.h"
-#include "runtime/keyboard.h"
-#include "runtime/screen.h"
-#include "runtime/temporary_file.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/screen.h"
+#include "runtime/files/temporary_file.h"
 
 namespace rt {
 

@@ -5,9 +5,9 @@
 #include <iterator>
 
 #include "runtime/command/wildcard.h"
-#include "runtime/dos_path.h"
-#include "runtime/failure.h"
-#include "runtime/screen.h"
+#include "runtime/files/dos_path.h"
+#include "runtime/program/failure.h"
+#include "runtime/display/screen.h"
 
 namespace rt {
 

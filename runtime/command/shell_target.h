@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "runtime/command/drive_table.h"
-#include "runtime/file_identity.h"
-#include "runtime/filesystem.h"
+#include "runtime/files/file_identity.h"
+#include "runtime/files/filesystem.h"
 
 namespace rt {
 

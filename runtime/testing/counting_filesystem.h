@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filesystem.h"
+#include "runtime/files/filesystem.h"
 
 namespace rt::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/filesystem.h"
+#include "runtime/files/filesystem.h"
 
 namespace rt::testing {
 

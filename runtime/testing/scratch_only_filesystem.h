@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/file_identity.h"
-#include "runtime/filesystem.h"
+#include "runtime/files/file_identity.h"
+#include "runtime/files/filesystem.h"
 
 namespace rt::testing {
 

@@ -10,13 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/filesystem.h"
-#include "runtime/files.h"
-#include "runtime/keyboard.h"
-#include "runtime/pause.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
-#include "runtime/screen_log.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/files/files.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
+#include "runtime/display/screen.h"
+#include "runtime/display/screen_log.h"
+#include "runtime/testing/scratch_directory.h"
 
 namespace rt::testing {
 
@@ -51,6 +52,7 @@ class TestRuntime {
   RealFileSystem& real_fs() { return real_fs_; }
 
  private:
+  ScratchDirectory scratch_{"test"};  // removed last, after all that uses it
   std::string dir_;
   std::istringstream keys_;
   std::ostringstream log_;

@@ -8,7 +8,7 @@ household measures with their gram weights.
 
 Writes, below the repository root:
   examples/suite/aNEW#/<block>/<code>   one 228-column food record per code 1-700
-  dietscan/serving_weight_table.cpp     the VolumeRatio of new numbers 1-583
+  suite/serving_weight_table.cpp     the VolumeRatio of new numbers 1-583
   examples/suite/xcolor, tempstor/ssn and the diet files in MORVADEX/
 
 Every fact the programs rely on is checked before anything is written; a
@@ -564,9 +564,9 @@ def table_source(table):
         "// government data), as shipped in Debian's cronometer package; the few",
         "// adjusted cup weights are listed in tools/foodgen/README.md.",
         "",
-        '#include "serving_weight_table.h"',
+        '#include "suite/serving_weight_table.h"',
         "",
-        "namespace dietscan {",
+        "namespace suite {",
         "",
         "const float kServingWeightTable[kServingWeightCount] = {",
     ]
@@ -578,7 +578,7 @@ def table_source(table):
             literals.append(text + "f,")
         lines.append("    " + " ".join(literals).ljust(66) +
                      "// %d-%d" % (start + 1, start + len(row)))
-    lines += ["};", "", "}  // namespace dietscan", ""]
+    lines += ["};", "", "}  // namespace suite", ""]
     return "\n".join(lines).encode("ascii")
 
 
@@ -794,7 +794,7 @@ def main(argv):
 
     root = os.path.abspath(args.root)
     write_database(root, records)
-    write_bytes(os.path.join(root, "dietscan", "serving_weight_table.cpp"),
+    write_bytes(os.path.join(root, "suite", "serving_weight_table.cpp"),
                 table_source(table))
     suite = os.path.join(root, "examples", "suite")
     write_bytes(os.path.join(suite, "xcolor"), b"Y\r\n")

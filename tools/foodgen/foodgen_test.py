@@ -20,7 +20,7 @@ SUITE = os.path.join(ROOT, "examples", "suite")
 
 
 def committed_table():
-    with open(os.path.join(ROOT, "dietscan", "serving_weight_table.cpp")) as f:
+    with open(os.path.join(ROOT, "suite", "serving_weight_table.cpp")) as f:
         source = f.read()
     body = source[source.index("{", source.index("kServingWeightTable")):]
     values = re.findall(r"(\d+\.\d+)f,", body)

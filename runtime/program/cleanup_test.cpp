@@ -1,0 +1,50 @@
+// Deferred signals: a signal that comes while a step must not be cut in two
+// is held back, and delivered once the step (the outermost one) is done.
+
+#include "runtime/program/cleanup.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+
+namespace rt {
+namespace {
+
+volatile sig_atomic_t delivered = 0;
+void Count(int) { delivered = delivered + 1; }
+
+class DeferredSignalsTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    delivered = 0;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = Count;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(GetParam(), &action, &previous_), 0);
+  }
+  void TearDown() override { sigaction(GetParam(), &previous_, nullptr); }
+
+  struct sigaction previous_ {};
+};
+
+TEST_P(DeferredSignalsTest, HeldUntilTheOutermostStepEnds) {
+  {
+    DeferredSignals outer;
+    {
+      DeferredSignals inner;
+      raise(GetParam());
+      EXPECT_EQ(delivered, 0);
+    }
+    EXPECT_EQ(delivered, 0) << "delivered inside the outer step";
+  }
+  EXPECT_EQ(delivered, 1);
+  raise(GetParam());
+  EXPECT_EQ(delivered, 2) << "still deferred after the step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeferredSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace rt

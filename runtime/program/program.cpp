@@ -1,0 +1,114 @@
+#include "runtime/program/program.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/program/cleanup.h"
+#include "runtime/program/command_line.h"
+#include "runtime/display/display.h"
+#include "runtime/program/failure.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/files/files.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/program/pause.h"
+#include "runtime/display/screen.h"
+#include "runtime/display/screen_log.h"
+#include "runtime/display/terminal.h"
+
+namespace rt {
+
+int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
+               const std::function<void(Runtime&)>& body) {
+  int status = 0;
+  std::string report;
+  try {
+    body(runtime);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const Failure& failure) {
+    report = failure.what();
+    status = failure.status();
+  } catch (const std::bad_alloc&) {
+    report = "out of memory";
+    status = 1;
+  }
+  // The last screen first, the terminal given back, and then the report on
+  // a line of its own below it, where the shell's prompt follows.
+  if (Display* display = runtime.screen.display()) display->Finish(runtime.screen);
+  if (!report.empty()) err << program << ": " << report << "\n";
+  err.flush();
+  return status;
+}
+
+int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
+            const std::function<void(Runtime&)>& body) {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG and is
+  // reported like any other failing write, instead of the signal killing
+  // the program with a file half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
+  StandardOutput output;
+  if (const std::optional<int> ended = AnswerCommandLine(
+          std::vector<std::string_view>(argv + 1, argv + argc), program, usage, std::cout,
+          std::cerr)) {
+    return output.Finish(program, std::cerr, *ended);
+  }
+
+  InstallSignalCleanup();
+  std::error_code error;
+  const std::string root = std::filesystem::current_path(error).string();
+  if (error) {
+    std::cerr << program << ": cannot find the current directory: " << error.message() << "\n";
+    return 1;
+  }
+
+  const bool tty_in = isatty(STDIN_FILENO) == 1;
+  // A terminal that cannot take escapes (TERM=dumb, or none) gets the
+  // screen log and lines, as a file or a pipe does.
+  const bool draws = isatty(STDOUT_FILENO) == 1 && TermDraws(std::getenv("TERM"));
+
+  RealFileSystem fs(root);
+  Screen screen;
+  std::unique_ptr<Display> display;
+  if (draws) {
+    display = std::make_unique<Terminal>(STDIN_FILENO, STDOUT_FILENO,
+                                         ColoursWanted(std::getenv("NO_COLOR")));
+  } else {
+    display = std::make_unique<ScreenLog>(std::cout);
+  }
+  screen.SetDisplay(display.get());
+
+  // Keys are read one at a time only where the Terminal has put the input
+  // into raw mode; otherwise (a script, or a logged screen) a key is a line.
+  std::unique_ptr<Keyboard> keyboard;
+  if (tty_in && draws) {
+    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+  } else {
+    keyboard = std::make_unique<ScriptedKeyboard>(std::cin);
+  }
+  std::unique_ptr<Pacer> pacer;
+  if (tty_in && draws) {
+    pacer = std::make_unique<MillisecondPacer>();
+  } else {
+    pacer = std::make_unique<NoPacer>();
+  }
+
+  int status;
+  {
+    Files files(fs, root);
+    Runtime runtime{screen, *keyboard, fs, files, *pacer, root};
+    status = RunProgram(runtime, std::cerr, program, body);
+  }
+  screen.SetDisplay(nullptr);
+  display.reset();  // restores the terminal
+  return output.Finish(program, std::cerr, status);
+}
+
+}  // namespace rt

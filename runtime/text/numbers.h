@@ -1,0 +1,49 @@
+#pragma once
+// Number texts as the suite's stored files hold them.
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// The number at the start of `text`: leading blanks skipped, an optional
+// sign, digits with an optional ".", an optional exponent (E, e, D or d, an
+// optional sign, digits; a letter without digits ends the number before it).
+// The longest such prefix, correctly rounded to double; 0 when there is no
+// digit. Nothing after the number counts ("1 2" is 1, "123-45-6789" is 123).
+// A number beyond the range of a double reads as an infinity with its sign
+// (so that NumberText of it fails); one too small for a double reads as the
+// nearest double, 0 or a subnormal.
+double TextValue(std::string_view text);
+
+// 7 significant digits (single) or 16 (double), round half to even on the
+// exact value, trailing zeros dropped; fixed form when it fits in those
+// digits (" .5", "-.0625", " 123"), otherwise exponent form (" 1E+07",
+// " 1.234568E+07", " 1.1D-07"). One blank before a value that is not
+// negative (negative zero gives " 0"), "-" before a negative one.
+// A value that is not finite is a failing operation ("Overflow").
+std::string NumberText(float value);
+std::string NumberText(double value);
+
+// The same texts written into a buffer of the caller, without allocating.
+// The view is valid until the buffer is written again.
+// The longest text: a sign, 16 digits, a point, an exponent letter, its sign
+// and 3 digits.
+inline constexpr int kNumberTextMax = 23;
+struct NumberTextBuffer {
+  char bytes[kNumberTextMax];
+};
+std::string_view NumberText(float value, NumberTextBuffer& buffer);
+std::string_view NumberText(double value, NumberTextBuffer& buffer);
+
+// TextValue(NumberText(value)), bit for bit: for a value that is only ever
+// read back, as a running total is. A value that is not finite fails as
+// NumberText does.
+double NumberTextValue(float value);
+double NumberTextValue(double value);
+
+// The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
+float NearestWhole(float value);
+double NearestWhole(double value);
+
+}  // namespace rt

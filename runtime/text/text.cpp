@@ -1,0 +1,57 @@
+#include "runtime/text/text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace rt {
+
+Text SubText(std::string_view text, long start) {
+  if (start < 1) start = 1;
+  if (start > TextLength(text)) return Text();
+  return Text(text.substr(static_cast<size_t>(start - 1)));
+}
+
+Text SubText(std::string_view text, long start, long length) {
+  if (length < 1) return Text();
+  if (start < 1) start = 1;
+  if (start > TextLength(text)) return Text();
+  return Text(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
+}
+
+Text LeftText(std::string_view text, long n) {
+  if (n < 1) return Text();
+  return Text(text.substr(0, static_cast<size_t>(n)));
+}
+
+size_t LastNonBlank(std::string_view text) {
+  const char* const bytes = text.data();
+  size_t end = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time from the end: a word of eight blanks is all
+    // zero once the blanks are taken out; in any other the highest byte
+    // that is not zero is the last non-blank.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    while (end >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + end - 8, 8);
+      word ^= kBlanks;
+      if (word != 0) return end - 8 + static_cast<size_t>(63 - std::countl_zero(word)) / 8;
+      end -= 8;
+    }
+  }
+  while (end > 0) {
+    if (bytes[end - 1] != ' ') return end - 1;
+    --end;
+  }
+  return std::string_view::npos;
+}
+
+size_t FieldEnd(std::string_view text) {
+  const auto end = std::find_if(text.begin(), text.end(),
+                                [](char c) { return c == '\n' || c == '\r' || c == ','; });
+  return static_cast<size_t>(end - text.begin());
+}
+
+}  // namespace rt

@@ -1,0 +1,28 @@
+#pragma once
+// Texts are byte strings (code page 437), positions count from 1.
+// Joining is std::string's +, equality its ==.
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+using Text = std::string;
+
+// The characters from position `start` to the end; empty for a start past
+// the end. A start below 1 counts as 1.
+Text SubText(std::string_view text, long start);
+// At most `length` characters from position `start`; empty for a start past
+// the end or a length below 1.
+Text SubText(std::string_view text, long start, long length);
+// The first n characters (all of them when n is past the end, none when n < 1).
+Text LeftText(std::string_view text, long n);
+// The index of the last byte of `text` that is not a blank, or npos when
+// there is none.
+size_t LastNonBlank(std::string_view text);
+// The index of the first line feed, carriage return or comma in `text`
+// (where a field of a text file ends), or its size when there is none.
+size_t FieldEnd(std::string_view text);
+inline long TextLength(std::string_view text) { return static_cast<long>(text.size()); }
+
+}  // namespace rt

@@ -1,0 +1,39 @@
+#include "suite/nutrient_totals.h"
+
+#include <array>
+
+#include "runtime/text/numbers.h"
+
+namespace suite {
+
+rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
+
+void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
+                     NutrientTotals& totals) {
+  const int d = Cell(day);
+  const int m = Cell(meal);
+  const float factor = portion.portion_factor;
+  const auto add = [&](int j, std::string_view field) {
+    const float amount = factor * static_cast<float>(rt::TextValue(field));
+    totals.eamt[j] = amount;
+    // The amount's text is read back as a double, and so is the sum's.
+    TextTotal& total = totals.accu[j][d][m];
+    total = TextTotal(total.value() + rt::NumberTextValue(amount));
+  };
+  const std::string_view record = food.food_record;
+  if (record.size() >= kFullFoodRecord) {
+    // Every field whole: 5 bytes at a fixed place.
+    constexpr auto kFieldAt = [] {
+      std::array<size_t, kNutrientCount> at{};
+      for (int j = 0; j < kNutrientCount; ++j) at[j] = kFirstFieldAt + 6 * FoodFieldOf(j);
+      return at;
+    }();
+    for (int j = 0; j < kNutrientCount; ++j) {
+      add(j, std::string_view(record.data() + kFieldAt[j], 5));
+    }
+  } else {
+    for (int j = 0; j < kNutrientCount; ++j) add(j, food.food_field(FoodFieldOf(j)));
+  }
+}
+
+}  // namespace suite

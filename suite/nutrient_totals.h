@@ -1,0 +1,52 @@
+#pragma once
+// The running totals of every nutrient by day and meal, held as texts: each
+// addition reads the old total back from its text, adds the entry's scaled
+// amount and stores the text of the new sum.
+
+#include <array>
+
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
+#include "suite/diet_record.h"
+#include "suite/food_record.h"
+#include "suite/nutrients.h"
+#include "suite/portion.h"
+
+namespace suite {
+
+template <class T>
+using ByNutrient = std::array<T, kNutrientCount>;
+
+// A text total: the NumberText of a double sum. Only what the text reads as
+// is ever used, so the cell keeps that value together with the sum and makes
+// the text itself only when it is asked for. A cell never written is the
+// empty text, which reads as 0.
+class TextTotal {
+ public:
+  TextTotal() = default;
+  // The cell holding NumberText(sum).
+  explicit TextTotal(double sum)
+      : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
+  // TextValue of the text, bit for bit.
+  double value() const { return value_; }
+  rt::Text text() const;
+
+ private:
+  double sum_ = 0;
+  double value_ = 0;
+  bool written_ = false;
+};
+
+struct NutrientTotals {
+  ByNutrient<ByDayMeal<TextTotal>> accu{};  // ACCU<code>[day][meal]
+  // EAMT<code>, the last entry's scaled amounts: each text is the NumberText
+  // of its single here.
+  ByNutrient<float> eamt{};
+};
+
+// Adds the 26 nutrient fields of `food`, each scaled by the PortionFactor,
+// to the totals of (day, meal).
+void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
+                     NutrientTotals& totals);
+
+}  // namespace suite
