@@ -25,6 +25,7 @@
 #include "runtime/files/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
+#include "runtime/testing/private_mounts.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace dietscan {
@@ -263,6 +264,28 @@ TEST(DietScanReadOnly, ASuiteOnAReadOnlyMediumFailsAtTheFirstResultAndChangesNot
   EXPECT_EQ(RunDietScan(fs, "/suite", screen, &err), 1);
   EXPECT_EQ(err, "dietscan: cannot open MORVADEX\\12345678.9H: write-protected\n");
   EXPECT_EQ(fs.Files(), before);
+}
+
+// The same on a real read-only mount of the suite.
+TEST(DietScanReadOnly, OnAReadOnlyMountTheRunFailsAtTheFirstResult) {
+  TestRuntime t;
+  WriteSuite(t);
+  t.MakeDir("read-only");
+  const Tree before = RegularFilesBelow(t.dir());
+  std::string why_not;
+  const std::optional<std::string> seen = rt::testing::InPrivateMounts(
+      {{t.dir(), t.dir() + "/read-only", true}},
+      [&] {
+        rt::RealFileSystem fs;
+        rt::Screen screen;
+        std::string err;
+        const int status = RunDietScan(fs, t.dir() + "/read-only", screen, &err);
+        return std::to_string(status) + " " + err;
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << "no private mount namespace for a read-only mount: " << why_not;
+  EXPECT_EQ(*seen, "1 dietscan: cannot open MORVADEX\\12345678.9H: write-protected\n");
+  EXPECT_EQ(RegularFilesBelow(t.dir()), before);
 }
 
 }  // namespace

@@ -834,6 +834,41 @@ TEST(DosShell, ASuiteOnAReadOnlyMediumIsBackedUpAndNeverChanged) {
   EXPECT_EQ(shell.fs.Files(), before);
 }
 
+// The same with the suite on a real read-only mount (a second path to it,
+// mounted read-only, as the current directory).
+TEST(DosShell, ASuiteOnAReadOnlyMountIsBackedUpAndNeverChanged) {
+  Shell shell("Y\n");
+  const std::string dir = shell.t().dir();
+  shell.t().MakeDir("suite-read-only");
+  shell.t().WriteFile("backup/11111111.1", "a backup\n");
+  shell.t().WriteFile("suite/drives.cfg", "A: " + dir + "/backup\n");
+  std::string why_not;
+  const std::optional<std::string> seen = testing::InPrivateMounts(
+      {{dir + "/suite", dir + "/suite-read-only", true}},
+      [&] {
+        RealFileSystem fs;
+        std::istringstream keys("Y\n");
+        ScriptedKeyboard keyboard(keys);
+        Screen screen;
+        DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only");
+        std::string outcomes;
+        for (const Command& command :
+             {Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
+              Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"},
+              Command{{"copy", "A:11111111.1", "C:morvadex\\compact\\11111111.1"}}}) {
+          outcomes += read_only.Run(command) == Outcome::kDone ? "done;" : "failed;";
+        }
+        return outcomes + "\n" + screen.Text();
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << "no private mount namespace for a read-only mount: " << why_not;
+  EXPECT_TRUE(seen->starts_with("done;failed;failed;\n")) << *seen;
+  EXPECT_TRUE(Shows(*seen, "Write-protected - 12345678.9")) << *seen;
+  EXPECT_EQ(shell.t().ReadFile("backup/12345678.9"), "day one\n");
+  EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
+  EXPECT_FALSE(shell.t().Exists("suite/morvadex/compact/11111111.1"));
+}
+
 // What went wrong with a drive is named: the letter missing from
 // drives.cfg with the lines that count for nothing, the file that cannot be
 // read, the folder that is not there.
