@@ -45,25 +45,27 @@ bool Holds(const std::vector<FileId>& ids, const FileId& id) {
 }
 
 // The suite's directories by identity: its own chain, its data folders and
-// the folders directly in them, and the data directory.
+// the folders directly in them, and the data directory. A suite whose
+// directory cannot be listed has no chain: nothing is known to lie apart
+// from its data, so every drive counts as holding it.
 SuiteIdentity FindSuite(ShellContext& context) {
   SuiteIdentity suite;
   Identities& ids = context.ids;
-  suite.chain = ids.ChainOf(context.root);
   std::vector<FileInfo> entries;
-  if (context.fs.ListNames(context.root, &entries) == 0) {
-    for (const FileInfo& entry : entries) {
-      const bool data_folder = std::any_of(std::begin(kSuiteDataFolders), std::end(kSuiteDataFolders),
-                                           [&](const char* data) { return SameDosName(entry.name, data); });
-      if (!data_folder || !entry.is_directory) continue;
-      const std::string dir = context.root + "/" + entry.name;
-      FileId id;
-      if (ids.Of(dir, &id)) suite.data.push_back(id);
-      std::vector<FileInfo> inside;
-      if (context.fs.ListNames(dir, &inside) != 0) continue;
-      for (const FileInfo& folder : inside) {
-        if (folder.is_directory && ids.Of(dir + "/" + folder.name, &id)) suite.data.push_back(id);
-      }
+  if (context.fs.ListNames(context.root, &entries) != 0) return suite;
+  suite.chain = ids.ChainOf(context.root);
+  for (const FileInfo& entry : entries) {
+    const bool data_folder =
+        std::any_of(std::begin(kSuiteDataFolders), std::end(kSuiteDataFolders),
+                    [&](const char* data) { return SameDosName(entry.name, data); });
+    if (!data_folder || !entry.is_directory) continue;
+    const std::string dir = context.root + "/" + entry.name;
+    FileId id;
+    if (ids.Of(dir, &id)) suite.data.push_back(id);
+    std::vector<FileInfo> inside;
+    if (context.fs.ListNames(dir, &inside) != 0) continue;
+    for (const FileInfo& folder : inside) {
+      if (folder.is_directory && ids.Of(dir + "/" + folder.name, &id)) suite.data.push_back(id);
     }
   }
   std::string host;
