@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +70,20 @@ int RunDietScan(rt::FileSystem& fs, const std::string& root, rt::Screen& screen,
       rt::RunProgram(runtime, out, "dietscan", [](rt::Runtime& r) { DietScan(r).Run(); });
   *err = out.str();
   return status;
+}
+
+// A run on the real disk as the user this process is now, for a child of
+// AsUnprivilegedUser: the status and what went to standard error, or why
+// the case cannot be tried as this user ("skip: ...").
+std::string RunAsThisUser(const std::string& root) {
+  if (access((root + "/xcolor").c_str(), R_OK) != 0) {
+    return "skip: the suite cannot be reached as this user";
+  }
+  rt::RealFileSystem fs;
+  rt::Screen screen;
+  std::string err;
+  const int status = RunDietScan(fs, root, screen, &err);
+  return std::to_string(status) + " " + err;
 }
 
 // The files a program's records may name: the result files of the
@@ -215,37 +227,45 @@ TEST(DietScanLock, ALockFileThatCannotBeOpenedFailsTheRun) {
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
   }
   const Tree before = RegularFilesBelow(t.dir());
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    std::string seen;
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      seen = "skip: no unprivileged user to run as";
-    } else if (access(lock.c_str(), R_OK) == 0) {
-      seen = "skip: the lock file can still be read";
-    } else if (access((t.dir() + "/xcolor").c_str(), R_OK) != 0) {
-      seen = "skip: the suite cannot be reached as this user";
-    } else {
-      rt::RealFileSystem fs;
-      rt::Screen screen;
-      std::string err;
-      seen = std::to_string(RunDietScan(fs, t.dir(), screen, &err)) + " " + err;
-    }
-    _exit(write(report[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0 : 1);
-  }
-  close(report[1]);
-  std::string seen;
-  char buffer[512];
-  for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
-  close(report[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  if (seen.starts_with("skip: ")) GTEST_SKIP() << seen.substr(6);
-  EXPECT_EQ(seen, "1 dietscan: cannot lock MORVADEX\\.dietscan.lock: access denied\n");
+  std::string why_not;
+  const std::optional<std::string> seen = rt::testing::AsUnprivilegedUser(
+      [&]() -> std::string {
+        if (access(lock.c_str(), R_OK) == 0) return "skip: the lock file can still be read";
+        return RunAsThisUser(t.dir());
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << why_not;
+  if (seen->starts_with("skip: ")) GTEST_SKIP() << seen->substr(6);
+  EXPECT_EQ(*seen, "1 dietscan: cannot lock MORVADEX\\.dietscan.lock: access denied\n");
   EXPECT_EQ(RegularFilesBelow(t.dir()), before);
+}
+
+// A temporary that another user's killed run left in a shared MORVADEX,
+// which this user may not open: whether a program at work holds it cannot
+// be seen, so it stays, and the run goes on (it is no file of the run's).
+TEST(DietScanLeftovers, AnotherUsersLeftoverThatCannotBeOpenedStaysAndTheRunGoesOn) {
+  TestRuntime t;
+  WriteSuite(t);
+  const std::string leftover = t.dir() + "/MORVADEX/.12345678.9H.tmp-99999-1";
+  const int fd = open(leftover.c_str(), O_CREAT | O_WRONLY, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "half", 4), 4);
+  close(fd);
+  for (const std::string& dir : {t.dir(), t.dir() + "/MORVADEX", t.dir() + "/tempstor"}) {
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  }
+  std::string why_not;
+  const std::optional<std::string> seen = rt::testing::AsUnprivilegedUser(
+      [&]() -> std::string {
+        if (access(leftover.c_str(), R_OK) == 0) return "skip: the leftover can still be read";
+        return RunAsThisUser(t.dir());
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << why_not;
+  if (seen->starts_with("skip: ")) GTEST_SKIP() << seen->substr(6);
+  EXPECT_EQ(*seen, "0 ");
+  EXPECT_EQ(t.ReadFile("MORVADEX/.12345678.9H.tmp-99999-1"), "half");
+  EXPECT_NE(t.ReadFile("MORVADEX/12345678.9H"), "old\r\n");
 }
 
 // On a read-only medium nothing can be replaced, so nothing is locked

@@ -353,7 +353,9 @@ int RealFileSystem::Remove(const std::string& path) {
 int RealFileSystem::RemoveLeftover(const std::string& path) {
   const Where at = Locate(path);
   const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
+  // Whether a program holds a file that this process may not open cannot
+  // be seen: it counts as held.
+  if (fd < 0) return errno == EACCES ? EBUSY : errno;
   struct stat st;
   int error = CheckRegular(fd, &st);
   if (error == 0) {

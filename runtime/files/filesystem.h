@@ -112,8 +112,9 @@ class FileSystem {
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
   // Removes a file left behind: the regular file at `path` (a symbolic link
-  // is not followed, and is ELOOP) unless a program holds it (see Create):
-  // then EBUSY, and the file stays.
+  // is not followed, and is ELOOP) unless a program holds it (see Create),
+  // or whether one does cannot be seen (a file of another user that this
+  // process may not open): then EBUSY, and the file stays.
   virtual int RemoveLeftover(const std::string& path) = 0;
   // 0 when this process may create and remove files in the directory `dir`;
   // otherwise why not (EACCES, EROFS, ENOENT, ENOTDIR).

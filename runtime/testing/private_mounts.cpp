@@ -1,6 +1,7 @@
 #include "runtime/testing/private_mounts.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -71,11 +72,11 @@ std::string MakeBinds(const std::vector<BindMount>& binds) {
   return {};
 }
 
-}  // namespace
-
-std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
-                                           const std::function<std::string()>& body,
-                                           std::string* why_not) {
+// Runs `body` in a child process once `prepare` has made it what the
+// body needs (empty, or why it cannot be made).
+std::optional<std::string> InChild(const std::function<std::string()>& prepare,
+                                   const std::function<std::string()>& body,
+                                   std::string* why_not) {
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
     *why_not = std::string("pipe: ") + std::strerror(errno);
@@ -92,7 +93,7 @@ std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
     ::close(pipe_fds[0]);
     // "N" and why not, or "Y" and what the body saw.
     std::string report;
-    if (std::string why = MakeBinds(binds); !why.empty()) {
+    if (std::string why = prepare(); !why.empty()) {
       report = "N" + why;
     } else {
       try {
@@ -125,6 +126,27 @@ std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
     return std::nullopt;
   }
   return report.substr(1);
+}
+
+}  // namespace
+
+std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
+                                           const std::function<std::string()>& body,
+                                           std::string* why_not) {
+  return InChild([&] { return MakeBinds(binds); }, body, why_not);
+}
+
+std::optional<std::string> AsUnprivilegedUser(const std::function<std::string()>& body,
+                                              std::string* why_not) {
+  const auto become = []() -> std::string {
+    if (::geteuid() != 0) return {};
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      return std::string("no unprivileged user to run as: ") + std::strerror(errno);
+    }
+    return {};
+  };
+  return InChild(become, body, why_not);
 }
 
 }  // namespace rt::testing

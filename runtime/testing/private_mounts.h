@@ -1,8 +1,9 @@
 #pragma once
-// Bind mounts for a test, made in a mount namespace of the test's own (a
-// child process), so that nothing outside the child ever sees them: the
-// second path a bind mount, a disk mounted twice or a network share gives
-// one directory, on the real file system.
+// A part of a test run in a child process whose standing differs from the
+// test's: bind mounts in a mount namespace of its own, so that nothing
+// outside the child ever sees them (the second path a bind mount, a disk
+// mounted twice or a network share gives one directory, on the real file
+// system), or another user's rights over files.
 
 #include <functional>
 #include <optional>
@@ -26,5 +27,13 @@ struct BindMount {
 std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
                                            const std::function<std::string()>& body,
                                            std::string* why_not);
+
+// Runs `body` in a child process as a user without privileges over files
+// (as root: the user numbered 65534, "nobody"; as any other user: that
+// user), and gives what the body returns, as InPrivateMounts does: for the
+// cases of files that another user made and this one may not open. Gives
+// nothing, saying why in *why_not, when no such user can be taken.
+std::optional<std::string> AsUnprivilegedUser(const std::function<std::string()>& body,
+                                              std::string* why_not);
 
 }  // namespace rt::testing
