@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,14 +72,32 @@ class Shell {
   DosShell shell_;
 };
 
+// Passes every operation on, but refuses to list the directories named in
+// `unlistable` (as a folder without read permission is refused).
+class UnlistableFolders : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int List(const std::string& dir, std::vector<FileInfo>* out) override {
+    return unlistable.count(dir) != 0 ? EACCES : ForwardingFileSystem::List(dir, out);
+  }
+  int ListNames(const std::string& dir, std::vector<FileInfo>* out) override {
+    return unlistable.count(dir) != 0 ? EACCES : ForwardingFileSystem::ListNames(dir, out);
+  }
+  std::set<std::string> unlistable;
+};
+
 // The same suite held in memory below /scratch: suite/ (C:) with its data
 // folders, backup/ (A:), and a sentinel beside them. Nothing here is on
 // the disk, so drives may name "/" or "..", and Bind gives a folder a
-// second path, as a bind mount or a second mount of a disk does.
+// second path, as a bind mount or a second mount of a disk does; folders
+// named in unlistable() cannot be listed.
 class MemoryShell {
  public:
   explicit MemoryShell(std::string keys = "")
-      : keys_(std::move(keys)), keyboard_(keys_), shell_(screen_, keyboard_, fs, "/scratch/suite") {
+      : keys_(std::move(keys)),
+        keyboard_(keys_),
+        listing_(fs),
+        shell_(screen_, keyboard_, listing_, "/scratch/suite") {
     fs.AddFile("/scratch/suite/drives.cfg", "A: ../backup\n");
     fs.AddFile("/scratch/suite/morvadex/compact/12345678.9", "day one\n");
     fs.AddFile("/scratch/suite/morvadex/compact/87654321.0", "day two\n");
@@ -93,6 +112,7 @@ class MemoryShell {
   Outcome Run(const Command& command) { return shell_.Run(command); }
   std::string Screen() const { return screen_.Text(); }
   void Drives(const std::string& lines) { fs.AddFile("/scratch/suite/drives.cfg", lines); }
+  std::set<std::string>& unlistable() { return listing_.unlistable; }
 
   MemoryFileSystem fs;
 
@@ -100,6 +120,7 @@ class MemoryShell {
   std::istringstream keys_;
   ScriptedKeyboard keyboard_;
   rt::Screen screen_;
+  UnlistableFolders listing_;
   DosShell shell_;
 };
 
@@ -502,6 +523,36 @@ TEST(DosShell, DrivesThroughLinksToTheSuitesDataAreRefusedToo) {
   EXPECT_EQ(inside.Run({"format", "A:"}), Outcome::kDone) << inside.Screen();
   EXPECT_EQ(inside.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kDone);
   EXPECT_EQ(inside.t().ReadFile("suite/backup-disk/12345678.9"), "day one\n");
+}
+
+// Where the suite's directory or one of its data folders cannot be listed,
+// which folders lie in its data is not known: every drive counts as
+// holding the suite, so none is formatted, and copies go only into the
+// data directory (a second path to it, or to any folder, included).
+TEST(DosShell, ASuiteThatCannotBeListedProtectsEveryDrive) {
+  const char* const unlistable[] = {"/scratch/suite", "/scratch/suite/morvadex",
+                                    "/scratch/suite/aNEW#"};
+  for (const char* folder : unlistable) {
+    SCOPED_TRACE(folder);
+    MemoryShell shell("\n\n\n");
+    shell.fs.Bind("/mnt/compact-again", "/scratch/suite/morvadex/compact");
+    shell.fs.Bind("/mnt/food-again", "/scratch/suite/aNEW#/100");
+    shell.Drives("A: ../backup\nD: /mnt/compact-again\nF: /mnt/food-again\n");
+    shell.unlistable().insert(folder);
+    const auto before = shell.fs.Files();
+    for (const char* drive : {"A:", "D:", "F:"}) {
+      EXPECT_EQ(shell.Run({"format", drive}), Outcome::kFailed) << drive;
+      EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\12345678.9", drive}), Outcome::kFailed)
+          << drive;
+    }
+    EXPECT_EQ(shell.fs.Files(), before) << shell.Screen();
+  }
+  // The data directory, found by its name, still receives a restore.
+  MemoryShell restore;
+  restore.unlistable().insert("/scratch/suite/aNEW#");
+  EXPECT_EQ(restore.Run({"copy", "A:11111111.1", "C:morvadex\\compact\\"}), Outcome::kDone)
+      << restore.Screen();
+  EXPECT_NE(restore.fs.Contents("/scratch/suite/morvadex/compact/11111111.1"), nullptr);
 }
 
 // A file reached by two paths is one file: a copy onto it is refused and

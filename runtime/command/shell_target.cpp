@@ -46,14 +46,16 @@ bool Holds(const std::vector<FileId>& ids, const FileId& id) {
 
 // The suite's directories by identity: its own chain, its data folders and
 // the folders directly in them, and the data directory. A suite whose
-// directory cannot be listed has no chain: nothing is known to lie apart
-// from its data, so every drive counts as holding it.
+// directory, or one of whose data folders, cannot be listed has no chain:
+// nothing is known to lie apart from its data, so every drive counts as
+// holding it (and only the data directory, when it is found, receives
+// copies).
 SuiteIdentity FindSuite(ShellContext& context) {
   SuiteIdentity suite;
   Identities& ids = context.ids;
   std::vector<FileInfo> entries;
   if (context.fs.ListNames(context.root, &entries) != 0) return suite;
-  suite.chain = ids.ChainOf(context.root);
+  bool all_listed = true;
   for (const FileInfo& entry : entries) {
     const bool data_folder =
         std::any_of(std::begin(kSuiteDataFolders), std::end(kSuiteDataFolders),
@@ -63,7 +65,10 @@ SuiteIdentity FindSuite(ShellContext& context) {
     FileId id;
     if (ids.Of(dir, &id)) suite.data.push_back(id);
     std::vector<FileInfo> inside;
-    if (context.fs.ListNames(dir, &inside) != 0) continue;
+    if (context.fs.ListNames(dir, &inside) != 0) {
+      all_listed = false;
+      continue;
+    }
     for (const FileInfo& folder : inside) {
       if (folder.is_directory && ids.Of(dir + "/" + folder.name, &id)) suite.data.push_back(id);
     }
@@ -72,7 +77,9 @@ SuiteIdentity FindSuite(ShellContext& context) {
   FileId id;
   if (ResolveDosPath(context.fs, context.root, kSuiteDataDirectory, &host) == 0 && ids.Of(host, &id)) {
     suite.data_directory = id;
+    suite.data.push_back(id);
   }
+  if (all_listed) suite.chain = ids.ChainOf(context.root);
   return suite;
 }
 
