@@ -253,9 +253,8 @@ std::string Files::CloseFileTakingBytes(int channel) {
   return bytes;
 }
 
-void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                         const std::function<void()>& on_wait) {
-  const std::string lock_path(lock_dos_path);
+int Files::TakeCommitLock(std::string_view lock_dos_path, std::string_view record_dos_path,
+                          const std::function<void()>& on_wait) {
   record_dos_path_ = std::string(record_dos_path);
   std::string lock_host;
   std::optional<bool> is_directory;
@@ -269,7 +268,7 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   if (dirs_.Resolve(once, root_, lock_dos_path, &lock_host, &is_directory) != 0 ||
       dirs_.Resolve(once, root_, record_dos_path, &record_host_, &is_directory) != 0) {
     ReleaseLock();
-    return;  // a directory that does not exist: nothing there to guard
+    return ENOENT;  // a directory that does not exist: nothing there to guard
   }
   // Held, the lock file may go on a signal as it goes at the release. A
   // quick try creates the file and registers it in one step that a signal
@@ -291,25 +290,63 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
     error = fs_.Lock(lock_host, true, &lock_);
     if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
-  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) {
-    ReleaseLock();
-    return;
-  }
-  if (error != 0) {
-    ReleaseLock();
-    Fail("cannot lock", lock_path, CauseOf(error));
-  }
+  if (error != 0) ReleaseLock();
+  return error;
+}
+
+void Files::FailDamagedRecord() {
+  Fail("cannot finish the last replacement of", record_dos_path_,
+       "the commit record is damaged; nothing was changed (look at the files it names, "
+       "then remove it)");
+}
+
+namespace {
+
+// A lock that cannot be taken where no file can be replaced either.
+bool NothingReplaceable(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES;
+}
+
+}  // namespace
+
+void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
+                         const std::function<void()>& on_wait) {
+  int error = TakeCommitLock(lock_dos_path, record_dos_path, on_wait);
+  // A lock file whose directory is missing or cannot be written is passed
+  // over: no file can be replaced there either.
+  if (NothingReplaceable(error)) return;
+  if (error != 0) Fail("cannot lock", std::string(lock_dos_path), CauseOf(error));
 
   RecoveryFailure failure;
   error = RecoverCommit(fs_, root_, record_host_, &failure);
-  if (error == EBADMSG) {
-    Fail("cannot finish the last replacement of", record_dos_path_,
-         "the commit record is damaged; nothing was changed (look at the files it names, "
-         "then remove it)");
-  }
+  if (error == EBADMSG) FailDamagedRecord();
   if (error != 0) {
     Fail("cannot finish the last replacement of", DosFormOf(failure.host), CauseOf(error));
   }
+}
+
+Files::ReadGuard Files::GuardReads(std::string_view lock_dos_path,
+                                   std::string_view record_dos_path,
+                                   const std::function<void()>& on_wait, std::string* why) {
+  const int error = TakeCommitLock(lock_dos_path, record_dos_path, on_wait);
+  FileInfo info;
+  const auto pending = [&] { return !record_host_.empty() && fs_.Stat(record_host_, &info) == 0; };
+  if (NothingReplaceable(error)) {
+    if (!pending()) return ReadGuard::kUnlocked;
+    *why = std::string(lock_dos_path) + ": " + CauseOf(error);
+    return ReadGuard::kBeingReplaced;
+  }
+  if (error != 0) Fail("cannot lock", std::string(lock_dos_path), CauseOf(error));
+  if (!pending()) return ReadGuard::kLocked;
+
+  RecoveryFailure failure;
+  const int recovered = RecoverCommit(fs_, root_, record_host_, &failure);
+  if (recovered == EBADMSG) FailDamagedRecord();
+  // A failure after the record went (a leftover temporary that stays) has
+  // left the set whole all the same.
+  if (recovered == 0 || !pending()) return ReadGuard::kLocked;
+  *why = DosFormOf(failure.host) + ": " + CauseOf(recovered);
+  return ReadGuard::kBeingReplaced;
 }
 
 void Files::HoldOutputs() { holding_ = true; }

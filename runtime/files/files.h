@@ -77,6 +77,24 @@ class Files {
   void GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
                     const std::function<void()>& on_wait);
 
+  // For a run that only reads such a set: the same lock (held, like
+  // GuardCommits's, until this object goes), so that no commit runs while
+  // the set is read, and a pending record finished first. What a reader may
+  // not do is told, not failed:
+  //   kLocked      the lock is held and no replacement is pending (a record
+  //                found was rolled forward);
+  //   kUnlocked    the lock cannot be taken (its directory is missing, may
+  //                not be written, or is on a read-only disk) and no record
+  //                is there: no commit is under way or can be;
+  //   kBeingReplaced  a record is there that this run cannot finish; `why`
+  //                names the DOS path and the cause.
+  // Unlike GuardCommits it leaves the leftover temporaries of runs that
+  // never decided their set (they change nothing a reader reads) unless it
+  // rolls a record forward. A damaged record fails as in GuardCommits.
+  enum class ReadGuard { kLocked, kUnlocked, kBeingReplaced };
+  ReadGuard GuardReads(std::string_view lock_dos_path, std::string_view record_dos_path,
+                       const std::function<void()>& on_wait, std::string* why);
+
   // From now on, output files closed are held complete (and flushed) under
   // their temporary names; CommitOutputs replaces them together. After
   // GuardCommits it writes and flushes the commit record naming them, renames
@@ -98,6 +116,12 @@ class Files {
   // The DOS form of a host path below the root, for reports.
   std::string DosFormOf(const std::string& host) const;
   void ReleaseLock();
+  // The lock of GuardCommits and GuardReads: 0 with it held, or the error
+  // that kept it (the lock then released); ENOENT when a directory of the
+  // two paths is missing.
+  int TakeCommitLock(std::string_view lock_dos_path, std::string_view record_dos_path,
+                     const std::function<void()>& on_wait);
+  [[noreturn]] void FailDamagedRecord();
   // ResolveDosPath; while the commits are guarded, with the directories
   // found before (DosDirectories).
   int Resolve(std::string_view dos_path, std::string* host, std::optional<bool>* is_directory);

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "runtime/program/failure.h"
+#include "runtime/files/commit_record.h"
 #include "runtime/files/filesystem.h"
+#include "runtime/files/memory_filesystem.h"
 #include "runtime/testing/counting_filesystem.h"
+#include "runtime/testing/read_only_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {
@@ -417,6 +420,69 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
       EXPECT_TRUE(decided);
     }
   }
+}
+
+// A reader takes the writers' lock and finishes what a writer left decided;
+// what it may not do (a directory it cannot write) it tells instead, and it
+// never guesses that a set half replaced is whole.
+TEST(GuardReads, ReadsUnderTheLockAfterAPendingReplacementOrSaysItIsBeingReplaced) {
+  using Guard = Files::ReadGuard;
+  constexpr char kLock[] = "D\\.lock", kRecord[] = "D\\.commit";
+  const std::string record = EncodeCommitRecord({{"D/.h.tmp-7-1", "D/h"}});
+  const struct {
+    const char* what;
+    bool read_only, directory, pending, lock_file, leftover;
+    Guard guard;
+    std::string why, h;  // what *why and D/h hold after
+  } cases[] = {
+      {"nothing pending", false, true, false, false, false, Guard::kLocked, "", "old"},
+      {"a pending set finished", false, true, true, false, false, Guard::kLocked, "", "new"},
+      {"no directory", false, false, false, false, false, Guard::kUnlocked, "", ""},
+      {"read-only, nothing pending", true, true, false, false, false, Guard::kUnlocked, "", "old"},
+      {"read-only, a leftover temporary stays", true, true, false, true, true, Guard::kLocked, "",
+       "old"},
+      {"read-only, pending, no lock file", true, true, true, false, false, Guard::kBeingReplaced,
+       "D\\.lock: access denied", "old"},
+      {"read-only, pending, a lock file left", true, true, true, true, false,
+       Guard::kBeingReplaced, "D\\h: access denied", "old"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem memory;
+    if (c.directory) memory.AddFile("/s/D/h", "old");
+    if (c.pending) {
+      memory.AddFile("/s/D/.h.tmp-7-1", "new");
+      memory.AddFile("/s/D/.commit", record);
+    }
+    if (c.lock_file) memory.AddFile("/s/D/.lock", "");
+    if (c.leftover) memory.AddFile("/s/D/.l.tmp-7-2", "half");
+    testing::ReadOnlyFileSystem read_only(memory);
+    FileSystem& fs = c.read_only ? static_cast<FileSystem&>(read_only) : memory;
+    std::string why;
+    {
+      Files files(fs, "/s");
+      EXPECT_EQ(files.GuardReads(kLock, kRecord, nullptr, &why), c.guard) << c.what;
+      std::unique_ptr<FileLock> other;
+      if (c.guard == Guard::kLocked) {
+        EXPECT_EQ(memory.Lock("/s/D/.lock", false, &other), EWOULDBLOCK) << c.what;
+      }
+    }
+    EXPECT_EQ(why, c.why) << c.what;
+    std::string h;
+    memory.ReadAll("/s/D/h", &h);
+    EXPECT_EQ(h, c.h) << c.what;
+    FileInfo info;
+    EXPECT_EQ(memory.Stat("/s/D/.commit", &info) == 0, c.pending && c.guard != Guard::kLocked)
+        << c.what;
+    EXPECT_EQ(memory.Stat("/s/D/.l.tmp-7-2", &info) == 0, c.leftover) << c.what;
+  }
+
+  MemoryFileSystem memory;
+  memory.AddFile("/s/D/.commit", "ZELMORA COMMIT 1\ncut short");
+  Files files(memory, "/s");
+  std::string why;
+  EXPECT_EQ(FailureOf([&] { files.GuardReads(kLock, kRecord, nullptr, &why); }),
+            "cannot finish the last replacement of D\\.commit: the commit record is damaged; "
+            "nothing was changed (look at the files it names, then remove it)");
 }
 
 TEST_F(FilesTest, AnUnguardedCommitRenamesInTurn) {

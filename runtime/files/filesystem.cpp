@@ -352,7 +352,11 @@ int RealFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<Fil
     // O_NONBLOCK: a pipe put in the lock file's place does not hold the open.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     // Reading is enough to lock: a lock file of another user stays usable.
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // When there is none, what kept the lock is that it could not be made.
+    if (fd < 0 && errno == EACCES) {
+      fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) return EACCES;
+    }
     if (fd < 0) return errno;
     struct stat st;
     int error = CheckRegular(fd, &st);
