@@ -26,10 +26,10 @@ TEST(CsvReport, AHeaderAndOneRowPerNutrientWithDaysThenMeals) {
   EXPECT_EQ(rows[0],
             "code,name,unit,daily average,percent of daily value,day 1,day 2,BFST average,"
             "LUNCH average,SUPPER average,MORSNK average,AFTSNK average,EVESNK average");
-  EXPECT_EQ(rows[1 + suite::WATE], "WATE,Water,grams,1506,,10,20,1,101,201,301,401,501");
+  EXPECT_EQ(rows[1 + suite::WATE], "WATE,Water,grams,1590,,1560,1620,15,115,215,315,415,515");
   EXPECT_EQ(rows[1 + suite::CALO],
-            "CALO,Food energy,kcal,-3.2e-05,0,11,21,2,102,202,302,402,502");
-  EXPECT_EQ(rows[1 + suite::MAGN], "MAGN,Magnesium,grams,0.3,75,17,27,8,108,208,308,408,508");
+            "CALO,Food energy,kcal,-3.2e-05,0,1566,1626,16,116,216,316,416,516");
+  EXPECT_EQ(rows[1 + suite::MAGN], "MAGN,Magnesium,grams,0.3,75,1602,1662,22,122,222,322,422,522");
 }
 
 TEST(JsonReport, EscapesTheUserNumberAndLeavesNoControlByte) {
@@ -40,11 +40,11 @@ TEST(JsonReport, EscapesTheUserNumberAndLeavesNoControlByte) {
   EXPECT_NE(json.find("\"user\": \"12\\\"3\\\\4\u263a\u00fc\""), std::string::npos) << json;
   for (char c : json) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
   EXPECT_NE(json.find("{\"code\": \"WATE\", \"name\": \"Water\", \"unit\": \"grams\", "
-                      "\"daily_average\": 1506, \"daily_value\": null, "
-                      "\"percent_of_daily_value\": null, \"lowest_day_total\": 10, "
-                      "\"highest_day_total\": 10, \"day_totals\": [10], \"meal_averages\": "
-                      "{\"BFST\": 1, \"LUNCH\": 101, \"SUPPER\": 201, \"MORSNK\": 301, "
-                      "\"AFTSNK\": 401, \"EVESNK\": 501}},"),
+                      "\"daily_average\": 1560, \"daily_value\": null, "
+                      "\"percent_of_daily_value\": null, \"lowest_day_total\": 1560, "
+                      "\"highest_day_total\": 1560, \"day_totals\": [1560], \"meal_averages\": "
+                      "{\"BFST\": 10, \"LUNCH\": 110, \"SUPPER\": 210, \"MORSNK\": 310, "
+                      "\"AFTSNK\": 410, \"EVESNK\": 510}},"),
             std::string::npos)
       << json;
 }

@@ -23,10 +23,11 @@ const char kUsage[] =
     "nutrient's daily average by name and unit, its percentage of the US Daily\n"
     "Value for adults with a bar, its lowest and highest day total, each meal's\n"
     "share of the food energy and the day totals. Run it in the suite's\n"
-    "directory; it never writes a file.\n"
+    "directory; it writes no file of the suite.\n"
     "\n"
-    "Exit status: 0 done; 1 a file missing or not in the result files' layout\n"
-    "(reported on standard error); 2 a wrong command line.\n";
+    "Exit status: 0 done; 1 no results, a file missing, unreadable or not of one\n"
+    "analysis (reported on standard error); 2 a wrong command line or an\n"
+    "impossible user number.\n";
 
 const rt::OptionSpec kOptions[4] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
@@ -84,7 +85,7 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
 }
 
 Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
-                      const std::string& root) {
+                      const std::string& root, const std::function<void()>& on_wait) {
   Options options;
   Outcome outcome = ParseOptions(args, &options);
   if (outcome.status >= 0) return outcome;
@@ -93,12 +94,13 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
     if (user.empty()) {
       rt::Files files(fs, root);
       user = suite::ReadUserSsn(files);
+      // Refused as the analysis refuses it: input, not a failing operation.
       if (!suite::IsPossibleUserNumber(user)) {
-        rt::Fail("cannot use", std::string(suite::kUserNumberFile),
-                 "the user number is not from 1 to 999999999");
+        throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
+                          "the user number is not from 1 to 999999999", 2);
       }
     }
-    const Report report = BuildReport(ReadResultFiles(fs, root, user));
+    const Report report = BuildReport(ReadResultFiles(fs, root, user, on_wait));
     switch (options.format) {
       case Format::kText:
         outcome.out = TextReport(report, options.ascii ? Bars::kAscii : Bars::kBlocks);
@@ -112,7 +114,7 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
     }
     outcome.status = 0;
   } catch (const rt::Failure& failure) {
-    return {1, "", std::string(kProgram) + ": " + failure.what() + "\n"};
+    return {failure.status(), "", std::string(kProgram) + ": " + failure.what() + "\n"};
   } catch (const std::bad_alloc&) {
     return {1, "", std::string(kProgram) + ": out of memory\n"};
   }

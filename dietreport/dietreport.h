@@ -2,10 +2,12 @@
 // DIETREPORT: the diet analysis's result files as a person reads them.
 //
 // It reads the user number (tempstor\ssn, or --user) and the four result
-// files, and writes one report to standard output: text, CSV or JSON. It
-// never writes a file. The whole output is built in memory first, so a
-// failure leaves standard output empty.
+// files (as one set, under the analysis's lock), and writes one report to
+// standard output: text, CSV or JSON. It writes no file of the suite. The
+// whole output is built in memory first, so a failure leaves standard
+// output empty.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,13 @@ struct Outcome {
 // set and the outcome has status -1.
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
 
-// The whole run in the directory `root`: status 0 and the report, or
-// status 1 and one line on err naming the DOS path and what is wrong.
+// The whole run in the directory `root`: status 0 and the report, or one
+// line on err naming the DOS path and what is wrong, with status 1 (a file
+// missing, unreadable or not of one analysis) or 2 (an impossible user
+// number in tempstor\ssn, refused as the analysis refuses it). `on_wait`
+// is called when the analysis holds the results' lock for more than a
+// moment.
 Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
-                      const std::string& root);
+                      const std::string& root, const std::function<void()>& on_wait = nullptr);
 
 }  // namespace dietreport

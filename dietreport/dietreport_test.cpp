@@ -106,15 +106,16 @@ TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
   const struct {
     std::string ssn;  // contents of tempstor/ssn; "-" for none
+    int status;
     std::string err;
   } cases[] = {
-      {"-", "dietreport: cannot open tempstor\\ssn: no such file\n"},
-      {"", "dietreport: cannot read tempstor\\ssn: read past the end of the file\n"},
-      {"000000000\r\n",
+      {"-", 1, "dietreport: cannot open tempstor\\ssn: no such file\n"},
+      {"", 1, "dietreport: cannot read tempstor\\ssn: read past the end of the file\n"},
+      {"000000000\r\n", 2,
        "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
-      {"1000000000\r\n",
+      {"1000000000\r\n", 2,
        "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
-      {"555555555\r\n", "dietreport: cannot open MORVADEX\\55555555.5H: no such file\n"},
+      {"555555555\r\n", 1, "dietreport: no diet analysis for user 555555555; run dietscan first\n"},
   };
   for (const auto& c : cases) {
     rt::MemoryFileSystem fs;
@@ -124,7 +125,7 @@ TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
     if (c.ssn != "-") fs.AddFile(ssn, c.ssn);
     for (const Args& args : {Args{}, Args{"--json"}}) {
       const Outcome outcome = RunDietReport(args, fs, kRoot);
-      EXPECT_EQ(outcome.status, 1) << c.ssn;
+      EXPECT_EQ(outcome.status, c.status) << c.ssn;
       EXPECT_EQ(outcome.out, "") << c.ssn;
       EXPECT_EQ(outcome.err, c.err) << c.ssn;
     }

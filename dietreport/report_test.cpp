@@ -44,6 +44,7 @@ TEST(BuildReport, NamesEachNutrientAndMeasuresItAgainstItsDailyValue) {
   testing::ResultFiles files(3);
   files.set.daily_average[MAGN] = 0.2f;
   files.set.daily_average[VITA] = 7500;
+  files.set.day_total[0][IRON] = 50;
   files.set.day_total[1][IRON] = -4;
   files.set.day_total[2][IRON] = 90;
   const Report report = BuildReport(files.set);

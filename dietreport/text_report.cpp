@@ -93,8 +93,24 @@ std::string Bar(double percent, double full, int cells, Bars bars) {
 std::string TextReport(const Report& report, Bars bars) {
   std::string out;
   const std::string days = CountText(report.day_count);
+  const size_t whole_days = report.nutrients[0].day_total.size();
+  if (whole_days == 0) {
+    Add(out, "Diet report for user " + Utf8Of(report.user) + ": no day recorded");
+    Add(out, "");
+    Add(out, "The diet analysis found no recorded day (its day count is " + days + "), so");
+    Add(out, "there is nothing to report.");
+    return out;
+  }
   Add(out, "Diet report for user " + Utf8Of(report.user) + ": " + days +
                (report.day_count == 1 ? " day" : " days") + " analysed");
+  if (report.day_count != static_cast<float>(whole_days)) {
+    const std::string last = std::to_string(whole_days);
+    Add(out, "The day count " + days + " is not a whole number: the analysis added up day" +
+                 (whole_days == 1 ? " 1" : "s 1 to " + last));
+    Add(out, "and divided by " + days + ", so every average is " +
+                 Percent(whole_days / report.day_count * 100.0) + " of the average of " +
+                 (whole_days == 1 ? "that day." : "those days."));
+  }
   Add(out, "");
   Add(out, "Daily averages and the US Daily Values for adults");
   Add(out, Left("Nutrient", kNameWidth) + " " + Left("Unit", kUnitWidth) + " " +

@@ -93,6 +93,8 @@ TEST(TextReport, ShowsNoPercentageWithoutADailyValueAndAFractionalDayCount) {
   files.set.daily_average[suite::SODI] = 3600;
   const std::vector<std::string> lines = LinesOf(TextReport(BuildReport(files.set), Bars::kAscii));
   EXPECT_EQ(lines[0], "Diet report for user 123456789: 2.5 days analysed");
+  EXPECT_EQ(lines[1], "The day count 2.5 is not a whole number: the analysis added up days 1 to 2");
+  EXPECT_EQ(lines[2], "and divided by 2.5, so every average is 80% of the average of those days.");
   const auto row = [&](const std::string& name) {
     for (const std::string& line : lines) {
       if (line.rfind(name + " ", 0) == 0) return line;
@@ -100,9 +102,26 @@ TEST(TextReport, ShowsNoPercentageWithoutADailyValueAndAFractionalDayCount) {
     return std::string();
   };
   EXPECT_EQ(row("Water"),
-            "Water                grams         1500.0                        10.0     20.0");
+            "Water                grams         1500.0                      1560.0   1620.0");
   EXPECT_EQ(row("Sodium"),
-            "Sodium               milligrams    3600.0   150% ##########+     20.0     30.0");
+            "Sodium               milligrams    3600.0   150% ##########+   1620.0   1680.0");
+}
+
+}  // namespace
+}  // namespace dietreport
+
+namespace dietreport {
+namespace {
+
+TEST(TextReport, ADayCountBelowOneSaysNoDayWasRecorded) {
+  for (const float count : {0.0f, 0.5f}) {
+    testing::ResultFiles files(0);
+    files.Compute(count);
+    EXPECT_EQ(TextReport(BuildReport(files.set), Bars::kBlocks),
+              "Diet report for user 123456789: no day recorded\n\n"
+              "The diet analysis found no recorded day (its day count is " +
+                  CountText(count) + "), so\nthere is nothing to report.\n");
+  }
 }
 
 }  // namespace

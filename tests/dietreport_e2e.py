@@ -74,15 +74,29 @@ class Suite:
         with open(path, "wb") as f:
             f.write(data if isinstance(data, bytes) else data.encode("ascii"))
 
-    def write_results(self, days, ssn="123456789", meal_value=None, day_value=None):
+    def write_results(self, days, ssn="123456789", amount=None):
         """Result files written by hand in the layout of the analysis: six
-        meal blocks, the daily averages, `days` day blocks and the count."""
-        meal_value = meal_value or (lambda m, j: (m + 1) * 10 + j * 0.5)
-        day_value = day_value or (lambda d, j: (d + 1) * 100 + j)
+        meal blocks, the daily averages, `days` day blocks and the count,
+        computed from what each meal of each day gave as the analysis
+        computes them (single precision, in its order), so that they agree."""
+        amount = amount or (lambda d, m, j: (d + 1) * 100 + m * 10 + j * 0.5)
         stem = "MORVADEX/%s.%s" % (ssn[:8], ssn[8:9])
-        meals = [[single(meal_value(m, j)) for j in range(26)] for m in range(6)]
-        daily = [single(sum(meals[m][j] for m in range(6))) for j in range(26)]
-        totals = [[single(day_value(d, j)) for j in range(26)] for d in range(days)]
+        given = [[[single(amount(d, m, j)) for j in range(26)] for m in range(6)]
+                 for d in range(days)]
+        meals = [[0.0] * 26 for _ in range(6)]
+        daily = [0.0] * 26
+        totals = [[0.0] * 26 for _ in range(days)]
+        for m in range(6):
+            for j in range(26):
+                total = 0.0
+                for d in range(days):
+                    total = single(total + given[d][m][j])
+                meals[m][j] = single(total / days)
+                daily[j] = single(meals[m][j] + daily[j])
+        for d in range(days):
+            for m in range(6):
+                for j in range(26):
+                    totals[d][j] = single(totals[d][j] + given[d][m][j])
         lines = lambda values: "".join(dos_text(v) + "\r\n" for v in values)
         self.write("tempstor/ssn", ssn + "\r\n")
         self.write(stem + "H", lines(v for block in meals for v in block))
@@ -226,9 +240,9 @@ class HandWrittenResults(unittest.TestCase):
             ("missing number file", "tempstor/ssn", None,
              "cannot open tempstor\\ssn: no such file"),
             ("impossible user number", "tempstor/ssn", "000000000\r\n",
-             "cannot use tempstor\\ssn: the user number is not from 1 to 999999999"),
+             "cannot use tempstor\\ssn: the user number is not from 1 to 999999999", 2),
         ]
-        for what, relative, contents, message in cases:
+        for what, relative, contents, message, *expected in cases:
             suite = Suite()
             try:
                 suite.write_results(3)
@@ -238,7 +252,8 @@ class HandWrittenResults(unittest.TestCase):
                     suite.write(relative, contents)
                 for args in ((), ("--csv",), ("--json",)):
                     status, out, err = suite.run(DIETREPORT, *args)
-                    self.assertEqual((status, out, err), (1, b"", "dietreport: " + message + "\n"),
+                    self.assertEqual((status, out, err),
+                                     ((expected or [1])[0], b"", "dietreport: " + message + "\n"),
                                      what)
             finally:
                 suite.remove()
