@@ -16,23 +16,30 @@
 namespace dietreport {
 
 const char kUsage[] =
-    "Usage: dietreport [--csv | --json] [--ascii] [--user NUMBER]\n"
+    "Usage: dietreport [--csv | --json] [--ascii] [--meals] [--days]\n"
+    "                  [--sex female|male --age YEARS] [--user NUMBER]\n"
     "\n"
     "Shows the diet analysis of the suite's current user (the number in\n"
     "tempstor\\ssn) from its result files MORVADEX\\<stem>H, L, M and N: each\n"
-    "nutrient's daily average by name and unit, its percentage of the US Daily\n"
-    "Value for adults with a bar, its lowest and highest day total, each meal's\n"
-    "share of the food energy and the day totals. Run it in the suite's\n"
-    "directory; it writes no file of the suite.\n"
+    "nutrient's daily average by name and unit beside the US Daily Value for\n"
+    "adults (upper limits marked as such), its lowest and highest day total,\n"
+    "each meal's share of the food energy, the food energy by source beside the\n"
+    "acceptable ranges, and the day totals; with --sex and --age, also the\n"
+    "Dietary Reference Intakes of that group. Run it in the suite's directory;\n"
+    "it writes no file of the suite.\n"
     "\n"
     "Exit status: 0 done; 1 no results, a file missing, unreadable or not of one\n"
     "analysis (reported on standard error); 2 a wrong command line or an\n"
     "impossible user number.\n";
 
-const rt::OptionSpec kOptions[4] = {
+const rt::OptionSpec kOptions[8] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
-    {"json", "", "the same data as one JSON object"},
-    {"ascii", "", "draw the bars with '#' instead of block characters"},
+    {"json", "", "all of the report as one JSON object"},
+    {"ascii", "", "draw the bars with '#' and '=' instead of block characters"},
+    {"meals", "", "also show all 26 nutrients by meal"},
+    {"days", "", "also show all 26 nutrients by day"},
+    {"sex", "SEX", "female or male: with --age, compare with the DRI of that group"},
+    {"age", "YEARS", "age in whole years, from 1: with --sex"},
     {"user", "NUMBER", "the files of this user number instead of tempstor\\ssn"},
 };
 
@@ -52,6 +59,15 @@ bool IsUserNumber(const std::string& text) {
   return suite::IsPossibleUserNumber(text);
 }
 
+bool IsWholeYears(const std::string& text, int* years) {
+  if (text.empty() || text.size() > 3) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  *years = std::stoi(text);
+  return *years >= kMinAge && *years <= kMaxAge;
+}
+
 }  // namespace
 
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
@@ -63,6 +79,8 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
     return {*status, out.str(), err.str()};
   }
   bool format_given = false;
+  std::optional<Sex> sex;
+  std::optional<int> age;
   for (const rt::GivenOption& given : line.options) {
     if (given.name == "csv" || given.name == "json") {
       const Format format = given.name == "csv" ? Format::kCsv : Format::kJson;
@@ -73,6 +91,23 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
       options->format = format;
     } else if (given.name == "ascii") {
       options->ascii = true;
+    } else if (given.name == "meals") {
+      options->meals = true;
+    } else if (given.name == "days") {
+      options->days = true;
+    } else if (given.name == "sex") {
+      if (given.value != "female" && given.value != "male") {
+        return Refused("invalid sex '" + rt::EscapeControls(given.value) + "' (female or male)");
+      }
+      sex = given.value == "male" ? Sex::kMale : Sex::kFemale;
+    } else if (given.name == "age") {
+      int years = 0;
+      if (!IsWholeYears(given.value, &years)) {
+        return Refused("invalid age '" + rt::EscapeControls(given.value) +
+                       "' (whole years from 1 to 130; the reference intakes of infants are set "
+                       "by month)");
+      }
+      age = years;
     } else if (given.name == "user") {
       if (!IsUserNumber(given.value)) {
         return Refused("invalid user number '" + rt::EscapeControls(given.value) +
@@ -81,6 +116,11 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
       options->user = given.value;
     }
   }
+  if (sex.has_value() != age.has_value()) {
+    return Refused(sex ? "--sex needs --age: the reference intakes are by sex and age"
+                       : "--age needs --sex: the reference intakes are by sex and age");
+  }
+  if (sex) options->life_stage = LifeStage{*sex, *age};
   return {-1, "", ""};
 }
 
@@ -100,10 +140,11 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
                           "the user number is not from 1 to 999999999", 2);
       }
     }
-    const Report report = BuildReport(ReadResultFiles(fs, root, user, on_wait));
+    const Report report = BuildReport(ReadResultFiles(fs, root, user, on_wait), options.life_stage);
     switch (options.format) {
       case Format::kText:
-        outcome.out = TextReport(report, options.ascii ? Bars::kAscii : Bars::kBlocks);
+        outcome.out = TextReport(
+            report, {options.ascii ? Bars::kAscii : Bars::kBlocks, options.meals, options.days});
         break;
       case Format::kCsv:
         outcome.out = CsvReport(report);

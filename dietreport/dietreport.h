@@ -8,9 +8,11 @@
 // output empty.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dietreport/reference_intakes.h"
 #include "runtime/program/command_line.h"
 #include "runtime/files/filesystem.h"
 
@@ -21,12 +23,14 @@ enum class Format { kText, kCsv, kJson };
 struct Options {
   Format format = Format::kText;
   bool ascii = false;
-  std::string user;  // empty: the number in tempstor\ssn
+  bool meals = false, days = false;     // the tables of all nutrients by meal, by day
+  std::string user;                     // empty: the number in tempstor\ssn
+  std::optional<LifeStage> life_stage;  // --sex and --age, given together
 };
 
 // The usage that --help shows above the list of options, and the options.
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[4];
+extern const rt::OptionSpec kOptions[8];
 
 // What a run hands back: the exit status and the bytes for standard output
 // and standard error.
@@ -39,8 +43,10 @@ struct Outcome {
 // --help and --version answer (status 0), a refusal is one line and "Try
 // 'dietreport --help'" on err (status 2). Then the options' own checks, in
 // the order given: a user number of other than 1 to 9 digits or of value 0,
-// and --csv with --json, are refused the same way. Otherwise *options is
-// set and the outcome has status -1.
+// --csv with --json, a sex other than female or male and an age other than
+// whole years from 1 to 130 are refused the same way, and then --sex
+// without --age or --age without --sex. Otherwise *options is set and the
+// outcome has status -1.
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
 
 // The whole run in the directory `root`: status 0 and the report, or one

@@ -10,6 +10,7 @@ import csv
 import io
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -55,6 +56,57 @@ def dos_text(value):
     if text.startswith("0."):
         text = text[1:]
     return ("-" if value < 0 else " ") + text
+
+
+# Food energy a gram of each source (alcohol is kept in milligrams).
+ENERGY_FACTORS = {"PROT": 4, "FAT": 9, "SATF": 9, "CARB": 4, "ALCO": 7 / 1000}
+
+
+def check_energy_and_meals(test, report, daily):
+    """The food energy by source and the meal shares of a JSON report
+    against what the daily averages and the meal averages give by hand."""
+    recorded = daily[CODES.index("CALO")]
+    energy = report["energy_by_source"]
+    test.assertEqual(single(energy["recorded_food_energy"]), recorded)
+    total = 0
+    for source in energy["sources"]:
+        code = source["code"]
+        kcal = daily[CODES.index(code)] * ENERGY_FACTORS[code]
+        if code != "SATF":
+            total += kcal
+        test.assertAlmostEqual(source["kcal"], kcal, delta=0.05, msg=code)
+        if recorded > 0:
+            test.assertAlmostEqual(source["percent_of_food_energy"], kcal / recorded * 100,
+                                   delta=0.05, msg=code)
+        else:
+            test.assertIsNone(source["percent_of_food_energy"])
+    test.assertAlmostEqual(energy["sum_kcal"], total, delta=0.05)
+    meals = [single(m["food_energy"]) for m in report["meals"]]
+    if sum(meals) > 0:
+        shares = [m["percent_of_food_energy"] for m in report["meals"]]
+        test.assertAlmostEqual(sum(shares), 100, delta=1e-9)
+        for share, energy_of_meal in zip(shares, meals):
+            test.assertAlmostEqual(share, energy_of_meal / sum(meals) * 100, delta=0.1)
+
+
+def check_text_energy(test, text, daily):
+    """The text report's energy table: each source's kcal as the daily
+    averages give it, and shares that add up to the sum's."""
+    lines = text.splitlines()
+    start = lines.index("Food energy by source (daily averages)") + 2
+    shares = 0
+    for line, code in zip(lines[start:start + 5], ("PROT", "FAT", "SATF", "CARB", "ALCO")):
+        fields = line.split()
+        unit_at = fields.index("g")
+        kcal, share = float(fields[unit_at + 2]), fields[unit_at + 3]
+        test.assertAlmostEqual(kcal, daily[CODES.index(code)] * ENERGY_FACTORS[code], delta=1,
+                               msg=line)
+        if code != "SATF" and share.endswith("%"):
+            shares += int(share[:-1])
+    total = lines[start + 5].split()
+    test.assertEqual(total[:4], ["Sum", "of", "the", "four"])
+    if total[5].endswith("%"):
+        test.assertEqual(int(total[5][:-1]), shares)
 
 
 class Suite:
@@ -142,6 +194,18 @@ class SampleSuite(unittest.TestCase):
             with open(os.path.join(DATA, name), "rb") as f:
                 self.assertEqual(self.report(*args).decode(), f.read().decode(), name)
 
+    def test_the_readme_shows_the_real_report(self):
+        with open(os.path.join(SAMPLE_SUITE, "..", "..", "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        start = readme.index("$ dietreport\n") + len("$ dietreport\n")
+        shown = readme[start:readme.index("```", start)]
+        with open(os.path.join(DATA, "sample-report.txt"), encoding="utf-8") as f:
+            self.assertEqual(shown, f.read())
+
+    def test_energy_and_meals_against_the_files(self):
+        check_energy_and_meals(self, json.loads(self.report("--json")), self.l)
+        check_text_energy(self, self.report().decode(), self.l)
+
     def test_csv_holds_the_result_files_value_by_value(self):
         out = self.report("--csv")
         self.assertTrue(out.endswith(b"\r\n"))
@@ -153,10 +217,19 @@ class SampleSuite(unittest.TestCase):
                 self.assertEqual(single(row["day %d" % (d + 1)]), self.m[d * 26 + j])
             for m, meal in enumerate(MEALS):
                 self.assertEqual(single(row[meal + " average"]), self.h[m * 26 + j])
+            days = [self.m[d * 26 + j] for d in range(self.days)]
+            self.assertEqual(single(row["lowest day total"]), min(days))
+            self.assertEqual(single(row["highest day total"]), max(days))
+            if row["daily value"]:
+                self.assertAlmostEqual(float(row["percent of daily value"]),
+                                       self.l[j] / float(row["daily value"]) * 100, delta=0.05)
         self.assertNotIn("day %d" % (self.days + 1), rows[0])
         self.assertEqual(rows[CODES.index("WATE")]["percent of daily value"], "")
         self.assertEqual(rows[CODES.index("ALCO")]["unit"], "milligrams")
         self.assertEqual(rows[CODES.index("MAGN")]["unit"], "grams")
+        self.assertEqual([row["code"] for row in rows if row["daily value kind"] == "limit"],
+                         ["FAT", "SODI", "SATF", "CHOL"])
+        self.assertEqual({row["reference intake"] for row in rows}, {""})
 
     def test_json_holds_the_result_files_value_by_value(self):
         report = json.loads(self.report("--json"))
@@ -185,6 +258,65 @@ class SampleSuite(unittest.TestCase):
         self.assertEqual(err, "dietreport: cannot write to standard output: disk full\n")
 
 
+def sample_entries():
+    """Every diet entry of the sample suite, as its E files hold them."""
+    entries = []
+    folder = os.path.join(SAMPLE_SUITE, "MORVADEX")
+    for name in sorted(os.listdir(folder)):
+        if "E" in name:
+            with open(os.path.join(folder, name), "rb") as f:
+                entries += [line for line in f.read().split(b"\r\n") if line]
+    return entries
+
+
+def generated_diet(suite, rng, entries):
+    """A diet record of 1 to 10 days of random meals: the sample's entries
+    with other amounts, in a copy of the sample suite. Gives the days."""
+    folder = suite.path("MORVADEX")
+    for name in os.listdir(folder):
+        if name[-2:-1] in ("E", "F") or name.endswith(("E10", "F10", "G")):
+            os.remove(os.path.join(folder, name))
+    days = rng.randint(1, 10)
+    suite.write("MORVADEX/12345678.9G", "%d\r\n" % days)
+    for day in range(1, days + 1):
+        counts = [rng.randint(0, 4) for _ in range(6)]
+        lines = []
+        for _ in range(sum(counts)):
+            entry = rng.choice(entries)
+            amount = rng.choice(["1", ".5", "2", "1.5", "3", ".25"])
+            lines.append(entry[:80] + amount.encode().ljust(20) + entry[100:])
+        suite.write("MORVADEX/12345678.9F%d" % day, ",".join(map(str, counts)) + "\r\n")
+        suite.write("MORVADEX/12345678.9E%d" % day, b"".join(l + b"\r\n" for l in lines))
+    return days
+
+
+class GeneratedRecords(unittest.TestCase):
+    """Random diets from the sample's foods, analysed by dietscan: the
+    report takes every analysis as whole, and its energy shares and meal
+    shares are those the result files give by hand."""
+
+    def test_energy_shares_of_random_diets(self):
+        rng = random.Random(21)
+        entries = sample_entries()
+        for round_ in range(12):
+            suite = Suite(SAMPLE_SUITE)
+            try:
+                days = generated_diet(suite, rng, entries)
+                status, _, err = suite.run(DIETSCAN, stdout=subprocess.DEVNULL)
+                self.assertEqual((status, err), (0, ""), round_)
+                daily = number_lines(suite.path("MORVADEX", "12345678.9L"))
+                status, out, err = suite.run(DIETREPORT, "--json")
+                self.assertEqual((status, err), (0, ""), round_)
+                report = json.loads(out)
+                self.assertEqual(report["days"], list(range(1, days + 1)))
+                check_energy_and_meals(self, report, daily)
+                status, out, err = suite.run(DIETREPORT, "--meals", "--days")
+                self.assertEqual((status, err), (0, ""), round_)
+                check_text_energy(self, out.decode(), daily)
+            finally:
+                suite.remove()
+
+
 class HandWrittenResults(unittest.TestCase):
     def setUp(self):
         self.suite = Suite()
@@ -207,20 +339,23 @@ class HandWrittenResults(unittest.TestCase):
             status, out, err = self.suite.run(DIETREPORT)
             self.assertEqual((status, err), (0, ""))
             lines = out.decode().splitlines()
-            self.assertEqual(lines[0], "Diet report for user 123456789: %d %s analysed"
-                             % (days, "day" if days == 1 else "days"))
+            self.assertEqual(lines[0], "Diet report for user 123456789: %s"
+                             % ("1 day analysed (day 1)" if days == 1
+                                else "%d days analysed (days 1 to %d)" % (days, days)))
             table = lines[lines.index("Day totals") + 2:]
             self.assertEqual([int(row.split()[0]) for row in table], list(range(1, days + 1)))
             self.assertEqual(float(table[-1].split()[1]), totals[-1][CODES.index("CALO")])
             water = next(line for line in lines if line.startswith("Water "))
-            self.assertEqual(water.split()[-2:], ["%.1f" % totals[0][0], "%.1f" % totals[-1][0]])
+            # Water is shown in whole grams, as every amount of it.
+            self.assertEqual(water.split()[-2:], ["%d" % totals[0][0], "%d" % totals[-1][0]])
 
             rows = list(csv.reader(io.StringIO(self.suite.run(DIETREPORT, "--csv")[1].decode(),
                                                newline="")))
-            self.assertEqual(rows[0][5:5 + days], ["day %d" % d for d in range(1, days + 1)])
-            self.assertEqual(len(rows[0]), 5 + days + 6)
+            first = rows[0].index("day 1")
+            self.assertEqual(rows[0][first:first + days], ["day %d" % d for d in range(1, days + 1)])
+            self.assertEqual(len(rows[0]), first + days + 6)
             for j in range(26):
-                self.assertEqual([single(v) for v in rows[1 + j][5:5 + days]],
+                self.assertEqual([single(v) for v in rows[1 + j][first:first + days]],
                                  [totals[d][j] for d in range(days)])
 
     def test_each_bad_input_is_one_line_on_standard_error_and_nothing_on_output(self):
@@ -265,7 +400,8 @@ class HandWrittenResults(unittest.TestCase):
         for args in (("--user", "987654321"), ("--us=987654321",)):
             status, out, _ = self.suite.run(DIETREPORT, *args)
             self.assertEqual(status, 0, args)
-            self.assertTrue(out.startswith(b"Diet report for user 987654321: 1 day analysed\n"))
+            self.assertTrue(
+                out.startswith(b"Diet report for user 987654321: 1 day analysed (day 1)\n"))
         # The answers and refusals are the suite's shared ones (the
         # command-line tests of every program hold the rest); these are the
         # report's own options and checks.
