@@ -70,6 +70,53 @@ bool IsWholeYears(const std::string& text, int* years) {
 
 }  // namespace
 
+namespace {
+
+// What the options given so far have set that a later one is checked
+// against.
+struct Seen {
+  bool format = false;
+  std::optional<Sex> sex;
+  std::optional<int> age;
+};
+
+// Takes one option into *options; what is wrong with its value, or "".
+std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
+  const std::string value = rt::EscapeControls(given.value);
+  if (given.name == "csv" || given.name == "json") {
+    const Format format = given.name == "csv" ? Format::kCsv : Format::kJson;
+    if (seen->format && options->format != format) return "--csv and --json cannot be used together";
+    seen->format = true;
+    options->format = format;
+  } else if (given.name == "ascii") {
+    options->ascii = true;
+  } else if (given.name == "meals") {
+    options->meals = true;
+  } else if (given.name == "days") {
+    options->days = true;
+  } else if (given.name == "sex") {
+    if (given.value != "female" && given.value != "male") {
+      return "invalid sex '" + value + "' (female or male)";
+    }
+    seen->sex = given.value == "male" ? Sex::kMale : Sex::kFemale;
+  } else if (given.name == "age") {
+    int years = 0;
+    if (!IsWholeYears(given.value, &years)) {
+      return "invalid age '" + value +
+             "' (whole years from 1 to 130; the reference intakes of infants are set by month)";
+    }
+    seen->age = years;
+  } else if (given.name == "user") {
+    if (!IsUserNumber(given.value)) {
+      return "invalid user number '" + value + "' (1 to 9 digits, from 1 to 999999999)";
+    }
+    options->user = given.value;
+  }
+  return {};
+}
+
+}  // namespace
+
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
   const rt::CommandLine line =
       rt::ParseCommandLine(std::vector<std::string_view>(args.begin(), args.end()), kOptions);
@@ -78,49 +125,16 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
           rt::AnswerCommandLine(line, kProgram, kUsage, kOptions, out, err)) {
     return {*status, out.str(), err.str()};
   }
-  bool format_given = false;
-  std::optional<Sex> sex;
-  std::optional<int> age;
+  Seen seen;
   for (const rt::GivenOption& given : line.options) {
-    if (given.name == "csv" || given.name == "json") {
-      const Format format = given.name == "csv" ? Format::kCsv : Format::kJson;
-      if (format_given && options->format != format) {
-        return Refused("--csv and --json cannot be used together");
-      }
-      format_given = true;
-      options->format = format;
-    } else if (given.name == "ascii") {
-      options->ascii = true;
-    } else if (given.name == "meals") {
-      options->meals = true;
-    } else if (given.name == "days") {
-      options->days = true;
-    } else if (given.name == "sex") {
-      if (given.value != "female" && given.value != "male") {
-        return Refused("invalid sex '" + rt::EscapeControls(given.value) + "' (female or male)");
-      }
-      sex = given.value == "male" ? Sex::kMale : Sex::kFemale;
-    } else if (given.name == "age") {
-      int years = 0;
-      if (!IsWholeYears(given.value, &years)) {
-        return Refused("invalid age '" + rt::EscapeControls(given.value) +
-                       "' (whole years from 1 to 130; the reference intakes of infants are set "
-                       "by month)");
-      }
-      age = years;
-    } else if (given.name == "user") {
-      if (!IsUserNumber(given.value)) {
-        return Refused("invalid user number '" + rt::EscapeControls(given.value) +
-                       "' (1 to 9 digits, from 1 to 999999999)");
-      }
-      options->user = given.value;
-    }
+    const std::string complaint = Take(given, options, &seen);
+    if (!complaint.empty()) return Refused(complaint);
   }
-  if (sex.has_value() != age.has_value()) {
-    return Refused(sex ? "--sex needs --age: the reference intakes are by sex and age"
-                       : "--age needs --sex: the reference intakes are by sex and age");
+  if (seen.sex.has_value() != seen.age.has_value()) {
+    return Refused(seen.sex ? "--sex needs --age: the reference intakes are by sex and age"
+                            : "--age needs --sex: the reference intakes are by sex and age");
   }
-  if (sex) options->life_stage = LifeStage{*sex, *age};
+  if (seen.sex) options->life_stage = LifeStage{*seen.sex, *seen.age};
   return {-1, "", ""};
 }
 
