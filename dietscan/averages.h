@@ -3,8 +3,9 @@
 // average per day, the average daily amount and each day's total of every
 // nutrient. Single precision throughout, every step rounded.
 
-#include "dietscan/diet_record.h"
-#include "dietscan/nutrient_totals.h"
+#include "dietscan/suite_names.h"
+#include "suite/diet_record.h"
+#include "suite/nutrient_totals.h"
 
 namespace dietscan {
 

@@ -1,10 +1,12 @@
 #pragma once
-// The diet listing: day by day, meal by meal, entry by entry, one row on the
-// screen for every entry. Its values say which entry is in hand; the food
-// record, the portion and the accumulation read them.
+// The diet listing on the screen: day by day, meal by meal, entry by entry,
+// one row for every entry. The entry in hand is the suite's DietListing; the
+// screen adds the row of the last entry row.
 
-#include "dietscan/diet_record.h"
+#include "dietscan/suite_names.h"
 #include "runtime/text/text.h"
+#include "suite/diet_listing.h"
+#include "suite/diet_record.h"
 
 namespace rt {
 class Screen;
@@ -12,12 +14,8 @@ class Screen;
 
 namespace dietscan {
 
-struct DietListing {
-  float current_day = 0;
-  rt::Text current_entry;  // the DietEntry in hand
-  float meal_entry_number = 0;
+struct DietListing : suite::DietListing {
   float listing_row = 0;  // the screen row of the last entry row
-  rt::Text shown_description, shown_amount, shown_measure;
 };
 
 // A new day: the screen cleared, the six headings on row 1, the rows
@@ -26,11 +24,7 @@ void ListDay(rt::Screen& screen, float day, DietListing& listing);
 
 // Entry `entry` of meal `meal` of the current day: made the entry in hand,
 // split, and its row printed below the last.
-void ListEntry(rt::Screen& screen, const DietRecord& record, int meal, float entry,
+void ListEntry(rt::Screen& screen, const suite::DietRecord& record, int meal, float entry,
                DietListing& listing);
-
-// The three shown texts of the entry in hand, each up to its last non-blank
-// column; a field with nothing to show is empty.
-void SplitDietEntry(DietListing& listing);
 
 }  // namespace dietscan

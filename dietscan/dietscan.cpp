@@ -1,5 +1,7 @@
 #include "dietscan/dietscan.h"
 
+#include <string>
+
 #include "runtime/files/files.h"
 #include "runtime/display/screen.h"
 
@@ -16,7 +18,10 @@ void DietScan::Run() {
   });
   ApplyColourSetting(rt_.files, rt_.screen);
   const UserNumber user = ReadUserNumber(rt_.files, rt_.screen);
-  const DietRecord record = LoadDietRecords(rt_.files, rt_.screen, user);
+  const DietRecord record =
+      LoadDietRecords(rt_.files, user.user_ssn, [this](const std::string& sentence) {
+        RefuseRun(rt_.screen, sentence + "  " + std::string(kAborted));
+      });
   const NutrientTotals totals = ListDiet(record);
   rt_.screen.ClearScreen();
   const NutrientAmounts amounts = ConvertNutrientTexts(record, totals);

@@ -11,14 +11,14 @@
 
 #include "dietscan/averages.h"
 #include "dietscan/diet_listing.h"
-#include "dietscan/diet_record.h"
-#include "dietscan/food_record.h"
-#include "dietscan/nutrient_totals.h"
-#include "dietscan/portion.h"
+#include "dietscan/food_screen.h"
 #include "dietscan/result_files.h"
-#include "suite/serving_weight_table.h"
 #include "dietscan/start_up.h"
 #include "runtime/program/program.h"
+#include "suite/diet_record.h"
+#include "suite/nutrient_totals.h"
+#include "suite/portion.h"
+#include "suite/serving_weight_table.h"
 
 namespace dietscan {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dietscan/averages.h"
-#include "dietscan/diet_record.h"
+#include "suite/diet_record.h"
 #include "dietscan/start_up.h"
 #include "suite/results_lock.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dietscan/suite_names.h"
 #include "runtime/text/text.h"
 #include "suite/user_number.h"
 
@@ -16,12 +17,10 @@ class Screen;
 
 namespace dietscan {
 
-// The analysis is written in the suite's shared names (nutrients, user
-// number, serving weights).
-using namespace suite;
-
 inline constexpr std::string_view kImpossibleNumber =
     "The social security number retrieved is not possible.  The program is aborted.";
+// What follows a refusal of the diet record's counts.
+inline constexpr std::string_view kAborted = "The program is aborted.";
 inline constexpr std::string_view kCompleted = "The diet analysis has been completed and recorded.";
 
 // UserSsn: the first field of tempstor\ssn, as read, for the whole run.

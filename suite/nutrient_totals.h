@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "dietscan/diet_record.h"
-#include "dietscan/food_record.h"
-#include "suite/nutrients.h"
-#include "dietscan/portion.h"
-#include "runtime/text/number_paths.h"
+#include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
+#include "suite/diet_record.h"
+#include "suite/food_record.h"
+#include "suite/nutrients.h"
+#include "suite/portion.h"
 
-namespace dietscan {
+namespace suite {
 
 template <class T>
 using ByNutrient = std::array<T, kNutrientCount>;
@@ -24,10 +24,9 @@ using ByNutrient = std::array<T, kNutrientCount>;
 class TextTotal {
  public:
   TextTotal() = default;
-  // The cell holding NumberText(sum). Inline, with the straight paths of
-  // the number texts: the analysis adds to its totals 26 times an entry.
+  // The cell holding NumberText(sum).
   explicit TextTotal(double sum)
-      : sum_(sum), value_(rt::inlined::NumberTextValue(sum)), written_(true) {}
+      : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
   // TextValue of the text, bit for bit.
   double value() const { return value_; }
   rt::Text text() const;
@@ -50,4 +49,4 @@ struct NutrientTotals {
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
                      NutrientTotals& totals);
 
-}  // namespace dietscan
+}  // namespace suite

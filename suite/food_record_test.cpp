@@ -1,22 +1,21 @@
-#include "dietscan/food_record.h"
+#include "suite/food_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "dietscan/test_fixtures.h"
 #include "runtime/program/failure.h"
 #include "runtime/text/numbers.h"
+#include "suite/diet_record.h"
+#include "suite/test_fixtures.h"
 
-namespace dietscan {
+namespace suite {
 namespace {
 
-using testing::Entry;
 using testing::MemorySuite;
 using testing::PadRight;
 using testing::Record;
@@ -86,32 +85,6 @@ TEST(FoodRecord, BlockOfACodeAsTheTestsInOrderGiveIt) {
   }
 }
 
-// Against the plain joining of each label and its Columns, for records of
-// every length from none to past the last field and past the copied room,
-// of random bytes, one after the other (a short record shows nothing of the
-// one before it).
-TEST(FoodRecord, FoodScreenLinesAreEachLabelAndItsField) {
-  std::mt19937 random(1229);
-  std::vector<std::string> records;
-  for (size_t length = 0; length <= 300; ++length) {
-    std::string record(length, ' ');
-    for (char& c : record) c = static_cast<char>(random() % 96 + 32);
-    records.push_back(record);
-  }
-  for (int i = 0; i < 300; ++i) records.push_back(records[random() % records.size()]);
-  records.push_back(std::string(5000, 'L'));
-  for (const std::string& record : records) {
-    const FoodScreenTexts& texts = FoodScreenLinesOf(record);
-    ASSERT_EQ(texts[0], record);
-    for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
-      const FoodRecordField& field = kFoodRecordFields[i];
-      const std::string_view value = Columns(record, field.column, field.width);
-      ASSERT_EQ(texts[i + 1], std::string(field.label).append(value))
-          << "field " << i << " of a record of " << record.size();
-    }
-  }
-}
-
 TEST(FoodRecord, FieldsOfFullAndShortRecords) {
   const FoodComposition full = testing::FoodOf(Record("FULL", "5", {{0, "8"}, {6, "99"}, {27, "7"}}));
   EXPECT_EQ(full.food_field(0), "    8");
@@ -127,40 +100,30 @@ TEST(FoodRecord, FieldsOfFullAndShortRecords) {
   EXPECT_EQ(testing::FoodOf(short_record + " 12").food_field(0), "12");
 }
 
-TEST(FoodRecord, PathOfTheCodeAndTheFoodScreen) {
+TEST(FoodRecord, PathOfTheCodeField) {
   MemorySuite s;
-  s.Add("aNEW#/50/7", Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}) + "\r\n");
+  s.Add("aNEW#/50/7", Record("SEVEN", "1", {{2, "7"}}) + "\r\n");
   s.Add("aNEW#/50/050", Record("FIFTY", "1", {{2, "50"}}) + "\r\n");
   s.Add("aNEW#/100/51", Record("FIFTY-ONE", "1", {}) + ",after a comma\r\n");
   FoodComposition food;
-  DietListing listing;
+  // A code keeps its leading zero and loses its blanks, leading and (in the
+  // file name) trailing; the record ends at a comma.
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"  7", "SEVEN"}, {"050", "FIFTY"}, {"51", "FIFTY-ONE"}};
+      {"  7", "SEVEN"}, {"050", "FIFTY"}, {"7  ", "SEVEN"}, {"51", "FIFTY-ONE"}};
   for (const auto& [code, name] : cases) {
-    listing.current_entry = Entry("", code, "1", "");
-    ShowFoodRecord(s.files, s.screen, listing, food);
+    ReadFoodRecord(s.files, code, food);
     EXPECT_EQ(food.food_record.substr(0, name.size()), name) << code;
   }
   EXPECT_EQ(food.food_code, "51");
   EXPECT_EQ(food.food_block, "100");
   EXPECT_EQ(food.food_record, Record("FIFTY-ONE", "1", {}));
-
-  // The record takes three rows and its 32 labelled lines follow: 35 lines,
-  // so the screen has scrolled by 11 and the last label is on row 24.
-  listing.current_entry = Entry("", "7", "1", "");
-  ShowFoodRecord(s.files, s.screen, listing, food);
-  EXPECT_EQ(s.screen.RowText(1).substr(0, 26), "Total fat in grams:    4.5");
-  EXPECT_EQ(s.screen.RowText(24).substr(0, 30), "Alcohol in milligrams:      7 ");
-  EXPECT_EQ(s.screen.RowText(25), std::string(80, ' '));
 }
 
 TEST(FoodRecord, AMissingFoodFileIsAFailureNamingItsPath) {
   MemorySuite s;
   FoodComposition food;
-  DietListing listing;
-  listing.current_entry = Entry("", "58", "1", "");
   try {
-    ShowFoodRecord(s.files, s.screen, listing, food);
+    ReadFoodRecord(s.files, " 58", food);
     FAIL() << "no failure";
   } catch (const rt::Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("aNEW#\\100\\58"), std::string::npos)
@@ -169,4 +132,4 @@ TEST(FoodRecord, AMissingFoodFileIsAFailureNamingItsPath) {
 }
 
 }  // namespace
-}  // namespace dietscan
+}  // namespace suite

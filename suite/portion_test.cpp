@@ -1,4 +1,4 @@
-#include "dietscan/portion.h"
+#include "suite/portion.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dietscan/test_fixtures.h"
+#include "suite/test_fixtures.h"
 
-namespace dietscan {
+namespace suite {
 namespace {
 
 using testing::Entry;
@@ -165,4 +165,4 @@ TEST(Portion, TheRatioBelongsToTheEntrysOwnFood) {
 }
 
 }  // namespace
-}  // namespace dietscan
+}  // namespace suite

@@ -1,21 +1,18 @@
 #pragma once
-// The food composition record of the entry in hand: its file in the food
-// database aNEW#, the record shown on the screen, and the FoodFields read
-// from it for the portion and the accumulation.
+// The food composition record of an entry: its file in the food database
+// aNEW#, named by the entry's food code, and the FoodFields read from it for
+// the portion and the accumulation.
 
-#include <array>
 #include <string_view>
 
-#include "dietscan/diet_listing.h"
-#include "suite/nutrients.h"
 #include "runtime/text/text.h"
+#include "suite/nutrients.h"
 
 namespace rt {
 class Files;
-class Screen;
 }  // namespace rt
 
-namespace dietscan {
+namespace suite {
 
 // FoodFields: the weight (index 0) and the 27 nutrient fields, water to alcohol.
 inline constexpr int kFoodFieldCount = 28;
@@ -27,6 +24,9 @@ constexpr int FoodFieldOf(int nutrient) { return nutrient < 5 ? nutrient + 1 : n
 // record that holds every field whole.
 inline constexpr size_t kFirstFieldAt = 61;
 inline constexpr size_t kFullFoodRecord = kFirstFieldAt + 6 * (kFoodFieldCount - 1) + 5;
+
+// The directory of the food database, below the suite.
+inline constexpr std::string_view kFoodDatabase = "aNEW#";
 
 struct FoodComposition {
   rt::Text food_code;   // columns 61 to 63 of the entry, leading blanks gone
@@ -52,16 +52,10 @@ rt::Text StripLeadingBlanks(std::string_view text);
 // leaves it as it is when the code's value is 701 or more.
 void FoodBlockOf(std::string_view code, rt::Text& food_block);
 
-// The lines of the food screen for a record: the record itself, then each
-// label of kFoodRecordFields joined with its field (Columns of the record).
-// The lines and the texts they are joined in are held in a room of the
-// calling thread's, valid until its next call.
-using FoodScreenTexts = std::array<std::string_view, kFoodRecordFields.size() + 1>;
-const FoodScreenTexts& FoodScreenLinesOf(std::string_view record);
+// Reads the FoodRecord of the code field `code_field` (columns 61 to 63 of
+// an entry) into `food`: its code and block are set, and the first field of
+// aNEW#\<block>\<code> (the code without its trailing blanks) is read. A
+// missing file is a failing file operation naming that path.
+void ReadFoodRecord(rt::Files& files, std::string_view code_field, FoodComposition& food);
 
-// Reads the FoodRecord of the entry in hand from aNEW#\<block>\<code>, shows
-// it with its labelled fields.
-void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& listing,
-                    FoodComposition& food);
-
-}  // namespace dietscan
+}  // namespace suite

@@ -9,17 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "dietscan/start_up.h"
-#include "suite/user_number.h"
+#include <functional>
+
 #include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 
 namespace rt {
 class Files;
-class Screen;
 }  // namespace rt
 
-namespace dietscan {
+namespace suite {
 
 // Table bounds: subscripts 0 to 10 for days and meals, 0 to 15 for entries.
 inline constexpr int kTableSize = 11;
@@ -60,9 +59,16 @@ struct DietRecord {
 // The day number as file names carry it: no blank, sign or leading zero.
 rt::Text DayText(float day);
 
-// Reads the G file, every F file, then every E file. Counts the tables do
-// not hold (more than 10 days, more than 15 entries in a meal) end the run
-// (status 2) before the first entry file is opened.
-DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumber& user);
+// What a reader does with a count the tables do not hold: it is handed one
+// sentence ("The diet record holds 11 days, more than 10.") and ends the
+// run; should it return, the run ends with rt::Refuse (status 2) all the
+// same.
+using RefuseCount = std::function<void(const std::string& sentence)>;
 
-}  // namespace dietscan
+// Reads the G file of the user's stem, every F file, then every E file.
+// Counts the tables do not hold (more than 10 days, more than 15 entries in
+// a meal) are refused before the first entry file is opened.
+DietRecord LoadDietRecords(rt::Files& files, std::string_view user_ssn,
+                           const RefuseCount& refuse);
+
+}  // namespace suite

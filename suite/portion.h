@@ -9,12 +9,12 @@
 #include <span>
 #include <string_view>
 
-#include "dietscan/diet_listing.h"
-#include "dietscan/diet_record.h"
-#include "dietscan/food_record.h"
+#include "suite/diet_listing.h"
+#include "suite/diet_record.h"
+#include "suite/food_record.h"
 #include "suite/serving_weight_table.h"
 
-namespace dietscan {
+namespace suite {
 
 // The VolumeRatio of every new number 1 to 583 (the serving-weight table,
 // unless a test hands in its own).
@@ -52,4 +52,4 @@ std::array<bool, 7> MealsOf(float day_entry_number, const DietRecord& record, fl
 void ConvertPortion(const DietListing& listing, const FoodComposition& food,
                     const DietRecord& record, RatioTable ratios, Portion& portion);
 
-}  // namespace dietscan
+}  // namespace suite

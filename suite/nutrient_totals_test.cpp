@@ -1,4 +1,4 @@
-#include "dietscan/nutrient_totals.h"
+#include "suite/nutrient_totals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "dietscan/test_fixtures.h"
+#include "suite/test_fixtures.h"
 #include "runtime/text/numbers.h"
 
-namespace dietscan {
+namespace suite {
 namespace {
 
 using testing::FoodOf;
@@ -116,4 +116,4 @@ TEST(NutrientTotals, EveryTotalIsWhatItsTextsReadAs) {
 }
 
 }  // namespace
-}  // namespace dietscan
+}  // namespace suite

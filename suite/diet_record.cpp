@@ -1,12 +1,14 @@
-#include "dietscan/diet_record.h"
+#include "suite/diet_record.h"
 
 #include <cmath>
 #include <string>
 
-#include "suite/nutrients.h"
 #include "runtime/files/files.h"
+#include "runtime/program/failure.h"
+#include "suite/nutrients.h"
+#include "suite/user_number.h"
 
-namespace dietscan {
+namespace suite {
 
 namespace {
 
@@ -22,6 +24,11 @@ std::string TooMany(float count, const std::string& what, const std::string& whe
   return text + " " + what + where + ", more than " + std::to_string(bound);
 }
 
+[[noreturn]] void Refused(const RefuseCount& refuse, const std::string& sentence) {
+  if (refuse) refuse(sentence);
+  rt::Refuse(sentence);
+}
+
 }  // namespace
 
 rt::Text DayText(float day) {
@@ -30,9 +37,10 @@ rt::Text DayText(float day) {
   return text;
 }
 
-DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumber& user) {
+DietRecord LoadDietRecords(rt::Files& files, std::string_view user_ssn,
+                           const RefuseCount& refuse) {
   DietRecord record;
-  record.user_file_stem = UserFileStemOf(user.user_ssn);
+  record.user_file_stem = UserFileStemOf(user_ssn);
   const rt::Text& stem = record.user_file_stem;
 
   files.OpenFile(stem + "G", 1, kInput);
@@ -42,8 +50,7 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
   // 11 or more (an infinite one too) would reach a day the tables do not
   // hold.
   if (record.day_count >= kMaxDays + 1) {
-    RefuseRun(screen, "The diet record holds " + TooMany(record.day_count, "days", "", kMaxDays) +
-                          ".  The program is aborted.");
+    Refused(refuse, "The diet record holds " + TooMany(record.day_count, "days", "", kMaxDays) + ".");
   }
 
   const float days = record.day_count;
@@ -59,10 +66,10 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
   for (float d = 1; d <= days; d = d + 1) {
     for (int m = 1; m <= 6; ++m) {
       if (record.meal_entry_count[m][Cell(d)] >= kMaxMealEntries + 1) {
-        RefuseRun(screen, "Day " + DayText(d) + " holds " +
-                              TooMany(record.meal_entry_count[m][Cell(d)], "entries",
-                                      " at " + std::string(kMealNames[m]), kMaxMealEntries) +
-                              ".  The program is aborted.");
+        Refused(refuse, "Day " + DayText(d) + " holds " +
+                            TooMany(record.meal_entry_count[m][Cell(d)], "entries",
+                                    " at " + std::string(kMealNames[m]), kMaxMealEntries) +
+                            ".");
       }
     }
   }
@@ -87,4 +94,4 @@ DietRecord LoadDietRecords(rt::Files& files, rt::Screen& screen, const UserNumbe
   return record;
 }
 
-}  // namespace dietscan
+}  // namespace suite

@@ -1,11 +1,10 @@
-#include "dietscan/nutrient_totals.h"
+#include "suite/nutrient_totals.h"
 
 #include <array>
 
-#include "runtime/text/number_paths.h"
 #include "runtime/text/numbers.h"
 
-namespace dietscan {
+namespace suite {
 
 rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
 
@@ -15,11 +14,11 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   const int m = Cell(meal);
   const float factor = portion.portion_factor;
   const auto add = [&](int j, std::string_view field) {
-    const float amount = factor * static_cast<float>(rt::inlined::TextValue(field));
+    const float amount = factor * static_cast<float>(rt::TextValue(field));
     totals.eamt[j] = amount;
     // The amount's text is read back as a double, and so is the sum's.
     TextTotal& total = totals.accu[j][d][m];
-    total = TextTotal(total.value() + rt::inlined::NumberTextValue(amount));
+    total = TextTotal(total.value() + rt::NumberTextValue(amount));
   };
   const std::string_view record = food.food_record;
   if (record.size() >= kFullFoodRecord) {
@@ -37,4 +36,4 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   }
 }
 
-}  // namespace dietscan
+}  // namespace suite

@@ -1,13 +1,16 @@
-#include "dietscan/diet_record.h"
+#include "suite/diet_record.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "runtime/program/failure.h"
 #include <vector>
 
-#include "dietscan/test_fixtures.h"
+#include "suite/test_fixtures.h"
+#include "suite/user_number.h"
 
-namespace dietscan {
+namespace suite {
 namespace {
 
 using testing::Entry;
@@ -41,7 +44,7 @@ TEST(DietRecord, FractionalCountsAndAnEmptyMiddleMeal) {
                                      Entry("B", "2", "1", "a cup") + "\r\nnot read\r\n");
   s.Add("MORVADEX/12345678.9F2", "0,0,0,0,0,1\r\n");
   s.Add("MORVADEX/12345678.9E2", Entry("C", "3", "2", "a cup") + "\r\n");
-  const DietRecord record = LoadDietRecords(s.files, s.screen, UserNumber{"123456789"});
+  const DietRecord record = LoadDietRecords(s.files, "123456789", nullptr);
 
   EXPECT_EQ(record.user_file_stem, "MORVADEX\\12345678.9");
   EXPECT_EQ(record.day_count, 2.5f);
@@ -60,10 +63,35 @@ TEST(DietRecord, NoDayOpensNoDayFile) {
   for (const std::string count : {"0", "-1", "0.5"}) {
     MemorySuite s;
     s.Add("MORVADEX/12345678.9G", count + "\r\n");
-    EXPECT_EQ(LoadDietRecords(s.files, s.screen, UserNumber{"123456789"}).day_count,
+    EXPECT_EQ(LoadDietRecords(s.files, "123456789", nullptr).day_count,
               std::stof(count));
   }
 }
 
+// A count the tables do not hold is handed to the caller as one sentence
+// before any entry file is read; a caller that returns still ends the run
+// with status 2.
+TEST(DietRecord, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"11", "The diet record holds 11 days, more than 10."},
+      {"1", "Day 1 holds 16 entries at LUNCH, more than 15."},
+  };
+  for (const auto& [days, sentence] : cases) {
+    MemorySuite s;
+    s.Add("MORVADEX/12345678.9G", days + "\r\n");
+    s.Add("MORVADEX/12345678.9F1", "0,16,0,0,0,0\r\n");  // no E file: reading one fails
+    std::vector<std::string> told;
+    try {
+      LoadDietRecords(s.files, "123456789",
+                      [&told](const std::string& refused) { told.push_back(refused); });
+      ADD_FAILURE() << "no refusal";
+    } catch (const rt::Failure& failure) {
+      EXPECT_EQ(failure.status(), 2);
+      EXPECT_EQ(std::string(failure.what()), sentence);
+    }
+    EXPECT_EQ(told, std::vector<std::string>{sentence});
+  }
+}
+
 }  // namespace
-}  // namespace dietscan
+}  // namespace suite

@@ -1,10 +1,10 @@
-#include "dietscan/portion.h"
+#include "suite/portion.h"
 
 #include <array>
 
 #include "runtime/text/numbers.h"
 
-namespace dietscan {
+namespace suite {
 
 namespace {
 
@@ -103,4 +103,4 @@ void ConvertPortion(const DietListing& listing, const FoodComposition& food,
   portion.in_meal = MealsOf(portion.day_entry_number, record, listing.current_day);
 }
 
-}  // namespace dietscan
+}  // namespace suite

@@ -1,0 +1,60 @@
+#include "dietscan/food_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dietscan/test_fixtures.h"
+
+namespace dietscan {
+namespace {
+
+using testing::Entry;
+using testing::MemorySuite;
+using testing::Record;
+
+// Against the plain joining of each label and its Columns, for records of
+// every length from none to past the last field and past the copied room,
+// of random bytes, one after the other (a short record shows nothing of the
+// one before it).
+TEST(FoodScreen, FoodScreenLinesAreEachLabelAndItsField) {
+  std::mt19937 random(1229);
+  std::vector<std::string> records;
+  for (size_t length = 0; length <= 300; ++length) {
+    std::string record(length, ' ');
+    for (char& c : record) c = static_cast<char>(random() % 96 + 32);
+    records.push_back(record);
+  }
+  for (int i = 0; i < 300; ++i) records.push_back(records[random() % records.size()]);
+  records.push_back(std::string(5000, 'L'));
+  for (const std::string& record : records) {
+    const FoodScreenTexts& texts = FoodScreenLinesOf(record);
+    ASSERT_EQ(texts[0], record);
+    for (size_t i = 0; i < kFoodRecordFields.size(); ++i) {
+      const FoodRecordField& field = kFoodRecordFields[i];
+      const std::string_view value = Columns(record, field.column, field.width);
+      ASSERT_EQ(texts[i + 1], std::string(field.label).append(value))
+          << "field " << i << " of a record of " << record.size();
+    }
+  }
+}
+
+TEST(FoodScreen, TheRecordOfTheEntrysCodeAndItsLabelledLines) {
+  MemorySuite s;
+  s.Add("aNEW#/50/7", Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}) + "\r\n");
+  FoodComposition food;
+  DietListing listing;
+  listing.current_entry = Entry("", "7", "1", "");
+  ShowFoodRecord(s.files, s.screen, listing, food);
+  EXPECT_EQ(food.food_record, Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}));
+  // The record takes three rows and its 32 labelled lines follow: 35 lines,
+  // so the screen has scrolled by 11 and the last label is on row 24.
+  EXPECT_EQ(s.screen.RowText(1).substr(0, 26), "Total fat in grams:    4.5");
+  EXPECT_EQ(s.screen.RowText(24).substr(0, 30), "Alcohol in milligrams:      7 ");
+  EXPECT_EQ(s.screen.RowText(25), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace dietscan
