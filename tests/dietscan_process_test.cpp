@@ -164,18 +164,18 @@ Report RunReport(const fs::path& dir) {
   const fs::path out = dir.parent_path() / "report.out", err = dir.parent_path() / "report.err";
   Report report;
   report.status = Wait(Start(DIETREPORT_PATH, "", dir, err, 0, out));
-  report.out = Read(out);
-  report.err = Read(err);
+  report.out = ReadWholeFile(out);
+  report.err = ReadWholeFile(err);
   return report;
 }
 
 // The old results: the analysis of the first three of the sample's four days.
 Report PutThreeDayResults(const Scratch& s) {
   const fs::path g = s.data() / "12345678.9G";
-  const std::string kept = Read(g);
-  Write(g, "3\r\n");
+  const std::string kept = ReadWholeFile(g);
+  WriteWholeFile(g, "3\r\n");
   const Ended three = RunToEnd(DIETSCAN_PATH, "", s.suite());
-  Write(g, kept);
+  WriteWholeFile(g, kept);
   EXPECT_TRUE(Exited(three, 0)) << three.err;
   return RunReport(s.suite());
 }
@@ -228,7 +228,7 @@ TEST(DietReportBesideAnalyses, EachIsOfOneWholeAnalysis) {
   int reports = 0;
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Write(s.data() / "12345678.9G", round % 2 ? "3\r\n" : "4\r\n");
+    WriteWholeFile(s.data() / "12345678.9G", round % 2 ? "3\r\n" : "4\r\n");
     const pid_t analysis = Start(DIETSCAN_PATH, "", s.suite(), s.top() / "scan.err");
     int status = 0;
     while (waitpid(analysis, &status, WNOHANG) == 0) {
@@ -237,7 +237,8 @@ TEST(DietReportBesideAnalyses, EachIsOfOneWholeAnalysis) {
       EXPECT_TRUE(Exited({report.status, report.err}, 0)) << report.err;
       EXPECT_TRUE(report.out == three.out || report.out == four.out) << report.out;
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(s.top() / "scan.err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << ReadWholeFile(s.top() / "scan.err");
   }
   EXPECT_GT(reports, 0);
 }
