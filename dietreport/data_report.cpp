@@ -168,9 +168,70 @@ std::string JsonLifeStage(const Report& report) {
          ", \"group\": " + JsonString(LifeStageName(stage)) + "}";
 }
 
+std::string Utf8Of(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) out += rt::Cp437ToUtf8(static_cast<std::uint8_t>(c));
+  return out;
+}
+
+// The nutrients whose sources are asked for.
+std::vector<int> SourcesAsked(const Report& report) {
+  if (report.sources_of >= 0) return {report.sources_of};
+  std::vector<int> all(kNutrientCount);
+  for (int j = 0; j < kNutrientCount; ++j) all[j] = j;
+  return all;
+}
+
+// With --sources, the CSV is the sources' table: a row per nutrient and
+// food, every food that gave any.
+std::string CsvSources(const Report& report) {
+  std::string out;
+  CsvRow(out, {"code", "name", "unit", "daily average", "rank", "food code", "food name", "amount",
+               "percent"});
+  for (int j : SourcesAsked(report)) {
+    const NutrientRow& row = report.nutrients[j];
+    const NutrientSources shown = SourcesOf(*report.sources, j, report.day_count, 0, 1);
+    for (size_t i = 0; i < shown.rows.size(); ++i) {
+      const SourceRow& source = shown.rows[i];
+      CsvRow(out, {std::string(row.code), std::string(row.name), std::string(row.unit),
+                   Number(row.average), std::to_string(i + 1), source.food->code,
+                   Utf8Of(source.food->name), Number(static_cast<float>(source.amount)),
+                   Tenths(source.percent)});
+    }
+  }
+  return out;
+}
+
+std::string JsonSources(const Report& report) {
+  if (!report.sources) return "null";
+  const FoodSources& sources = *report.sources;
+  std::string out = "{\"newer_file\": ";
+  out += sources.newer.empty() ? "null" : JsonString(sources.newer);
+  out += ", \"disagreeing_nutrient\": ";
+  out += sources.disagrees < 0 ? "null" : JsonString(suite::kNutrientNames[sources.disagrees]);
+  out += ", \"nutrients\": [\n";
+  const std::vector<int> asked = SourcesAsked(report);
+  for (size_t n = 0; n < asked.size(); ++n) {
+    const NutrientRow& row = report.nutrients[asked[n]];
+    const NutrientSources shown = SourcesOf(sources, asked[n], report.day_count, 0, 1);
+    out += "    {\"code\": " + JsonString(row.code) + ", \"unit\": " + JsonString(row.unit) +
+           ", \"daily_average\": " + Number(row.average) + ", \"foods\": [";
+    for (size_t i = 0; i < shown.rows.size(); ++i) {
+      const SourceRow& source = shown.rows[i];
+      out += std::string(i ? ", " : "") + "{\"code\": " + JsonString(source.food->code) +
+             ", \"name\": " + JsonString(source.food->name) +
+             ", \"amount\": " + Number(static_cast<float>(source.amount)) +
+             ", \"percent\": " + Tenths(source.percent) + "}";
+    }
+    out += n + 1 < asked.size() ? "]},\n" : "]}\n";
+  }
+  return out + "  ]}";
+}
+
 }  // namespace
 
 std::string CsvReport(const Report& report) {
+  if (report.sources) return CsvSources(report);
   std::string out;
   std::vector<std::string> header = {
       "code", "name", "unit", "daily average", "daily value", "daily value kind",
@@ -219,6 +280,7 @@ std::string JsonReport(const Report& report) {
   }
   out += "  ],\n";
   out += JsonEnergy(report.energy);
+  out += "  \"food_sources\": " + JsonSources(report) + ",\n";
   out += "  \"notes\": [\"These are label reference amounts, not advice for one person.\"";
   if (report.life_stage) {
     out += ", \"Vitamins A and E are recorded in IU, which convert to the DRI's units "

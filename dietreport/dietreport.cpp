@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "dietreport/data_report.h"
+#include "dietreport/food_sources.h"
+#include "dietreport/report_nutrients.h"
 #include "dietreport/report.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
@@ -17,7 +19,8 @@ namespace dietreport {
 
 const char kUsage[] =
     "Usage: dietreport [--csv | --json] [--ascii] [--meals] [--days]\n"
-    "                  [--sex female|male --age YEARS] [--user NUMBER]\n"
+    "                  [--sex female|male --age YEARS] [--sources [NUTRIENT]]\n"
+    "                  [--user NUMBER]\n"
     "\n"
     "Shows the diet analysis of the suite's current user (the number in\n"
     "tempstor\\ssn) from its result files MORVADEX\\<stem>H, L, M and N: each\n"
@@ -25,14 +28,15 @@ const char kUsage[] =
     "adults (upper limits marked as such), its lowest and highest day total,\n"
     "each meal's share of the food energy, the food energy by source beside the\n"
     "acceptable ranges, and the day totals; with --sex and --age, also the\n"
-    "Dietary Reference Intakes of that group. Run it in the suite's directory;\n"
-    "it writes no file of the suite.\n"
+    "Dietary Reference Intakes of that group; with --sources, the foods that\n"
+    "gave each nutrient. Run it in the suite's directory; it writes no file of\n"
+    "the suite.\n"
     "\n"
     "Exit status: 0 done; 1 no results, a file missing, unreadable or not of one\n"
     "analysis (reported on standard error); 2 a wrong command line or an\n"
     "impossible user number.\n";
 
-const rt::OptionSpec kOptions[8] = {
+const rt::OptionSpec kOptions[9] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
     {"json", "", "all of the report as one JSON object"},
     {"ascii", "", "draw the bars with '#' and '=' instead of block characters"},
@@ -40,6 +44,7 @@ const rt::OptionSpec kOptions[8] = {
     {"days", "", "also show all 26 nutrients by day"},
     {"sex", "SEX", "female or male: with --age, compare with the DRI of that group"},
     {"age", "YEARS", "age in whole years, from 1: with --sex"},
+    {"sources", "NUTRIENT", "the foods that gave the most of each nutrient, or all of one", true},
     {"user", "NUMBER", "the files of this user number instead of tempstor\\ssn"},
 };
 
@@ -106,6 +111,12 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
              "' (whole years from 1 to 130; the reference intakes of infants are set by month)";
     }
     seen->age = years;
+  } else if (given.name == "sources") {
+    const int nutrient = given.value.empty() ? -1 : NutrientNamed(given.value);
+    if (!given.value.empty() && nutrient < 0) {
+      return "unknown nutrient '" + value + "' (a code such as CALO or a name such as \"Food energy\")";
+    }
+    options->sources = nutrient;
   } else if (given.name == "user") {
     if (!IsUserNumber(given.value)) {
       return "invalid user number '" + value + "' (1 to 9 digits, from 1 to 999999999)";
@@ -154,7 +165,12 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
                           "the user number is not from 1 to 999999999", 2);
       }
     }
-    const Report report = BuildReport(ReadResultFiles(fs, root, user, on_wait), options.life_stage);
+    const ResultSet results = ReadResultFiles(fs, root, user, on_wait);
+    Report report = BuildReport(results, options.life_stage);
+    if (options.sources && results.day_count >= 1) {
+      report.sources = ReadFoodSources(fs, root, results);
+      report.sources_of = *options.sources;
+    }
     switch (options.format) {
       case Format::kText:
         outcome.out = TextReport(

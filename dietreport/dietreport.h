@@ -26,11 +26,12 @@ struct Options {
   bool meals = false, days = false;     // the tables of all nutrients by meal, by day
   std::string user;                     // empty: the number in tempstor\ssn
   std::optional<LifeStage> life_stage;  // --sex and --age, given together
+  std::optional<int> sources;           // --sources: -1 all nutrients, or one NutrientCode
 };
 
 // The usage that --help shows above the list of options, and the options.
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[8];
+extern const rt::OptionSpec kOptions[9];
 
 // What a run hands back: the exit status and the bytes for standard output
 // and standard error.
@@ -44,8 +45,9 @@ struct Outcome {
 // 'dietreport --help'" on err (status 2). Then the options' own checks, in
 // the order given: a user number of other than 1 to 9 digits or of value 0,
 // --csv with --json, a sex other than female or male and an age other than
-// whole years from 1 to 130 are refused the same way, and then --sex
-// without --age or --age without --sex. Otherwise *options is set and the
+// whole years from 1 to 130 and a --sources nutrient that is no code or
+// name of the report are refused the same way, and then --sex without
+// --age or --age without --sex. Otherwise *options is set and the
 // outcome has status -1.
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
 

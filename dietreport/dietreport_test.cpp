@@ -58,6 +58,12 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {{"--sex", "male", "--age", "4O"}, 2, "", invalid_age + "'4O'" + age_rule},
       {{"--age=131", "--sex=male"}, 2, "", invalid_age + "'131'" + age_rule},
       {{"--age", "-5", "--sex=male"}, 2, "", invalid_age + "'-5'" + age_rule},
+      {{"--sources", "FOO"}, 2, "",
+       "dietreport: unknown nutrient 'FOO' (a code such as CALO or a name such as \"Food "
+       "energy\")\n" + try_help},
+      {{"--sources", "Folic acid"}, 2, "",
+       "dietreport: unknown nutrient 'Folic acid' (a code such as CALO or a name such as "
+       "\"Food energy\")\n" + try_help},
   };
   for (const auto& c : cases) {
     Options options;
@@ -91,6 +97,21 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
        40, Sex::kMale},
       {{"--ag=1", "--se=female"}, Format::kText, false, false, false, "", 1, Sex::kFemale},
   };
+  const struct {
+    Args args;
+    std::optional<int> sources;
+  } sources[] = {
+      {{}, std::nullopt},
+      {{"--sources"}, -1},
+      {{"--sources", "--csv"}, -1},
+      {{"--so", "vitamin c"}, suite::VITC},
+      {{"--sources=fola", "--json"}, suite::FOLA},
+  };
+  for (const auto& c : sources) {
+    Options options;
+    EXPECT_EQ(ParseOptions(c.args, &options).status, -1);
+    EXPECT_EQ(options.sources, c.sources);
+  }
   for (const auto& c : settings) {
     Options options;
     EXPECT_EQ(ParseOptions(c.args, &options).status, -1);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dietreport/daily_values.h"
+#include "dietreport/food_sources.h"
 #include "dietreport/reference_intakes.h"
 #include "dietreport/result_set.h"
 
@@ -73,6 +74,9 @@ struct Report {
   std::array<MealShare, kMealCount> meals{};
   EnergyBySource energy;
   std::optional<LifeStage> life_stage;
+  // With --sources: what each food gave, of every nutrient or of one.
+  std::optional<FoodSources> sources;
+  int sources_of = -1;  // a suite::NutrientCode, or -1 for all
 };
 
 // Percentages rounded to `decimals` so that, when they add up to 100 before

@@ -1,6 +1,7 @@
 #include "dietreport/text_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -409,6 +410,80 @@ void AddAllByDay(std::string& out, const Report& report, Bars bars) {
   }
 }
 
+// "food energy": the name as a sentence carries it.
+std::string InSentence(std::string_view name) {
+  std::string text(name);
+  text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::string SourceRowText(const SourceRow& row, size_t rank, int nutrient, Bars bars) {
+  const std::string name =
+      row.food ? Utf8Of(row.food->name) : "Other foods (" + std::to_string(row.others) + ")";
+  const std::string number = row.food ? Right(std::to_string(rank), 3) + "." : "    ";
+  return "  " + number + " " + Left(name, 35) + " " + Right(ShownAmount(row.amount, nutrient), 8) +
+         " " + Left(UnitOf(nutrient, bars), kUnitWidth) + " " + Right(Percent(row.percent), 5);
+}
+
+void AddNutrientSources(std::string& out, const Report& report, int nutrient, size_t top,
+                        Bars bars) {
+  const NutrientRow& row = report.nutrients[nutrient];
+  const NutrientSources shown = SourcesOf(*report.sources, nutrient, report.day_count, top, 0);
+  Add(out, "");
+  const std::string head = std::string(row.name) + ": " + ShownAmount(row.average, nutrient) +
+                           " " + UnitOf(nutrient, bars) + " a day";
+  if (shown.rows.empty()) {
+    Add(out, head + "; no food gave any.");
+    return;
+  }
+  Add(out, head);
+  for (size_t i = 0; i < shown.rows.size(); ++i) {
+    Add(out, SourceRowText(shown.rows[i], i + 1, nutrient, bars));
+  }
+}
+
+// Said when the sources are not of the record the results were made from.
+void AddSourcesWarning(std::string& out, const Report& report) {
+  const FoodSources& sources = *report.sources;
+  const std::string again = " Run dietscan to analyse it again.";
+  if (!sources.newer.empty()) {
+    Add(out, "");
+    AddParagraph(out, "The diet record has changed since the analysis: " + sources.newer +
+                          " is newer than the results, so these sources are of the record as "
+                          "it is now, not of the averages above." + again);
+  } else if (sources.disagrees >= 0) {
+    const int j = sources.disagrees;
+    Add(out, "");
+    AddParagraph(out, "The diet record no longer gives the averages of the results (its foods "
+                      "give " + ShownAmount(sources.disagreeing_sum, j) + " " +
+                          std::string(ReportNutrientOf(j).shown_unit) + " of " +
+                          InSentence(ReportNutrientOf(j).name) + " a day, the results " +
+                          ShownAmount(report.nutrients[j].average, j) + "), so these sources "
+                          "are of the record as it is now." + again);
+  }
+}
+
+void AddSources(std::string& out, const Report& report, Bars bars) {
+  constexpr size_t kTop = 5;
+  const bool all = report.sources_of < 0;
+  const std::string days = CountText(report.day_count);
+  Add(out, "");
+  if (all) {
+    Add(out, "Food sources (daily averages over " + days + (report.day_count == 1 ? " day" : " days") +
+                 "; the " + std::to_string(kTop) + " foods that gave the most)");
+    for (int j = 0; j < kNutrientCount; ++j) AddNutrientSources(out, report, j, kTop, bars);
+  } else {
+    Add(out, "Food sources of " + InSentence(ReportNutrientOf(report.sources_of).name) +
+                 " (daily averages over " + days + (report.day_count == 1 ? " day)" : " days)"));
+    AddNutrientSources(out, report, report.sources_of, 0, bars);
+  }
+  Add(out, "");
+  AddParagraph(out, "Each food's amount is what its entries gave over the recorded days, "
+                    "divided by the day count, with the portions and sums of the analysis; the "
+                    "amounts add up to the daily average, the shares to 100%.");
+  AddSourcesWarning(out, report);
+}
+
 }  // namespace
 
 std::string ShownAmount(double stored, int nutrient, int width) {
@@ -448,6 +523,7 @@ std::string TextReport(const Report& report, const TextOptions& options) {
   AddDayTotals(out, report, options.bars);
   if (options.meals) AddAllByMeal(out, report, options.bars);
   if (options.days) AddAllByDay(out, report, options.bars);
+  if (report.sources) AddSources(out, report, options.bars);
   return out;
 }
 

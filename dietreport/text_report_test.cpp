@@ -169,6 +169,40 @@ TEST(TextReport, AFractionalDayCountIsSaidAndTheMealChartAddsUpTo100) {
   EXPECT_EQ(kcal, 1721);
 }
 
+FoodSources TwoFoods() {
+  FoodSources sources;
+  sources.foods.push_back({"7", "Bread", {}});
+  sources.foods.push_back({"57", "Milk \x82", {}});  // code page 437: e acute
+  sources.foods[0].total[CALO] = 300;
+  sources.foods[1].total[CALO] = 100;
+  sources.foods[1].total[ALCO] = 0;
+  return sources;
+}
+
+TEST(TextReport, FoodSourcesOfOneNutrientAndTheWarningOfANewerRecord) {
+  testing::ResultFiles files(2);
+  files.set.daily_average[CALO] = 200;
+  Report report = BuildReport(files.set);
+  report.sources = TwoFoods();
+  report.sources_of = CALO;
+  std::vector<std::string> lines = LinesOf(TextReport(report, {}));
+  auto at = std::find(lines.begin(), lines.end(),
+                      "Food sources of food energy (daily averages over 2 days)");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 2), "Food energy: 200 kcal a day");
+  EXPECT_EQ(*(at + 3), "    1. Bread                                    150 kcal   75%");
+  EXPECT_EQ(*(at + 4), "    2. Milk \u00e9                                    50 kcal   25%");
+  EXPECT_EQ(LineStarting(lines, "The diet record"), "");
+
+  report.sources->newer = "MORVADEX\\12345678.9E2";
+  report.sources_of = -1;
+  lines = LinesOf(TextReport(report, {}));
+  // 1.74 g of alcohol a day by the results, but no food that gave any.
+  EXPECT_EQ(LineStarting(lines, "Alcohol: "), "Alcohol: 1.7 g a day; no food gave any.");
+  EXPECT_EQ(LineStarting(lines, "The diet record"),
+            "The diet record has changed since the analysis: MORVADEX\\12345678.9E2 is newer");
+}
+
 TEST(TextReport, ADayCountBelowOneSaysNoDayWasRecorded) {
   for (const float count : {0.0f, 0.5f}) {
     testing::ResultFiles files(0);

@@ -38,7 +38,8 @@ NutrientTotals DietScan::ListDiet(const DietRecord& record) {
   return WalkDiet(
       record, ratios_, listing, food, [&](float day) { ListDay(rt_.screen, day, listing); },
       [&](int meal, float entry) { ListEntry(rt_.screen, record, meal, entry, listing); },
-      [&] { ShowFoodRecord(rt_.files, rt_.screen, listing, food); }, [](int) {});
+      [&] { ShowFoodRecord(rt_.files, rt_.screen, listing, food); },
+      [](const NutrientTotals&, int) {});
 }
 
 }  // namespace dietscan

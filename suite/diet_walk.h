@@ -20,8 +20,8 @@ namespace suite {
 // (PutEntryInHand of diet_listing.h, or more) and `read_food()` reads its food record into
 // `food` (ReadFoodRecord, or more); then its portion is converted and it is
 // added to the totals of each meal whose range of running numbers holds it,
-// `on_added(meal)` called after each addition (the totals' eamt then holds
-// what the entry gave). Gives the totals.
+// `on_added(totals, meal)` called after each addition (totals.eamt then
+// holds what the entry gave). Gives the totals.
 template <class OnDay, class PutInHand, class ReadFood, class OnAdded>
 NutrientTotals WalkDiet(const DietRecord& record, RatioTable ratios, DietListing& listing,
                         FoodComposition& food, OnDay on_day, PutInHand put_in_hand,
@@ -41,7 +41,7 @@ NutrientTotals WalkDiet(const DietRecord& record, RatioTable ratios, DietListing
         for (int k = 1; k <= 6; ++k) {
           if (portion.in_meal[k]) {
             AccumulateEntry(listing.current_day, static_cast<float>(k), food, portion, totals);
-            on_added(k);
+            on_added(static_cast<const NutrientTotals&>(totals), k);
           }
         }
       }

@@ -9,6 +9,7 @@ Usage: dietreport_e2e.py DIETSCAN DIETREPORT SAMPLE_SUITE DATA_DIR
 import csv
 import io
 import json
+import math
 import os
 import random
 import shutil
@@ -109,6 +110,82 @@ def check_text_energy(test, text, daily):
         test.assertEqual(int(total[5][:-1]), shares)
 
 
+def entry_code(entry):
+    """The food code of a diet entry (columns 61 to 63)."""
+    return entry[60:63].decode("ascii").strip()
+
+
+def record_of(suite):
+    """The diet record of a suite: for each day its entries, each with its
+    meal (1 to 6), in the order of its E file."""
+    folder = suite.path("MORVADEX")
+    with open(os.path.join(folder, "12345678.9G"), "rb") as f:
+        days = int(float(f.read().split(b"\r\n")[0]))
+    record = []
+    for day in range(1, days + 1):
+        with open(os.path.join(folder, "12345678.9F%d" % day), "rb") as f:
+            counts = [int(c) for c in f.read().split(b"\r\n")[0].split(b",")]
+        with open(os.path.join(folder, "12345678.9E%d" % day), "rb") as f:
+            entries = [line for line in f.read().split(b"\r\n") if line]
+        meals = [meal for meal, count in enumerate(counts, 1) for _ in range(count)]
+        record.append(list(zip(meals, entries)))
+    return record
+
+
+def analysis_of_one_food(source, record, code):
+    """The daily averages that dietscan gives for the record with only the
+    entries of food `code`, each left in its meal: what that food gave."""
+    suite = Suite()
+    try:
+        # The food database is shared, not copied: it is only read.
+        for name in os.listdir(source.dir):
+            if name.lower() == "anew#":
+                os.symlink(source.path(name), suite.path(name))
+            elif os.path.isdir(source.path(name)):
+                shutil.copytree(source.path(name), suite.path(name))
+            else:
+                shutil.copy(source.path(name), suite.path(name))
+        for day, entries in enumerate(record, 1):
+            kept = [(meal, entry) for meal, entry in entries if entry_code(entry) == code]
+            counts = [sum(1 for meal, _ in kept if meal == m) for m in range(1, 7)]
+            suite.write("MORVADEX/12345678.9F%d" % day, ",".join(map(str, counts)) + "\r\n")
+            suite.write("MORVADEX/12345678.9E%d" % day, b"".join(e + b"\r\n" for _, e in kept))
+        status, _, err = suite.run(DIETSCAN, stdout=subprocess.DEVNULL)
+        assert (status, err) == (0, ""), (status, err)
+        return number_lines(suite.path("MORVADEX", "12345678.9L"))
+    finally:
+        suite.remove()
+
+
+def check_sources(test, suite, daily):
+    """Every food's amounts in the report's sources against dietscan's
+    analysis of that food alone, and the foods' amounts against the daily
+    averages they add up to."""
+    status, out, err = suite.run(DIETREPORT, "--json", "--sources")
+    test.assertEqual((status, err), (0, ""))
+    sources = json.loads(out)["food_sources"]
+    test.assertIsNone(sources["newer_file"])
+    test.assertIsNone(sources["disagreeing_nutrient"])
+    given = {}  # food code -> nutrient code -> amount
+    for j, nutrient in enumerate(sources["nutrients"]):
+        test.assertEqual(nutrient["code"], CODES[j])
+        amounts = [food["amount"] for food in nutrient["foods"]]
+        test.assertTrue(math.isclose(sum(amounts), daily[j], rel_tol=1e-5, abs_tol=1e-6),
+                        (CODES[j], sum(amounts), daily[j]))
+        if amounts:
+            test.assertAlmostEqual(sum(food["percent"] for food in nutrient["foods"]), 100,
+                                   delta=1e-9)
+        for food in nutrient["foods"]:
+            given.setdefault(food["code"], {})[nutrient["code"]] = food["amount"]
+    record = record_of(suite)
+    for code, amounts in given.items():
+        alone = analysis_of_one_food(suite, record, code)
+        for j, nutrient in enumerate(CODES):
+            test.assertTrue(math.isclose(amounts.get(nutrient, 0), alone[j], rel_tol=1e-5,
+                                         abs_tol=1e-6), (code, nutrient, amounts.get(nutrient),
+                                                         alone[j]))
+
+
 class Suite:
     """A scratch suite directory, removed at the end."""
 
@@ -206,6 +283,25 @@ class SampleSuite(unittest.TestCase):
         check_energy_and_meals(self, json.loads(self.report("--json")), self.l)
         check_text_energy(self, self.report().decode(), self.l)
 
+    def test_food_sources_against_the_analysis_of_each_food_alone(self):
+        check_sources(self, self.suite, self.l)
+
+    def test_a_record_newer_than_the_results_is_told(self):
+        suite = Suite(self.suite.dir)
+        try:
+            e1 = suite.path("MORVADEX", "12345678.9E1")
+            later = os.stat(suite.path("MORVADEX", "12345678.9L")).st_mtime + 60
+            os.utime(e1, (later, later))
+            status, out, err = suite.run(DIETREPORT, "--sources", "CALO")
+            self.assertEqual((status, err), (0, ""))
+            self.assertIn("The diet record has changed since the analysis: MORVADEX\\12345678.9E1"
+                          " is newer", out.decode().replace("\n", " "))
+            status, out, err = suite.run(DIETREPORT, "--sources", "--json")
+            self.assertEqual(json.loads(out)["food_sources"]["newer_file"],
+                             "MORVADEX\\12345678.9E1")
+        finally:
+            suite.remove()
+
     def test_csv_holds_the_result_files_value_by_value(self):
         out = self.report("--csv")
         self.assertTrue(out.endswith(b"\r\n"))
@@ -292,8 +388,9 @@ def generated_diet(suite, rng, entries):
 
 class GeneratedRecords(unittest.TestCase):
     """Random diets from the sample's foods, analysed by dietscan: the
-    report takes every analysis as whole, and its energy shares and meal
-    shares are those the result files give by hand."""
+    report takes every analysis as whole, its energy shares and meal shares
+    are those the result files give by hand, and its food sources those of
+    the analysis of each food alone."""
 
     def test_energy_shares_of_random_diets(self):
         rng = random.Random(21)
@@ -313,6 +410,8 @@ class GeneratedRecords(unittest.TestCase):
                 status, out, err = suite.run(DIETREPORT, "--meals", "--days")
                 self.assertEqual((status, err), (0, ""), round_)
                 check_text_energy(self, out.decode(), daily)
+                if round_ < 3:
+                    check_sources(self, suite, daily)
             finally:
                 suite.remove()
 
