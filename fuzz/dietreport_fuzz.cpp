@@ -68,5 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(dietreport::RunDietReport({"--ascii"}, fs, "/suite"), true);
   Check(dietreport::RunDietReport({"--csv"}, fs, "/suite"), false);
   Check(dietreport::RunDietReport({"--json"}, fs, "/suite"), false);
+  Check(dietreport::RunDietReport({"--sex", "male", "--age", "40", "--meals", "--days"}, fs,
+                                  "/suite"),
+        true);
+  Check(dietreport::RunDietReport({"--json", "--sex", "female", "--age", "2"}, fs, "/suite"),
+        false);
   return 0;
 }
