@@ -159,7 +159,11 @@ Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
     if (user.empty()) {
       rt::Files files(fs, root);
       user = suite::ReadUserSsn(files);
-      // Refused as the analysis refuses it: input, not a failing operation.
+      // Refused as the analysis refuses them: input, not a failing operation.
+      if (!suite::StemStaysInMorvadex(user)) {
+        throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
+                          "the user number would name files outside MORVADEX", 2);
+      }
       if (!suite::IsPossibleUserNumber(user)) {
         throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
                           "the user number is not from 1 to 999999999", 2);

@@ -164,6 +164,8 @@ TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
       {"1000000000\r\n", 2,
        "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
       {"555555555\r\n", 1, "dietreport: no diet analysis for user 555555555; run dietscan first\n"},
+      {"1\\..\\..\\Z\r\n", 2,
+       "dietreport: cannot use tempstor\\ssn: the user number would name files outside MORVADEX\n"},
   };
   for (const auto& c : cases) {
     rt::MemoryFileSystem fs;

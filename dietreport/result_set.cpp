@@ -184,8 +184,8 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   // Held until the four are read: no analysis replaces them meanwhile.
   rt::Files files(fs, root);
   std::string why;
-  if (files.GuardReads(suite::kResultsLock, suite::kResultsCommitRecord, on_wait, &why) ==
-      rt::Files::ReadGuard::kBeingReplaced) {
+  if (files.GuardReads(suite::kResultsLock, suite::kResultsCommitRecord, suite::IsResultFileName,
+                       on_wait, &why) == rt::Files::ReadGuard::kBeingReplaced) {
     rt::Fail("cannot read the results in", "MORVADEX",
              "they are being replaced, and this run cannot finish the replacement (" + why + ")");
   }

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "dietreport/results_fixture.h"
+#include "runtime/files/commit_record.h"
 #include "runtime/program/failure.h"
-#include "runtime/testing/read_only_filesystem.h"
 
 namespace dietreport {
 namespace {
@@ -252,18 +252,22 @@ TEST(ReadResultFiles, ResultsBeingReplacedAreNotRead) {
   rt::MemoryFileSystem memory;
   const ResultFiles files(2);
   files.WriteTo(memory);
-  memory.AddFile(files.Stem() + "Q", "");
-  rt::testing::ReadOnlyFileSystem read_only(memory);
-  EXPECT_EQ(ReadResultFiles(read_only, kRoot, "123456789").day_count, 2);
+  memory.MakeReadOnly(std::string(kRoot) + "/MORVADEX");
+  EXPECT_EQ(ReadResultFiles(memory, kRoot, "123456789").day_count, 2);
 
-  memory.AddFile(std::string(kRoot) + "/MORVADEX/.dietscan.commit", "ZELMORA COMMIT 1\n");
+  rt::MemoryFileSystem pending;
+  files.WriteTo(pending);
+  pending.AddFile(std::string(kRoot) + "/MORVADEX/.dietscan.commit",
+                  rt::EncodeCommitRecord({{"MORVADEX/.12345678.9H.tmp-7-1", "MORVADEX/12345678.9H"}}));
+  pending.AddFile(std::string(kRoot) + "/MORVADEX/.12345678.9H.tmp-7-1", files.H());
+  pending.MakeReadOnly(std::string(kRoot) + "/MORVADEX");
   try {
-    ReadResultFiles(read_only, kRoot, "123456789");
+    ReadResultFiles(pending, kRoot, "123456789");
     ADD_FAILURE() << "read";
   } catch (const rt::Failure& failure) {
     EXPECT_EQ(std::string(failure.what()),
               "cannot read the results in MORVADEX: they are being replaced, and this run cannot "
-              "finish the replacement (MORVADEX\\.dietscan.lock: access denied)");
+              "finish the replacement (MORVADEX: write-protected)");
   }
 }
 

@@ -13,7 +13,7 @@ DietScan::DietScan(rt::Runtime& runtime, RatioTable ratios) : rt_(runtime), rati
 void DietScan::Run() {
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
-  rt_.files.GuardCommits(kLockFile, kCommitRecord, [this] {
+  rt_.files.GuardCommits(kLockFile, kCommitRecord, IsResultFileName, [this] {
     rt_.screen.PrintLine(kWaitingForLock);
     rt_.screen.Sync();
   });

@@ -28,4 +28,7 @@ inline constexpr std::string_view kWaitingForLock =
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages);
 
+// The files the diet analysis replaces beside its commit record.
+using suite::IsResultFileName;
+
 }  // namespace dietscan

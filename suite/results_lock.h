@@ -8,9 +8,18 @@
 
 #include <string_view>
 
+#include "suite/user_number.h"
+
 namespace suite {
 
 inline constexpr std::string_view kResultsLock = "MORVADEX\\.dietscan.lock";
 inline constexpr std::string_view kResultsCommitRecord = "MORVADEX\\.dietscan.commit";
+
+// The files the analysis replaces beside its commit record: the four result
+// files (H, L, M, N) of any user's stem. A record naming anything else is
+// refused, by the analysis and by a reader alike.
+inline bool IsResultFileName(std::string_view name) {
+  return IsUserFileName(name, {"H", "L", "M", "N"});
+}
 
 }  // namespace suite

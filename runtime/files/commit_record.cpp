@@ -128,8 +128,21 @@ std::string RelativeTo(const std::string& root, const std::string& host) {
   return host.substr(prefix.size());
 }
 
+bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view record,
+                      const CommitTargets& targets, std::string* stray) {
+  for (const CommitEntry& entry : entries) {
+    // Entries are sound (a temporary beside its target, plain names), so the
+    // same directory text is the same directory.
+    if (DirOf(entry.target) != DirOf(record) || !targets || !targets(NameOf(entry.target))) {
+      *stray = entry.target;
+      return false;
+    }
+  }
+  return true;
+}
+
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  RecoveryFailure* failure) {
+                  const CommitTargets& targets, RecoveryFailure* failure) {
   const auto fail = [failure](int error, const std::string& host) {
     failure->error = error;
     failure->host = host;
@@ -141,6 +154,10 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
   if (read_error == 0) {
     std::vector<CommitEntry> entries;
     if (!DecodeCommitRecord(bytes, &entries)) return fail(EBADMSG, record);
+    const std::string relative = RelativeTo(root, record);
+    if (relative.empty() || !NamesOnlyTargets(entries, relative, targets, &failure->stray)) {
+      return fail(EBADMSG, record);
+    }
     std::set<std::string> dirs;
     for (const CommitEntry& entry : entries) {
       const std::string temp = HostBelow(root, entry.temp);
@@ -157,14 +174,8 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
     if (int error = fs.Remove(record)) return fail(error, record);
   }
   // Leftovers of runs that stopped before deciding their set.
-  const std::string dir = DirHost(record);
-  std::vector<FileInfo> entries;
-  if (fs.ListNames(dir, &entries) != 0) return 0;
-  for (const FileInfo& entry : entries) {
-    if (entry.is_directory || !IsTemporaryName(entry.name)) continue;
-    const std::string path = dir + "/" + entry.name;
-    if (int error = fs.Remove(path)) return fail(error, path);
-  }
+  std::string path;
+  if (int error = RemoveLeftoverTemporaries(fs, DirHost(record), &path)) return fail(error, path);
   return 0;
 }
 

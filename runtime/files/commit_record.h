@@ -14,8 +14,12 @@
 // that any byte of a name is kept; the checksum (FNV-1a, 64 bits, 16 hex
 // digits) covers every byte before "END". A record that is cut short, holds
 // anything else, or names anything but a temporary beside its own target is
-// damaged and is never acted on.
+// damaged and is never acted on. So is one that names a target outside the
+// record's own directory, or one there that the program does not write
+// (CommitTargets): a checksum proves a record whole, not that this program
+// wrote it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,24 +33,39 @@ struct CommitEntry {
   bool operator==(const CommitEntry&) const = default;
 };
 
+// The files a program replaces through commit records: true for the last
+// name of a file it writes in the record's directory. Each program that
+// commits declares its own (the diet analysis: the four result files of a
+// user's stem).
+using CommitTargets = std::function<bool(std::string_view name)>;
+
 std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries);
 // False for a damaged record.
 bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries);
 
+// Whether every entry names a target in the directory of `record` (a path
+// relative to the suite directory, as the entries are) that `targets` takes;
+// when not, the first that does not is in *stray.
+bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view record,
+                      const CommitTargets& targets, std::string* stray);
+
 // What a roll-forward did not manage: the errno and the host path it was on
-// (the record itself, a temporary, a directory).
+// (the record itself, a temporary, a directory); for a record naming what
+// it may not, that target (relative to the suite directory).
 struct RecoveryFailure {
   int error = 0;
   std::string host;
+  std::string stray;
 };
 
 // Rolls forward the record at host path `record` below `root`, if there is
-// one, and then removes every temporary left in the record's directory (none
-// of them belongs to a decided set any more). Returns 0, EBADMSG for a
-// damaged record (left untouched, as is everything it names), or the error
-// of the step that failed (the record then stays for the next start).
+// one, and then removes the temporaries left in the record's directory that
+// no program holds (none of them belongs to a decided set any more).
+// Returns 0, EBADMSG for a damaged record or one naming a file beyond
+// `targets` (left untouched, as is everything it names), or the error of
+// the step that failed (the record then stays for the next start).
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  RecoveryFailure* failure);
+                  const CommitTargets& targets, RecoveryFailure* failure);
 
 // The host path below `root` of a path relative to it, and the reverse
 // (empty when `host` is not below root).

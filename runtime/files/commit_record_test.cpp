@@ -61,6 +61,13 @@ TEST(CommitRecord, DamagedRecordsAreNeverActedOn) {
   EXPECT_EQ(read, std::vector<CommitEntry>{});  // never touched by a damaged record
 }
 
+// The files these records may name: those of one stem, as a program that
+// writes four results would declare them.
+bool kResults(std::string_view name) {
+  return name.size() == 11 && name.starts_with("12345678.9") &&
+         std::string_view("HLMN").find(name.back()) != std::string_view::npos;
+}
+
 class RecoverCommitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +75,7 @@ class RecoverCommitTest : public ::testing::Test {
     fs_.AddFile("/suite/MORVADEX/12345678.9L", "new L");  // renamed before the stop
     fs_.AddFile("/suite/MORVADEX/12345678.9G", "diet");
   }
-  int Recover() { return RecoverCommit(fs_, "/suite", kRecord, &failure_); }
+  int Recover() { return RecoverCommit(fs_, "/suite", kRecord, kResults, &failure_); }
   static constexpr char kRecord[] = "/suite/MORVADEX/.commit";
   MemoryFileSystem fs_;
   RecoveryFailure failure_;
@@ -105,6 +112,32 @@ TEST_F(RecoverCommitTest, ADamagedRecordChangesNothing) {
   EXPECT_EQ(Recover(), EBADMSG);
   EXPECT_EQ(failure_.host, kRecord);
   EXPECT_EQ(fs_.Files(), before);
+}
+
+// A whole record naming a file the program does not replace, or one
+// outside the record's own directory, is refused as damaged: the first
+// such target is told, and nothing is renamed, not even the files before it.
+TEST_F(RecoverCommitTest, ARecordNamingFilesBeyondItsTargetsChangesNothing) {
+  const char* const strays[] = {"MORVADEX/12345678.9G", "other/12345678.9H",
+                                "MORVADEX/sub/12345678.9H", "12345678.9H"};
+  for (const std::string stray : strays) {
+    SCOPED_TRACE(stray);
+    MemoryFileSystem fs;
+    fs.AddFile("/suite/MORVADEX/12345678.9H", "old H");
+    fs.AddFile("/suite/" + stray, "old");
+    const std::string dir = stray.substr(0, stray.rfind('/') + 1);
+    const std::string temp = dir + "." + stray.substr(dir.size()) + ".tmp-7-2";
+    fs.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
+    fs.AddFile("/suite/" + temp, "new");
+    fs.AddFile(kRecord, EncodeCommitRecord({{"MORVADEX/.12345678.9H.tmp-7-1", "MORVADEX/12345678.9H"},
+                                            {temp, stray}}));
+    const auto before = fs.Files();
+    RecoveryFailure failure;
+    EXPECT_EQ(RecoverCommit(fs, "/suite", kRecord, kResults, &failure), EBADMSG);
+    EXPECT_EQ(failure.host, kRecord);
+    EXPECT_EQ(failure.stray, stray);
+    EXPECT_EQ(fs.Files(), before);
+  }
 }
 
 TEST_F(RecoverCommitTest, NoRecordOnlyRemovesLeftovers) {
