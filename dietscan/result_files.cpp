@@ -5,10 +5,6 @@
 
 namespace dietscan {
 
-bool IsResultFileName(std::string_view name) {
-  return suite::IsUserFileName(name, {"H", "L", "M", "N"});
-}
-
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages) {
   constexpr auto kOutput = rt::Files::Mode::kOutput;

@@ -9,6 +9,7 @@
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
 #include "dietscan/start_up.h"
+#include "suite/results_lock.h"
 
 namespace rt {
 class Files;
@@ -17,20 +18,17 @@ class Files;
 namespace dietscan {
 
 // The lock that lets one run at a time replace the results, the record of a
-// replacement in progress, and what the screen says while another run holds
-// the lock. Both names begin with "." and are longer than 8.3: no DOS name of
-// the suite is one, and the disk programs never list or copy them.
-inline constexpr std::string_view kLockFile = "MORVADEX\\.dietscan.lock";
-inline constexpr std::string_view kCommitRecord = "MORVADEX\\.dietscan.commit";
+// replacement in progress (suite/results_lock.h), and what the screen says
+// while another run holds the lock.
+inline constexpr std::string_view kLockFile = suite::kResultsLock;
+inline constexpr std::string_view kCommitRecord = suite::kResultsCommitRecord;
 inline constexpr std::string_view kWaitingForLock =
     "Another diet analysis is recording its results.  Waiting for it to finish.";
 
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages);
 
-// The files the diet analysis replaces beside its commit record: the four
-// result files (H, L, M, N) of any user's stem. A record naming anything
-// else is refused.
-bool IsResultFileName(std::string_view name);
+// The files the diet analysis replaces beside its commit record.
+using suite::IsResultFileName;
 
 }  // namespace dietscan

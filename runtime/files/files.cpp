@@ -253,11 +253,9 @@ std::string Files::CloseFileTakingBytes(int channel) {
   return bytes;
 }
 
-void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                         CommitTargets targets, const std::function<void()>& on_wait) {
+bool Files::FindGuardPaths(std::string_view lock_dos_path, std::string_view record_dos_path,
+                           std::string* lock_host) {
   record_dos_path_ = std::string(record_dos_path);
-  targets_ = std::move(targets);
-  std::string lock_host;
   std::optional<bool> is_directory;
   // The directories found from here on are taken as found until the lock
   // is released: while a run holds it, the suite's directories keep their
@@ -266,13 +264,46 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   // one (a name not as written) serves the other.
   guarded_ = true;
   ListingOnce once(fs_);
-  if (dirs_.Resolve(once, root_, lock_dos_path, &lock_host, &is_directory) != 0 ||
+  if (dirs_.Resolve(once, root_, lock_dos_path, lock_host, &is_directory) != 0 ||
       dirs_.Resolve(once, root_, record_dos_path, &record_host_, &is_directory) != 0) {
     ReleaseLock();
-    return;  // a directory that does not exist: nothing there to guard
+    return false;  // a directory that does not exist: nothing there to guard
   }
+  return true;
+}
+
+void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
+                         CommitTargets targets, const std::function<void()>& on_wait) {
+  targets_ = std::move(targets);
+  std::string lock_host;
+  if (!FindGuardPaths(lock_dos_path, record_dos_path, &lock_host)) return;
   if (!TakeLock(lock_host, std::string(lock_dos_path), on_wait)) return;
   FinishLastCommit();
+}
+
+Files::ReadGuard Files::GuardReads(std::string_view lock_dos_path,
+                                   std::string_view record_dos_path, CommitTargets targets,
+                                   const std::function<void()>& on_wait, std::string* why) {
+  targets_ = std::move(targets);
+  std::string lock_host;
+  if (!FindGuardPaths(lock_dos_path, record_dos_path, &lock_host)) return ReadGuard::kUnlocked;
+  FileInfo info;
+  const auto pending = [&] { return fs_.Stat(record_host_, &info) == 0; };
+  if (!TakeLock(lock_host, std::string(lock_dos_path), on_wait)) {
+    if (!pending()) return ReadGuard::kUnlocked;
+    const std::string dir = DirOfHost(lock_host);
+    *why = DosFormOf(dir) + ": " + CauseOf(fs_.CheckWritable(dir));
+    return ReadGuard::kBeingReplaced;
+  }
+  if (!pending()) return ReadGuard::kLocked;
+  RecoveryFailure failure;
+  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure);
+  if (error == EBADMSG) FailRefusedRecord(failure);
+  // A failure after the record went (a leftover temporary that stays) has
+  // left the set whole all the same.
+  if (error == 0 || !pending()) return ReadGuard::kLocked;
+  *why = DosFormOf(failure.host) + ": " + CauseOf(error);
+  return ReadGuard::kBeingReplaced;
 }
 
 bool Files::TakeLock(const std::string& lock_host, const std::string& lock_dos_path,
@@ -309,18 +340,20 @@ bool Files::TakeLock(const std::string& lock_host, const std::string& lock_dos_p
 void Files::FinishLastCommit() {
   RecoveryFailure failure;
   const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure);
-  if (error == EBADMSG) {
-    std::string cause = "the commit record is damaged";
-    if (!failure.stray.empty()) {
-      cause = "the commit record names " + DosFormOf(HostBelow(root_, failure.stray)) +
-              ", which is no file this program replaces beside it";
-    }
-    Fail("cannot finish the last replacement of", record_dos_path_,
-         cause + "; nothing was changed (look at the files it names, then remove it)");
-  }
+  if (error == EBADMSG) FailRefusedRecord(failure);
   if (error != 0) {
     Fail("cannot finish the last replacement of", DosFormOf(failure.host), CauseOf(error));
   }
+}
+
+void Files::FailRefusedRecord(const RecoveryFailure& failure) {
+  std::string cause = "the commit record is damaged";
+  if (!failure.stray.empty()) {
+    cause = "the commit record names " + DosFormOf(HostBelow(root_, failure.stray)) +
+            ", which is no file this program replaces beside it";
+  }
+  Fail("cannot finish the last replacement of", record_dos_path_,
+       cause + "; nothing was changed (look at the files it names, then remove it)");
 }
 
 void Files::HoldOutputs() { holding_ = true; }

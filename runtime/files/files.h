@@ -81,6 +81,26 @@ class Files {
   void GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
                     CommitTargets targets, const std::function<void()>& on_wait);
 
+  // For a run that only reads such a set: the same lock (held, like
+  // GuardCommits's, until the next commit ends or this object goes), so
+  // that no commit runs while the set is read, and a pending record
+  // finished first. What a reader may not do is told, not failed:
+  //   kLocked         the lock is held and no replacement is pending (a
+  //                   record found was rolled forward);
+  //   kUnlocked       the lock is passed over as GuardCommits passes it over
+  //                   (its directory missing or not to be written) and no
+  //                   record is there: no commit is under way or can be;
+  //   kBeingReplaced  a record is there that this run cannot finish; `why`
+  //                   names the DOS path and the cause.
+  // Unlike GuardCommits it leaves the leftover temporaries of runs that
+  // never decided their set (they change nothing a reader reads) unless it
+  // rolls a record forward. A damaged record, or one naming anything but
+  // `targets`, fails as in GuardCommits.
+  enum class ReadGuard { kLocked, kUnlocked, kBeingReplaced };
+  ReadGuard GuardReads(std::string_view lock_dos_path, std::string_view record_dos_path,
+                       CommitTargets targets, const std::function<void()>& on_wait,
+                       std::string* why);
+
   // From now on, output files closed are held complete (and flushed) under
   // their temporary names; CommitOutputs replaces them together. After
   // GuardCommits it writes and flushes the commit record naming them, renames
@@ -109,6 +129,12 @@ class Files {
   bool TakeLock(const std::string& lock_host, const std::string& lock_dos_path,
                 const std::function<void()>& on_wait);
   void FinishLastCommit();
+  // The lock's and the record's host paths, found at one moment; false (the
+  // guard released) when a directory of them is missing.
+  bool FindGuardPaths(std::string_view lock_dos_path, std::string_view record_dos_path,
+                      std::string* lock_host);
+  // Fails for a record RecoverCommit refused as damaged or naming a stray.
+  [[noreturn]] void FailRefusedRecord(const RecoveryFailure& failure);
   // ResolveDosPath; while the commits are guarded, with the directories
   // found before (DosDirectories).
   int Resolve(std::string_view dos_path, std::string* host, std::optional<bool>* is_directory);

@@ -14,6 +14,7 @@
 
 #include "runtime/program/failure.h"
 #include "runtime/files/filesystem.h"
+#include "runtime/files/memory_filesystem.h"
 #include "runtime/testing/counting_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
@@ -473,6 +474,70 @@ TEST_F(FilesTest, OnlyAFolderThatCannotBeWrittenGoesWithoutTheLock) {
     }
     EXPECT_EQ(t_.ListAll(), before);
     EXPECT_EQ(t_.ReadFile("D/h"), "old h");
+  }
+}
+
+// A reader takes the writers' lock and finishes what a writer left decided;
+// what it may not do (a folder it cannot write) it tells instead, and it
+// never takes a set half replaced for a whole one.
+TEST(GuardReads, ReadsUnderTheLockAfterAPendingReplacementOrSaysItIsBeingReplaced) {
+  using Guard = Files::ReadGuard;
+  constexpr char kLock[] = "D\\.lock", kRecord[] = "D\\.commit";
+  const std::string record = EncodeCommitRecord({{"D/.h.tmp-7-1", "D/h"}});
+  const struct {
+    const char* what;
+    bool read_only, directory, pending, lock_file, leftover;
+    Guard guard;
+    std::string why, h;  // what *why and D/h hold after
+  } cases[] = {
+      {"nothing pending", false, true, false, false, false, Guard::kLocked, "", "old"},
+      {"a pending set finished", false, true, true, false, false, Guard::kLocked, "", "new"},
+      {"a leftover temporary stays", false, true, false, false, true, Guard::kLocked, "", "old"},
+      {"no directory", false, false, false, false, false, Guard::kUnlocked, "", ""},
+      {"read-only, nothing pending", true, true, false, false, false, Guard::kUnlocked, "", "old"},
+      {"read-only, pending, no lock file", true, true, true, false, false, Guard::kBeingReplaced,
+       "D: write-protected", "old"},
+      {"read-only, pending, a lock file left", true, true, true, true, false,
+       Guard::kBeingReplaced, "D\\h: write-protected", "old"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem memory;
+    if (c.directory) memory.AddFile("/s/D/h", "old");
+    if (c.pending) {
+      memory.AddFile("/s/D/.h.tmp-7-1", "new");
+      memory.AddFile("/s/D/.commit", record);
+    }
+    if (c.lock_file) memory.AddFile("/s/D/.lock", "");
+    if (c.leftover) memory.AddFile("/s/D/.l.tmp-7-2", "half");
+    if (c.read_only) memory.MakeReadOnly("/s/D");
+    std::string why;
+    {
+      Files files(memory, "/s");
+      EXPECT_EQ(files.GuardReads(kLock, kRecord, kHAndL, nullptr, &why), c.guard) << c.what;
+      std::unique_ptr<FileLock> other;
+      if (c.guard == Guard::kLocked) {
+        EXPECT_EQ(memory.Lock("/s/D/.lock", false, &other), EWOULDBLOCK) << c.what;
+      }
+    }
+    EXPECT_EQ(why, c.why) << c.what;
+    const std::string* h = memory.Contents("/s/D/h");
+    EXPECT_EQ(h ? *h : "", c.h) << c.what;
+    EXPECT_EQ(memory.Contents("/s/D/.commit") != nullptr, c.pending && c.guard != Guard::kLocked)
+        << c.what;
+    EXPECT_EQ(memory.Contents("/s/D/.l.tmp-7-2") != nullptr, c.leftover) << c.what;
+  }
+
+  // A record the writers would refuse is refused here too.
+  for (const std::string& refused :
+       {std::string("ZELMORA COMMIT 1\ncut short"), EncodeCommitRecord({{"D/.x.tmp-7-1", "D/x"}})}) {
+    MemoryFileSystem memory;
+    memory.AddFile("/s/D/x", "");
+    memory.AddFile("/s/D/.commit", refused);
+    Files files(memory, "/s");
+    std::string why;
+    EXPECT_NE(FailureOf([&] { files.GuardReads(kLock, kRecord, kHAndL, nullptr, &why); })
+                  .find("cannot finish the last replacement of D\\.commit: the commit record "),
+              std::string::npos);
   }
 }
 
