@@ -95,7 +95,8 @@ std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries) {
   return record;
 }
 
-bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries) {
+bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries,
+                        std::string_view record_dir, const RemovalAllowed& removable) {
   if (record.substr(0, kHeader.size()) != kHeader) return false;
   std::vector<CommitEntry> found;
   size_t at = kHeader.size();
@@ -107,7 +108,11 @@ bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entri
     if (!ReadCounted(record, &at, &entry.target)) return false;
     if (at >= record.size() || record[at] != '\n') return false;
     ++at;
-    if (!Sound(entry)) return false;
+    const bool sound = entry.temp.empty()
+                           ? removable && PlainRelative(entry.target) &&
+                                 DirOf(entry.target) == record_dir && removable(NameOf(entry.target))
+                           : Sound(entry);
+    if (!sound) return false;
     found.push_back(std::move(entry));
   }
   const std::string expected_end =
@@ -129,7 +134,7 @@ std::string RelativeTo(const std::string& root, const std::string& host) {
 }
 
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  RecoveryFailure* failure) {
+                  RecoveryFailure* failure, const RemovalAllowed& removable) {
   const auto fail = [failure](int error, const std::string& host) {
     failure->error = error;
     failure->host = host;
@@ -140,15 +145,24 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
   if (read_error != 0 && read_error != ENOENT) return fail(read_error, record);
   if (read_error == 0) {
     std::vector<CommitEntry> entries;
-    if (!DecodeCommitRecord(bytes, &entries)) return fail(EBADMSG, record);
+    const std::string record_dir = RelativeTo(root, DirHost(record));
+    if (!DecodeCommitRecord(bytes, &entries, record_dir, removable)) return fail(EBADMSG, record);
     std::set<std::string> dirs;
     for (const CommitEntry& entry : entries) {
+      if (entry.temp.empty()) continue;  // removals follow the renames
       const std::string temp = HostBelow(root, entry.temp);
       const std::string target = HostBelow(root, entry.target);
       FileInfo info;
       // A temporary that is gone was renamed before the run stopped.
       if (fs.Stat(temp, &info) != 0) continue;
       if (int error = fs.Rename(temp, target)) return fail(error, target);
+      dirs.insert(DirHost(target));
+    }
+    for (const CommitEntry& entry : entries) {
+      if (!entry.temp.empty()) continue;
+      const std::string target = HostBelow(root, entry.target);
+      const int error = fs.Remove(target);
+      if (error != 0 && error != ENOENT) return fail(error, target);
       dirs.insert(DirHost(target));
     }
     for (const std::string& dir : dirs) {

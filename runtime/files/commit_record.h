@@ -6,16 +6,24 @@
 // start means the set was decided: each temporary it names that is still
 // there is renamed over its file (rolled forward), and the set is whole again.
 //
+// A set may also remove files: an entry with no temporary removes its
+// target, after every rename. A removal is acted on only where the program
+// that reads the record allows it (the files a program may drop, say the
+// day files of a diet record beyond its day count); a record with any other
+// removal is damaged.
+//
 // The format, in bytes:
 //   ZELMORA COMMIT 1\n
 //   <length>:<temporary> <length>:<target>\n     one line per file
 //   END <count> <checksum>\n
-// Paths are relative to the suite directory, "/"-separated, with lengths so
-// that any byte of a name is kept; the checksum (FNV-1a, 64 bits, 16 hex
-// digits) covers every byte before "END". A record that is cut short, holds
-// anything else, or names anything but a temporary beside its own target is
+// (a removal has the length 0 and no temporary). Paths are relative to the
+// suite directory, "/"-separated, with lengths so that any byte of a name is
+// kept; the checksum (FNV-1a, 64 bits, 16 hex digits) covers every byte
+// before "END". A record that is cut short, holds anything else, or names
+// anything but a temporary beside its own target or an allowed removal is
 // damaged and is never acted on.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +33,20 @@ namespace rt {
 class FileSystem;
 
 struct CommitEntry {
-  std::string temp, target;  // relative to the suite directory
+  std::string temp, target;  // relative to the suite directory; no temp: a removal
   bool operator==(const CommitEntry&) const = default;
 };
 
+// Whether a record may remove the file named `name` (its last path
+// component) from the record's own directory. Empty: no removal at all.
+using RemovalAllowed = std::function<bool(std::string_view name)>;
+
 std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries);
-// False for a damaged record.
-bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries);
+// False for a damaged record. A removal is sound only when it names a
+// file of the record's directory (`record_dir`, relative to the suite) that
+// `removable` allows.
+bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries,
+                        std::string_view record_dir = {}, const RemovalAllowed& removable = {});
 
 // What a roll-forward did not manage: the errno and the host path it was on
 // (the record itself, a temporary, a directory).
@@ -46,7 +61,7 @@ struct RecoveryFailure {
 // damaged record (left untouched, as is everything it names), or the error
 // of the step that failed (the record then stays for the next start).
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  RecoveryFailure* failure);
+                  RecoveryFailure* failure, const RemovalAllowed& removable = {});
 
 // The host path below `root` of a path relative to it, and the reverse
 // (empty when `host` is not below root).

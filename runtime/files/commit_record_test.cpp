@@ -61,6 +61,30 @@ TEST(CommitRecord, DamagedRecordsAreNeverActedOn) {
   EXPECT_EQ(read, std::vector<CommitEntry>{});  // never touched by a damaged record
 }
 
+// A removal (no temporary) is sound only where the reader allows it: a file
+// of the record's own directory that its predicate names.
+TEST(CommitRecord, RemovalsOnlyOfAllowedFilesOfTheRecordsDirectory) {
+  const RemovalAllowed day_files = [](std::string_view name) { return name == "12345678.9E5"; };
+  const std::vector<CommitEntry> removal = {
+      {"MORVADEX/.12345678.9G.tmp-7-1", "MORVADEX/12345678.9G"},
+      {"", "MORVADEX/12345678.9E5"}};
+  std::vector<CommitEntry> read;
+  ASSERT_TRUE(DecodeCommitRecord(EncodeCommitRecord(removal), &read, "MORVADEX", day_files));
+  EXPECT_EQ(read, removal);
+  const std::vector<std::pair<std::vector<CommitEntry>, std::string>> unsound = {
+      {removal, ""},  // no predicate given: no removal at all
+      {{{"", "MORVADEX/12345678.9G"}}, "MORVADEX"},
+      {{{"", "OTHER/12345678.9E5"}}, "MORVADEX"},
+      {{{"", "MORVADEX/../12345678.9E5"}}, "MORVADEX"},
+      {{{"", ""}}, "MORVADEX"},
+  };
+  for (const auto& [entries, dir] : unsound) {
+    EXPECT_FALSE(DecodeCommitRecord(EncodeCommitRecord(entries), &read, dir,
+                                    dir.empty() ? RemovalAllowed() : day_files))
+        << entries.back().target;
+  }
+}
+
 class RecoverCommitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,6 +138,23 @@ TEST_F(RecoverCommitTest, NoRecordOnlyRemovesLeftovers) {
   EXPECT_EQ(fs_.Files().size(), 3u);
   fs_.AddDirectory("/suite/MORVADEX/.x.tmp-1-1");  // a directory is never removed
   EXPECT_EQ(Recover(), 0);
+}
+
+TEST_F(RecoverCommitTest, RemovalsFollowTheRenames) {
+  fs_.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
+  fs_.AddFile("/suite/MORVADEX/12345678.9E5", "a day beyond the count");
+  fs_.AddFile(kRecord, EncodeCommitRecord({
+                           {"MORVADEX/.12345678.9H.tmp-7-1", "MORVADEX/12345678.9H"},
+                           {"", "MORVADEX/12345678.9E5"},
+                           {"", "MORVADEX/12345678.9E6"},  // removed before the stop
+                       }));
+  const RemovalAllowed day_files = [](std::string_view name) { return name.find('E') != name.npos; };
+  ASSERT_EQ(RecoverCommit(fs_, "/suite", kRecord, &failure_, day_files), 0);
+  EXPECT_EQ(fs_.Files(), (std::map<std::string, std::string>{
+                             {"/suite/MORVADEX/12345678.9G", "diet"},
+                             {"/suite/MORVADEX/12345678.9H", "new H"},
+                             {"/suite/MORVADEX/12345678.9L", "new L"},
+                         }));
 }
 
 }  // namespace

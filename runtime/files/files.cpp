@@ -226,6 +226,13 @@ void Files::PrintNumberLine(double value, int channel) {
   c.data += "\r\n";
 }
 
+void Files::PrintLine(std::string_view text, int channel) {
+  Channel& c = Get(channel, "cannot write");
+  if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
+  c.data += text;
+  c.data += "\r\n";
+}
+
 void Files::CloseFile(int channel) {
   Get(channel, "cannot close");
   const size_t index = static_cast<size_t>(channel - 1);
@@ -254,9 +261,10 @@ std::string Files::CloseFileTakingBytes(int channel) {
 }
 
 void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                         const std::function<void()>& on_wait) {
+                         const std::function<void()>& on_wait, const RemovalAllowed& removable) {
   const std::string lock_path(lock_dos_path);
   record_dos_path_ = std::string(record_dos_path);
+  removable_ = removable;
   std::string lock_host;
   std::optional<bool> is_directory;
   // The directories found from here on are taken as found until the lock
@@ -301,7 +309,7 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   }
 
   RecoveryFailure failure;
-  error = RecoverCommit(fs_, root_, record_host_, &failure);
+  error = RecoverCommit(fs_, root_, record_host_, &failure, removable_);
   if (error == EBADMSG) {
     Fail("cannot finish the last replacement of", record_dos_path_,
          "the commit record is damaged; nothing was changed (look at the files it names, "
@@ -312,20 +320,54 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   }
 }
 
+void Files::ReleaseGuard() { ReleaseLock(); }
+
 void Files::HoldOutputs() { holding_ = true; }
+
+void Files::RemoveInCommit(std::string_view dos_path) {
+  const std::string path(dos_path);
+  std::string host;
+  std::optional<bool> is_directory;
+  const int error = Resolve(dos_path, &host, &is_directory);
+  if (error == ENOENT || error == ENOTDIR) return;  // nothing there to remove
+  if (error != 0) Fail("cannot remove", path, CauseOf(error));
+  if (is_directory.value_or(false)) Fail("cannot remove", path, CauseOf(EISDIR));
+  // What a record may name: a file of its directory that the guard allows.
+  if (!record_host_.empty()) {
+    const size_t slash = host.rfind('/');
+    const std::string_view name = std::string_view(host).substr(slash + 1);
+    if (host.substr(0, slash) != DirOfHost(record_host_) || !removable_ || !removable_(name)) {
+      Fail("cannot remove", path, "it is not a file this program replaces");
+    }
+  }
+  if (!holding_) {
+    if (int removed = fs_.Remove(host); removed != 0 && removed != ENOENT) {
+      Fail("cannot remove", path, CauseOf(removed));
+    }
+    return;
+  }
+  removals_.push_back(std::move(host));
+}
 
 void Files::CommitOutputs() {
   std::vector<Held> held = std::move(held_);
   held_.clear();
+  std::vector<std::string> removals = std::move(removals_);
+  removals_.clear();
   holding_ = false;
   // A signal waits until the set is replaced, or known to stay old: one
   // that came between two renames would leave some files new, the rest old.
   DeferredSignals deferred;
 
+  const auto remove = [this](const std::string& host) {
+    const int error = fs_.Remove(host);
+    if (error != 0 && error != ENOENT) Fail("cannot remove", DosFormOf(host), CauseOf(error));
+  };
   if (record_host_.empty()) {
     for (Held& file : held) {
       if (int error = file.temp.Rename()) Fail("cannot write", file.dos_path, CauseOf(error));
     }
+    for (const std::string& host : removals) remove(host);
     return;
   }
 
@@ -335,6 +377,10 @@ void Files::CommitOutputs() {
   for (const Held& file : held) {
     entries.push_back({RelativeTo(root_, file.temp.path()), RelativeTo(root_, file.temp.target())});
     dirs.insert(DirOfHost(file.temp.target()));
+  }
+  for (const std::string& host : removals) {
+    entries.push_back({"", RelativeTo(root_, host)});
+    dirs.insert(DirOfHost(host));
   }
   const std::string record_dir = DirOfHost(record_host_);
   TemporaryFile record;
@@ -359,6 +405,7 @@ void Files::CommitOutputs() {
       Fail("cannot write", held[i].dos_path, CauseOf(error));
     }
   }
+  for (const std::string& host : removals) remove(host);
   for (const std::string& dir : dirs) {
     if (int error = fs_.SyncDirectory(dir)) Fail("cannot write", DosFormOf(dir), CauseOf(error));
   }

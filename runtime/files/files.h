@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/files/commit_record.h"
 #include "runtime/files/dos_path.h"
 
 namespace rt {
@@ -58,6 +59,8 @@ class Files {
   double ReadNumberField(int channel);  // TextValue of the next field
   void PrintNumberLine(float value, int channel);
   void PrintNumberLine(double value, int channel);
+  // The text as it stands, then CR LF.
+  void PrintLine(std::string_view text, int channel);
   // For output: writes, flushes to stable storage and closes the temporary
   // file, then renames it into place (or holds it, see HoldOutputs).
   void CloseFile(int channel);
@@ -74,8 +77,15 @@ class Files {
   // removes the temporaries left in the record's directory
   // (commit_record.h). A lock file whose directory is missing or cannot be
   // written is passed over: no file can be replaced there either.
+  // `removable` names the files of the record's directory that a commit may
+  // remove (RemoveInCommit), in this run's commits and in a record found.
   void GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                    const std::function<void()>& on_wait);
+                    const std::function<void()>& on_wait,
+                    const RemovalAllowed& removable = {});
+  // Gives the lock back without a commit: for a run that rolled forward
+  // what an earlier one left, read what it needs under the lock, and goes
+  // on without replacing anything (or takes the lock again later).
+  void ReleaseGuard();
 
   // From now on, output files closed are held complete (and flushed) under
   // their temporary names; CommitOutputs replaces them together. After
@@ -87,6 +97,12 @@ class Files {
   // one by one, in the order they were closed.
   void HoldOutputs();
   void CommitOutputs();
+  // While holding: the file at `dos_path`, when there is one, is removed by
+  // the next CommitOutputs, after its renames and in the same record, so
+  // that a crash leaves it there only with the whole old set. Only a file
+  // that GuardCommits's `removable` allows (without GuardCommits, any) in
+  // the record's directory; a file that does not exist is passed over.
+  void RemoveInCommit(std::string_view dos_path);
 
   FileSystem& fs() { return fs_; }
   const std::string& root() const { return root_; }
@@ -109,9 +125,11 @@ class Files {
   std::string host_scratch_;  // the host path of the input being opened
   bool holding_ = false;
   std::vector<Held> held_;
+  std::vector<std::string> removals_;  // host paths, for the next commit
   std::unique_ptr<FileLock> lock_;
   int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
   std::string record_dos_path_, record_host_;  // empty until GuardCommits
+  RemovalAllowed removable_;
   bool guarded_ = false;  // from GuardCommits until the lock is released
   DosDirectories dirs_;
 };

@@ -309,6 +309,16 @@ int RealFileSystem::Remove(const std::string& path) {
   return ::unlinkat(at.dir, at.path, 0) == 0 ? 0 : errno;
 }
 
+int RealFileSystem::MakeDirectory(const std::string& path) {
+  const Where at = Locate(path);
+  return ::mkdirat(at.dir, at.path, 0777) == 0 ? 0 : errno;
+}
+
+int RealFileSystem::RemoveDirectory(const std::string& path) {
+  const Where at = Locate(path);
+  return ::unlinkat(at.dir, at.path, AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
 int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
   struct statvfs st;
   if (::statvfs(dir.empty() ? "." : dir.c_str(), &st) != 0) return errno;
@@ -468,6 +478,16 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
 int FaultyFileSystem::Remove(const std::string& path) {
   if (int error = Count()) return error;
   return inner_.Remove(path);
+}
+
+int FaultyFileSystem::MakeDirectory(const std::string& path) {
+  if (int error = Count()) return error;
+  return inner_.MakeDirectory(path);
+}
+
+int FaultyFileSystem::RemoveDirectory(const std::string& path) {
+  if (int error = Count()) return error;
+  return inner_.RemoveDirectory(path);
 }
 
 int FaultyFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {

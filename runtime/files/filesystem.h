@@ -93,6 +93,10 @@ class FileSystem {
   // Renames over an existing file atomically.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
+  // Creates a new, empty directory (EEXIST when the path exists), and
+  // removes an empty one (ENOTEMPTY otherwise).
+  virtual int MakeDirectory(const std::string& path) = 0;
+  virtual int RemoveDirectory(const std::string& path) = 0;
   virtual int FreeBytes(const std::string& dir, std::uint64_t* out) = 0;
   // Flushes a directory's entries (renames, removals) to stable storage.
   virtual int SyncDirectory(const std::string& dir) = 0;
@@ -122,6 +126,8 @@ class RealFileSystem : public FileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
@@ -164,6 +170,8 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.Rename(from, to);
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
+  int MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
+  int RemoveDirectory(const std::string& path) override { return inner_.RemoveDirectory(path); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
     return inner_.FreeBytes(dir, out);
   }
@@ -184,7 +192,7 @@ class ForwardingFileSystem : public FileSystem {
 
 // Passes every operation to `inner`, counting the operations that change
 // the disk (Create, Append or AppendFrom, Sync, Close, Rename, Remove,
-// SyncDirectory), and fails the fail_at-th of them (from 1; 0 never) with
+// MakeDirectory, RemoveDirectory, SyncDirectory), and fails the fail_at-th of them (from 1; 0 never) with
 // `error` (ENOSPC, EIO) without passing it on. Reading operations and locks
 // are never failed. A disk that stops dead fails that change and every
 // later one: what is on it is what a crash at that step would leave.
@@ -204,6 +212,8 @@ class FaultyFileSystem : public FileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;

@@ -199,6 +199,28 @@ int MemoryFileSystem::Remove(const std::string& path) {
   return 0;
 }
 
+int MemoryFileSystem::MakeDirectory(const std::string& path) {
+  const std::string p = Normal(path);
+  if (nodes_.count(p)) return EEXIST;
+  if (int error = CheckParent(p)) return error;
+  nodes_[p] = Node{true, {}, 0755};
+  return 0;
+}
+
+int MemoryFileSystem::RemoveDirectory(const std::string& path) {
+  const std::string p = Normal(path);
+  auto it = nodes_.find(p);
+  if (it == nodes_.end()) return ENOENT;
+  if (!it->second.is_directory) return ENOTDIR;
+  if (p == "/") return EBUSY;
+  // Its children, if any, are sorted from its path and a "/" on.
+  const std::string below = p + "/";
+  auto child = nodes_.lower_bound(below);
+  if (child != nodes_.end() && child->first.compare(0, below.size(), below) == 0) return ENOTEMPTY;
+  nodes_.erase(it);
+  return 0;
+}
+
 int MemoryFileSystem::FreeBytes(const std::string&, std::uint64_t* out) {
   const std::uint64_t used = Used();
   *out = used >= capacity_ ? 0 : capacity_ - used;

@@ -37,6 +37,8 @@ class MemoryFileSystem : public FileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   // Locks held through this file system; waiting for one held here would
