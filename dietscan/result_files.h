@@ -2,7 +2,7 @@
 // The four result files beside the diet records, one number text a line:
 // H the meal averages, L the daily averages, M the day totals, N the day
 // count. They replace the old four together or not at all, one run at a
-// time per data directory (GuardResultFiles).
+// time per data directory (suite/data_commit.h).
 
 #include <string_view>
 
@@ -16,12 +16,8 @@ class Files;
 
 namespace dietscan {
 
-// The lock that lets one run at a time replace the results, the record of a
-// replacement in progress, and what the screen says while another run holds
-// the lock. Both names begin with "." and are longer than 8.3: no DOS name of
-// the suite is one, and the disk programs never list or copy them.
-inline constexpr std::string_view kLockFile = "MORVADEX\\.dietscan.lock";
-inline constexpr std::string_view kCommitRecord = "MORVADEX\\.dietscan.commit";
+// What the screen says while another run holds the data directory's lock
+// (suite/data_commit.h).
 inline constexpr std::string_view kWaitingForLock =
     "Another diet analysis is recording its results.  Waiting for it to finish.";
 

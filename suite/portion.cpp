@@ -84,10 +84,10 @@ std::array<bool, 7> MealsOf(float day_entry_number, const DietRecord& record, fl
   return in_meal;
 }
 
-void ConvertPortion(const DietListing& listing, const FoodComposition& food,
-                    const DietRecord& record, RatioTable ratios, Portion& portion) {
-  const std::string_view amount = Columns(listing.current_entry, 81, 20);
-  const std::string_view measure = Columns(listing.current_entry, 101, 30);
+void PortionOf(std::string_view entry, const FoodComposition& food, RatioTable ratios,
+               Portion& portion) {
+  const std::string_view amount = Columns(entry, 81, 20);
+  const std::string_view measure = Columns(entry, 101, 30);
   // The ratio belongs to the entry's own food: serving measures make no
   // lookup, and a new number the table has no entry for (blank, 0,
   // fractional, above 583) gives 0, so the entry counts by its amount in
@@ -99,6 +99,11 @@ void ConvertPortion(const DietListing& listing, const FoodComposition& food,
   }
   portion.portion_factor =
       PortionFactorOf(amount, measure, portion.volume_ratio, food.food_field(0));
+}
+
+void ConvertPortion(const DietListing& listing, const FoodComposition& food,
+                    const DietRecord& record, RatioTable ratios, Portion& portion) {
+  PortionOf(listing.current_entry, food, ratios, portion);
   portion.day_entry_number = portion.day_entry_number + 1;
   portion.in_meal = MealsOf(portion.day_entry_number, record, listing.current_day);
 }

@@ -47,8 +47,16 @@ float PortionFactorOf(std::string_view amount, std::string_view measure, float r
 // above C1 + ... + C(k-1) up to C1 + ... + Ck.
 std::array<bool, 7> MealsOf(float day_entry_number, const DietRecord& record, float day);
 
-// Sets the PortionFactor of the entry in hand, counts it in its day and
-// finds its meal.
+// The VolumeRatio and the PortionFactor of an entry (a DietEntry: its
+// amount of columns 81 to 100 and its measure from 101) for its food: the
+// ratio of the food's new number, 0 for a serving measure or a number the
+// table has no entry for, and the servings the amount and measure stand for.
+// The day entry number and the meals are left as they are.
+void PortionOf(std::string_view entry, const FoodComposition& food, RatioTable ratios,
+               Portion& portion);
+
+// Sets the PortionFactor of the entry in hand (PortionOf), counts it in
+// its day and finds its meal.
 void ConvertPortion(const DietListing& listing, const FoodComposition& food,
                     const DietRecord& record, RatioTable ratios, Portion& portion);
 
