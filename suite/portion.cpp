@@ -55,6 +55,11 @@ std::optional<float> LookUpVolumeRatio(float n, RatioTable ratios) {
   return found;
 }
 
+float VolumeRatioOf(const FoodComposition& food, RatioTable ratios) {
+  const float n = Single(Columns(food.food_record, 56, 5));
+  return LookUpVolumeRatio(n, ratios).value_or(0.0f);
+}
+
 float PortionFactorOf(std::string_view amount, std::string_view measure, float ratio,
                       std::string_view weight) {
   for (const NamedMeasure& named : kNamedMeasures) {
@@ -63,9 +68,7 @@ float PortionFactorOf(std::string_view amount, std::string_view measure, float r
   const float servings = Single(amount);
   if (IsServingMeasure(measure)) return servings;
   const float grams_of_serving = Single(weight);
-  // A serving of no weight cannot be scaled by grams: such a food counts in
-  // servings, as one without a ratio does.
-  if (ratio == 0 || grams_of_serving == 0) return servings;
+  if (!CountsByVolume(ratio, grams_of_serving)) return servings;
   const double factor = static_cast<double>(Single(measure)) /
                         (static_cast<double>(ratio) * static_cast<double>(grams_of_serving)) *
                         static_cast<double>(servings);
@@ -92,11 +95,7 @@ void PortionOf(std::string_view entry, const FoodComposition& food, RatioTable r
   // lookup, and a new number the table has no entry for (blank, 0,
   // fractional, above 583) gives 0, so the entry counts by its amount in
   // servings. Nothing carries over from the entry before.
-  portion.volume_ratio = 0;
-  if (!IsServingMeasure(measure)) {
-    const float n = Single(Columns(food.food_record, 56, 5));
-    portion.volume_ratio = LookUpVolumeRatio(n, ratios).value_or(0.0f);
-  }
+  portion.volume_ratio = IsServingMeasure(measure) ? 0.0f : VolumeRatioOf(food, ratios);
   portion.portion_factor =
       PortionFactorOf(amount, measure, portion.volume_ratio, food.food_field(0));
 }

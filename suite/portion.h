@@ -37,6 +37,20 @@ bool IsServingMeasure(std::string_view measure);
 // entry for it (see the block rule in portion.cpp).
 std::optional<float> LookUpVolumeRatio(float n, RatioTable ratios);
 
+// The VolumeRatio of a food's new number (columns 56 to 60 of its record),
+// 0 when the table has no entry for it.
+float VolumeRatioOf(const FoodComposition& food, RatioTable ratios);
+
+// Whether a measure other than a serving measure turns into servings through
+// grams for a food of this ratio whose serving weighs `grams_of_serving`
+// (the value of its weight field, as a single): the ratio and the weight are
+// not 0. Otherwise the amount counts in servings.
+inline bool CountsByVolume(float ratio, float grams_of_serving) {
+  // A serving of no weight cannot be scaled by grams: such a food counts in
+  // servings, as one without a ratio does.
+  return ratio != 0 && grams_of_serving != 0;
+}
+
 // Servings of a food whose VolumeRatio is `ratio` and whose serving weighs
 // `weight` grams, for an amount and a measure as the entry holds them.
 float PortionFactorOf(std::string_view amount, std::string_view measure, float ratio,

@@ -329,9 +329,11 @@ void Files::RemoveInCommit(std::string_view dos_path) {
   std::string host;
   std::optional<bool> is_directory;
   const int error = Resolve(dos_path, &host, &is_directory);
-  if (error == ENOENT || error == ENOTDIR) return;  // nothing there to remove
+  if (error == ENOTDIR) return;  // a path that leads nowhere: nothing to remove
   if (error != 0) Fail("cannot remove", path, CauseOf(error));
-  if (is_directory.value_or(false)) Fail("cannot remove", path, CauseOf(EISDIR));
+  FileInfo info;
+  if (const int missing = fs_.Stat(host, &info); missing == ENOENT || missing == ENOTDIR) return;
+  if (info.is_directory) Fail("cannot remove", path, CauseOf(EISDIR));
   // What a record may name: a file of its directory that the guard allows.
   if (!record_host_.empty()) {
     const size_t slash = host.rfind('/');
