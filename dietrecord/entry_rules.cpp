@@ -142,8 +142,12 @@ std::string ShortNumber(double value, int decimals) {
 EntryPreview PreviewEntry(const Entry& entry, const Food& food, suite::RatioTable ratios) {
   EntryPreview preview;
   preview.count = suite::CountEntry(EntryText(entry), food.composition, ratios);
+  // The largest sum the analysis makes of one meal's amounts: its entries
+  // of every day (a day total holds fewer), which must stay a finite single.
+  constexpr float kLargest =
+      std::numeric_limits<float>::max() / static_cast<float>(kMaxDays * kMaxMealEntries);
   for (const float amount : preview.count.amounts) {
-    if (!std::isfinite(amount)) preview.finite = false;
+    if (!(std::fabs(amount) <= kLargest)) preview.finite = false;
   }
   const float factor = preview.count.portion.portion_factor;
   const std::string servings =

@@ -54,7 +54,8 @@ std::string ShortNumber(double value, int decimals);
 // the sentences that say so.
 struct EntryPreview {
   suite::EntryCount count;
-  // Every one of its 26 amounts is a finite single: a total can hold it.
+  // Every one of its 26 amounts is small enough for a total of the largest
+  // record of such entries to be a finite single.
   bool finite = true;
   // "1.5 a cup: 1.5 servings of 1 cup (244 g), 366 g, 148.8 kcal"
   std::string portion;

@@ -338,9 +338,9 @@ std::string RecordDialogue::DeleteEntry() {
     message = "There is no entry " + typed + " at " + Where() + ".";
   }
   rt::Screen& screen = rt_.screen;
-  screen.PrintLine("Press Y to delete entry " + std::to_string(number) + ", " +
-                   entries[static_cast<size_t>(number - 1)].description +
-                   ", any other key to keep it.");
+  screen.PrintLine("Delete entry " + std::to_string(number) + ", " +
+                   entries[static_cast<size_t>(number - 1)].description + "?");
+  screen.PrintLine("Press Y to delete it, any other key to keep it.");
   if (!ConfirmY()) return "The entry is kept.";
   entries.erase(entries.begin() + (number - 1));
   changed_ = true;
