@@ -25,14 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/processes.h"
 #include "tests/pty_harness.h"
 
 namespace {
 
 using namespace pty_harness;
+using namespace processes;
 
-// Longer than the harness's: a case here runs the program many times.
-constexpr auto kRunPatience = std::chrono::seconds(30);
 const char* const kLetters[] = {"H", "L", "M", "N"};
 
 using Results = std::map<std::string, std::string>;  // letter -> contents
@@ -73,80 +73,19 @@ class Scratch : public ScratchSuite {
 
 };
 
-struct Ended {
-  int status = -1;  // the wait status; -1 when it did not end in time
-  std::string err;
-};
-
-// Starts `program` with `argument` (or none) in `dir`, input from /dev/null,
-// the screen log thrown away and standard error into `err`; `limit` bytes
-// (when not 0) is the file size limit of the process.
-pid_t Start(const std::string& program, const std::string& argument, const fs::path& dir,
-            const fs::path& err, rlim_t limit = 0) {
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err_fd < 0 || dup2(in, 0) != 0 || dup2(out, 1) != 1 ||
-        dup2(err_fd, 2) != 2 || chdir(dir.c_str()) != 0) {
-      _exit(126);
-    }
-    if (limit != 0) {
-      const struct rlimit size {limit, limit};
-      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
-    }
-    if (argument.empty()) {
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  const auto deadline = Clock::now() + kRunPatience;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return status;
-}
-
-Ended RunToEnd(const std::string& program, const std::string& argument, const fs::path& dir,
-          rlim_t limit = 0) {
-  const fs::path err = dir.parent_path() / (dir.filename().string() + ".stderr");
-  Ended ended;
-  ended.status = Wait(Start(program, argument, dir, err, limit));
-  ended.err = Read(err);
-  return ended;
-}
-
-bool Exited(const Ended& ended, int code) {
-  return ended.status != -1 && WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == code;
-}
-
 // The next start: a user number it refuses at once, after its guard.
 void NextStartThatFailsEarly(const Scratch& s) {
   const fs::path ssn = s.suite() / "tempstor" / "ssn";
   const std::string kept = Read(ssn);
   Write(ssn, "0\r\n");
-  const Ended next = RunToEnd(DIETSCAN_PATH, "", s.suite());
+  const Ended next = RunToEnd(DIETSCAN_PATH, {}, s.suite());
   Write(ssn, kept);
   EXPECT_TRUE(Exited(next, 2)) << next.status << " " << next.err;
 }
 
 TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
   Scratch s;
-  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, "0", s.suite());
+  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, {"0"}, s.suite());
   ASSERT_TRUE(Exited(whole, 0)) << whole.err;
   const Results fresh = s.Now();
   ASSERT_EQ(fresh.size(), 4u);
@@ -160,7 +99,7 @@ TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
   for (long k = 1; k <= changes; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k) + " of " + std::to_string(changes));
     s.PutOldResults();
-    const Ended killed = RunToEnd(CRASH_DRIVER_PATH, std::to_string(k), s.suite());
+    const Ended killed = RunToEnd(CRASH_DRIVER_PATH, {std::to_string(k)}, s.suite());
     ASSERT_TRUE(killed.status != -1 && WIFSIGNALED(killed.status) &&
                 WTERMSIG(killed.status) == SIGKILL)
         << killed.status << " " << killed.err;
@@ -194,17 +133,17 @@ TEST(DietScanTwoAtOnce, NeverLeaveAMixedSet) {
     Write(entry.path(), record);
   }
 
-  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", s.suite()), 0));
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, s.suite()), 0));
   const Results first = s.Now();
-  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", other), 0));
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, other), 0));
   const Results second = s.Now();
   ASSERT_NE(first, second);
 
   for (int pair = 0; pair < 40; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     s.PutOldResults();
-    const pid_t a = Start(DIETSCAN_PATH, "", s.suite(), s.top() / "a.stderr");
-    const pid_t b = Start(DIETSCAN_PATH, "", other, s.top() / "b.stderr");
+    const pid_t a = Start(DIETSCAN_PATH, {}, s.suite(), s.top() / "a.stderr");
+    const pid_t b = Start(DIETSCAN_PATH, {}, other, s.top() / "b.stderr");
     const int status_a = Wait(a);
     const int status_b = Wait(b);
     EXPECT_TRUE(status_a != -1 && WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0)
@@ -250,7 +189,7 @@ TEST(DietScanHostileFiles, EndWithAReportAndTheOldResults) {
     SCOPED_TRACE(c.name);
     Scratch s;
     c.prepare(s);
-    const Ended ended = RunToEnd(DIETSCAN_PATH, "", s.suite(), c.limit);
+    const Ended ended = RunToEnd(DIETSCAN_PATH, {}, s.suite(), c.limit);
     EXPECT_TRUE(Exited(ended, 1)) << ended.status;
     EXPECT_EQ(ended.err, c.report);
     EXPECT_EQ(s.Now(), s.OldResults());
