@@ -41,33 +41,39 @@ std::string_view Food::FoodEnergy() const {
 
 FoodBook::FoodBook(rt::Files& files, suite::RatioTable ratios) : files_(files), ratios_(ratios) {}
 
+size_t FoodBook::IndexOf(std::string_view code) {
+  size_t value = 0;
+  for (const char c : code) value = value * 10 + static_cast<size_t>(c - '0');
+  return code.size() * 1000 + value;
+}
+
 const Food* FoodBook::Find(std::string_view code, std::string* why) {
-  if (const auto found = foods_.find(code); found != foods_.end()) return found->second.get();
-  if (const auto known = missing_.find(code); known != missing_.end()) {
-    *why = known->second;
+  if (!AllDigits(code) || code.size() > 3) {
+    *why = "not a food code (1 to 3 digits)";
     return nullptr;
   }
-  std::string reason;
-  if (!AllDigits(code) || code.size() > 3) {
-    reason = "not a food code (1 to 3 digits)";
-  } else if (const double value = rt::TextValue(code); value < 1 || value > kMaxFoodCode) {
-    reason = "no food has the code " + std::string(code) + " (the codes run from 1 to 700)";
-  } else {
-    auto food = std::make_unique<Food>();
-    food->code = std::string(code);
-    try {
-      suite::ReadFoodRecord(files_, code, food->composition);
-      food->volume_ratio = suite::VolumeRatioOf(food->composition, ratios_);
-      food->by_volume = suite::CountsByVolume(
-          food->volume_ratio, static_cast<float>(rt::TextValue(food->composition.food_field(0))));
-      return foods_.emplace(std::string(code), std::move(food)).first->second.get();
-    } catch (const rt::Failure& failure) {
-      reason = "no food file " + failure.dos_path() + " (" + failure.cause() + ")";
+  Known& known = known_[IndexOf(code)];
+  if (!known.looked_up) {
+    known.looked_up = true;
+    if (const double value = rt::TextValue(code); value < 1 || value > kMaxFoodCode) {
+      known.why = "no food has the code " + std::string(code) + " (the codes run from 1 to 700)";
+    } else {
+      auto food = std::make_unique<Food>();
+      food->code = std::string(code);
+      try {
+        suite::ReadFoodRecord(files_, code, food->composition);
+        food->volume_ratio = suite::VolumeRatioOf(food->composition, ratios_);
+        food->by_volume = suite::CountsByVolume(
+            food->volume_ratio,
+            static_cast<float>(rt::TextValue(food->composition.food_field(0))));
+        known.food = std::move(food);
+      } catch (const rt::Failure& failure) {
+        known.why = "no food file " + failure.dos_path() + " (" + failure.cause() + ")";
+      }
     }
   }
-  *why = reason;
-  missing_.emplace(std::string(code), reason);
-  return nullptr;
+  if (!known.food) *why = known.why;
+  return known.food.get();
 }
 
 std::vector<const Food*> FoodBook::All() {

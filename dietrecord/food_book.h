@@ -3,7 +3,7 @@
 // food record reader as the analysis, each once, by the code an entry
 // names.
 
-#include <map>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,10 +60,18 @@ class FoodBook {
   suite::RatioTable ratios() const { return ratios_; }
 
  private:
+  // A code of 1 to 3 digits as an index of the foods read: its value and
+  // its length, so that 57 and 057 (two file names) are two foods.
+  static size_t IndexOf(std::string_view code);
+  struct Known {
+    std::unique_ptr<Food> food;
+    std::string why;  // when there is no food
+    bool looked_up = false;
+  };
+
   rt::Files& files_;
   suite::RatioTable ratios_;
-  std::map<std::string, std::unique_ptr<Food>, std::less<>> foods_;
-  std::map<std::string, std::string, std::less<>> missing_;  // code -> why
+  std::array<Known, 4000> known_{};
 };
 
 }  // namespace dietrecord

@@ -61,8 +61,15 @@ std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts
 std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
                                    const std::vector<std::string>& words) {
   std::vector<const Food*> starting, inside;
+  // A name is at most the 35 columns of its field: lowered into this room.
+  std::array<char, 64> room;
   for (const Food* food : foods) {
-    const std::string name = Lower(food->Name());
+    const std::string_view original = food->Name();
+    const size_t size = std::min(original.size(), room.size());
+    for (size_t i = 0; i < size; ++i) {
+      room[i] = static_cast<char>(kLower[static_cast<std::uint8_t>(original[i])]);
+    }
+    const std::string_view name(room.data(), size);
     bool all = true, all_start = true;
     for (const std::string& word : words) {
       bool found = false, starts = false;
