@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "suite/nutrients.h"
-#include "runtime/text/number_paths.h"
+#include "runtime/text/numbers.h"
 #include "runtime/display/screen.h"
 
 namespace dietscan {
@@ -33,9 +33,9 @@ void ListEntry(rt::Screen& screen, const suite::DietRecord& record, int meal, fl
   const int row =
       listing.listing_row > rt::Screen::kRows ? rt::Screen::kRows : Cell(listing.listing_row);
   rt::NumberTextBuffer day, number;
-  const rt::PlacedText fields[] = {{2, rt::inlined::NumberText(listing.current_day, day)},
+  const rt::PlacedText fields[] = {{2, rt::NumberText(listing.current_day, day)},
                                    {5, kMealNames[meal]},
-                                   {11, rt::inlined::NumberText(listing.meal_entry_number, number)},
+                                   {11, rt::NumberText(listing.meal_entry_number, number)},
                                    {16, listing.shown_description},
                                    {50, listing.shown_amount},
                                    {55, listing.shown_measure}};

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "runtime/text/number_paths.h"
 #include "runtime/text/numbers.h"
 
 namespace suite {
@@ -19,7 +18,7 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
     totals.eamt[j] = amount;
     // The amount's text is read back as a double, and so is the sum's.
     TextTotal& total = totals.accu[j][d][m];
-    total = TextTotal(total.value() + rt::inlined::NumberTextValue(amount));
+    total = TextTotal(total.value() + rt::NumberTextValue(amount));
   };
   const std::string_view record = food.food_record;
   if (record.size() >= kFullFoodRecord) {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "runtime/text/number_paths.h"
+#include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 #include "suite/diet_record.h"
 #include "suite/food_record.h"
@@ -24,10 +24,9 @@ using ByNutrient = std::array<T, kNutrientCount>;
 class TextTotal {
  public:
   TextTotal() = default;
-  // The cell holding NumberText(sum). Inline, with the straight paths of
-  // the number texts: the analysis adds to its totals 26 times an entry.
+  // The cell holding NumberText(sum).
   explicit TextTotal(double sum)
-      : sum_(sum), value_(rt::inlined::NumberTextValue(sum)), written_(true) {}
+      : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
   // TextValue of the text, bit for bit.
   double value() const { return value_; }
   rt::Text text() const;
@@ -49,7 +48,7 @@ struct NutrientTotals {
 // single, times the PortionFactor, as a single. Inline: the analysis takes
 // it 26 times an entry.
 inline float ScaledAmount(float portion_factor, std::string_view field) {
-  return portion_factor * static_cast<float>(rt::inlined::TextValue(field));
+  return portion_factor * static_cast<float>(rt::TextValue(field));
 }
 
 // Adds the 26 nutrient fields of `food`, each scaled by the PortionFactor,

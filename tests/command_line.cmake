@@ -10,4 +10,4 @@ target_compile_definitions(command_line_e2e_test PRIVATE
   ZELMORA_PROGRAM_PATHS="$<JOIN:${zelmora_program_paths},:>"
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite"
   ZELMORA_VERSION="${PROJECT_VERSION}")
-target_include_directories(command_line_e2e_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(command_line_e2e_test PRIVATE runtime_testing)

@@ -10,32 +10,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/scratch_directory.h"
+#include "runtime/testing/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using rt::testing::ReadWholeFile;
+using rt::testing::ScratchDirectory;
 
 struct Result {
   int status = -1;
   std::string out, err;
 };
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs `program` with `arguments` in `cwd`, standard input from /dev/null,
 // standard output into `out_path` (a file of the scratch directory unless
 // given, e.g. /dev/full; closed for "-"), standard error into a file.
 Result Start(const std::string& program, const std::vector<std::string>& arguments,
-           const fs::path& cwd, const tests::ScratchDirectory& scratch,
+           const fs::path& cwd, const ScratchDirectory& scratch,
            const std::string& out_path = "") {
   const fs::path out_file = out_path.empty() ? scratch.path() / "stdout" : fs::path(out_path);
   const fs::path err_file = scratch.path() / "stderr";
@@ -63,8 +59,8 @@ Result Start(const std::string& program, const std::vector<std::string>& argumen
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (out_path.empty()) result.out = Read(out_file);
-  result.err = Read(err_file);
+  if (out_path.empty()) result.out = ReadWholeFile(out_file);
+  result.err = ReadWholeFile(err_file);
   return result;
 }
 
@@ -122,7 +118,7 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
       {{"--us", "0"}, kRefusal, "0", "dietreport"},
       {{"--ascii", "stray"}, kRefusal, "stray", "dietreport"},
   };
-  tests::ScratchDirectory scratch("cli");
+  ScratchDirectory scratch("cli");
   for (const std::string& program : Programs()) {
     const std::string name = NameOf(program);
     for (const Case& c : cases) {
@@ -170,7 +166,7 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
 }
 
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
-  tests::ScratchDirectory scratch("cli");
+  ScratchDirectory scratch("cli");
   for (const std::string& program : Programs()) {
     for (const std::string option : {"--help", "--version"}) {
       const std::string name = NameOf(program);
@@ -194,7 +190,7 @@ TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
   }
   ASSERT_FALSE(dietscan.empty());
   const std::string results[] = {"12345678.9H", "12345678.9L", "12345678.9M", "12345678.9N"};
-  tests::ScratchDirectory scratch("cli");
+  ScratchDirectory scratch("cli");
   const fs::path logged = scratch.path() / "logged";
   fs::copy(SAMPLE_SUITE, logged, fs::copy_options::recursive);
   ASSERT_EQ(Start(dietscan, {}, logged, scratch).status, 0);
@@ -212,7 +208,7 @@ TEST(CommandLine, AScreenLogThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "dietscan: cannot write to standard output: " + c.cause + "\n");
     for (const std::string& name : results) {
-      EXPECT_EQ(Read(suite / "MORVADEX" / name), Read(logged / "MORVADEX" / name)) << name;
+      EXPECT_EQ(ReadWholeFile(suite / "MORVADEX" / name), ReadWholeFile(logged / "MORVADEX" / name)) << name;
     }
   }
 }

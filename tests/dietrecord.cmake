@@ -11,7 +11,7 @@ target_compile_definitions(dietrecord_process_test PRIVATE
   RECORD_CRASH_DRIVER_PATH="$<TARGET_FILE:record_crash_driver>"
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite"
   SAMPLE_RECORD="${PROJECT_SOURCE_DIR}/examples/sample-record.csv")
-target_include_directories(dietrecord_process_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(dietrecord_process_test PRIVATE runtime_testing)
 # Export then import gives the same analysis, in process on records in memory.
 zelmora_test(dietrecord_analysis_test ${CMAKE_CURRENT_LIST_DIR}/dietrecord_analysis_test.cpp)
 target_link_libraries(dietrecord_analysis_test PRIVATE dietrecord_lib dietscan_lib)

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/processes.h"
-#include "tests/scratch_directory.h"
+#include "runtime/testing/scratch_directory.h"
 
 namespace {
 
@@ -27,12 +27,9 @@ using Tree = std::map<std::string, std::string>;  // name in MORVADEX -> content
 
 const std::string kStem = "12345678.9";
 
-std::string Read(const fs::path& path) { return ReadAll(path); }
-
+std::string Read(const fs::path& path) { return rt::testing::ReadWholeFile(path); }
 void Write(const fs::path& path, const std::string& contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
+  rt::testing::WriteWholeFile(path, contents);
 }
 
 // A scratch folder with a new suite in it, made by the program itself.
@@ -76,7 +73,7 @@ class Scratch {
   }
 
  private:
-  tests::ScratchDirectory top_{"dietrecord"};
+  rt::testing::ScratchDirectory top_{"dietrecord"};
 };
 
 const std::string kHeader = "day,meal,code,amount,measure,description\n";
@@ -105,7 +102,7 @@ TEST(DietRecordPath, ANewSuiteARecordTheAnalysisAndTheReport) {
   EXPECT_EQ(exported.out, Read(SAMPLE_RECORD));
 
   ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, s.suite()), 0));
-  tests::ScratchDirectory sample("sample");
+  rt::testing::ScratchDirectory sample("sample");
   fs::copy(SAMPLE_SUITE, sample.path() / "suite", fs::copy_options::recursive);
   ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, sample.path() / "suite"), 0));
   for (const char* letter : {"H", "L", "M", "N"}) {

@@ -26,40 +26,16 @@
 #include <vector>
 
 #include "tests/processes.h"
-#include "tests/pty_harness.h"
+#include "tests/sample_suite.h"
 
 namespace {
 
-using namespace pty_harness;
+using namespace tests;
 using namespace processes;
-
-const char* const kLetters[] = {"H", "L", "M", "N"};
-
-using Results = std::map<std::string, std::string>;  // letter -> contents
-
-// A scratch copy of the sample suite with known old result files.
-class Scratch : public ScratchSuite {
+// The sample suite with old results; a second suite may be made beside it.
+class Scratch : public SuiteWithOldResults {
  public:
-  Scratch() { PutOldResults(); }
-
   void AddSuite(const fs::path& dir) const { fs::copy(SAMPLE_SUITE, dir, fs::copy_options::recursive); }
-  fs::path Result(const std::string& letter) const { return data() / ("12345678.9" + letter); }
-
-  Results OldResults() const {
-    Results old;
-    for (const char* letter : kLetters) old[letter] = std::string(" old ") + letter + "\r\n";
-    return old;
-  }
-  void PutOldResults() const {
-    for (const auto& [letter, contents] : OldResults()) Write(Result(letter), contents);
-  }
-  Results Now() const {
-    Results now;
-    for (const char* letter : kLetters) {
-      if (fs::exists(Result(letter))) now[letter] = Read(Result(letter));
-    }
-    return now;
-  }
   // Every name in the data directory that is not a file of the suite: the
   // temporaries, the commit record and the lock.
   std::vector<std::string> Machinery() const {
@@ -70,16 +46,15 @@ class Scratch : public ScratchSuite {
     }
     return found;
   }
-
 };
 
 // The next start: a user number it refuses at once, after its guard.
 void NextStartThatFailsEarly(const Scratch& s) {
   const fs::path ssn = s.suite() / "tempstor" / "ssn";
-  const std::string kept = Read(ssn);
-  Write(ssn, "0\r\n");
+  const std::string kept = ReadWholeFile(ssn);
+  WriteWholeFile(ssn, "0\r\n");
   const Ended next = RunToEnd(DIETSCAN_PATH, {}, s.suite());
-  Write(ssn, kept);
+  WriteWholeFile(ssn, kept);
   EXPECT_TRUE(Exited(next, 2)) << next.status << " " << next.err;
 }
 
@@ -87,7 +62,7 @@ TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
   Scratch s;
   const Ended whole = RunToEnd(CRASH_DRIVER_PATH, {"0"}, s.suite());
   ASSERT_TRUE(Exited(whole, 0)) << whole.err;
-  const Results fresh = s.Now();
+  const FileTree fresh = s.Results();
   ASSERT_EQ(fresh.size(), 4u);
   ASSERT_NE(fresh, s.OldResults());
   std::smatch count;
@@ -104,7 +79,7 @@ TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
                 WTERMSIG(killed.status) == SIGKILL)
         << killed.status << " " << killed.err;
     NextStartThatFailsEarly(s);
-    const Results now = s.Now();
+    const FileTree now = s.Results();
     EXPECT_TRUE(now == s.OldResults() || now == fresh) << ::testing::PrintToString(now);
     left_old += now == s.OldResults();
     left_new += now == fresh;
@@ -126,17 +101,17 @@ TEST(DietScanTwoAtOnce, NeverLeaveAMixedSet) {
   // Other food data: every 5 in a record's numbers becomes a 6.
   for (const auto& entry : fs::recursive_directory_iterator(other / "aNEW#")) {
     if (!entry.is_regular_file()) continue;
-    std::string record = Read(entry.path());
+    std::string record = ReadWholeFile(entry.path());
     for (size_t i = 61; i < record.size(); ++i) {
       if (record[i] == '5') record[i] = '6';
     }
-    Write(entry.path(), record);
+    WriteWholeFile(entry.path(), record);
   }
 
   ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, s.suite()), 0));
-  const Results first = s.Now();
+  const FileTree first = s.Results();
   ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, other), 0));
-  const Results second = s.Now();
+  const FileTree second = s.Results();
   ASSERT_NE(first, second);
 
   for (int pair = 0; pair < 40; ++pair) {
@@ -147,10 +122,10 @@ TEST(DietScanTwoAtOnce, NeverLeaveAMixedSet) {
     const int status_a = Wait(a);
     const int status_b = Wait(b);
     EXPECT_TRUE(status_a != -1 && WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0)
-        << Read(s.top() / "a.stderr");
+        << ReadWholeFile(s.top() / "a.stderr");
     EXPECT_TRUE(status_b != -1 && WIFEXITED(status_b) && WEXITSTATUS(status_b) == 0)
-        << Read(s.top() / "b.stderr");
-    const Results now = s.Now();
+        << ReadWholeFile(s.top() / "b.stderr");
+    const FileTree now = s.Results();
     EXPECT_TRUE(now == first || now == second) << ::testing::PrintToString(now);
     EXPECT_EQ(s.Machinery(), std::vector<std::string>{});
   }
@@ -192,7 +167,7 @@ TEST(DietScanHostileFiles, EndWithAReportAndTheOldResults) {
     const Ended ended = RunToEnd(DIETSCAN_PATH, {}, s.suite(), c.limit);
     EXPECT_TRUE(Exited(ended, 1)) << ended.status;
     EXPECT_EQ(ended.err, c.report);
-    EXPECT_EQ(s.Now(), s.OldResults());
+    EXPECT_EQ(s.Results(), s.OldResults());
     EXPECT_EQ(s.Machinery(), std::vector<std::string>{});
   }
 }

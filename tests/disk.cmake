@@ -6,7 +6,7 @@ target_compile_definitions(disk_e2e_test PRIVATE
   DISKSAVE_PATH="$<TARGET_FILE:disksave>"
   DISKLOAD_PATH="$<TARGET_FILE:diskload>"
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite")
-target_include_directories(disk_e2e_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(disk_e2e_test PRIVATE runtime_testing)
 
 # Both dialogues in one process on a failing disk: every change to the disk
 # failed in turn.

@@ -12,18 +12,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/scratch_directory.h"
+#include "runtime/testing/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Tree = std::map<std::string, std::string>;  // relative path -> contents
+using rt::testing::FileTree;
+using rt::testing::FilesBelow;
+using rt::testing::ReadWholeFile;
+using rt::testing::WriteWholeFile;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
 const char kOneOrTwoAnother[] = "You must enter either a 1 or a 2.";
@@ -38,28 +39,6 @@ std::string Script(const std::vector<std::string>& lines) {
   std::string script;
   for (const std::string& line : lines) script += line + "\n";
   return script;
-}
-
-void Write(const fs::path& path, const std::string& contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every regular file below `dir` with its contents.
-Tree Files(const fs::path& dir) {
-  Tree tree;
-  if (!fs::exists(dir)) return tree;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) tree[fs::relative(entry.path(), dir).string()] = Read(entry.path());
-  }
-  return tree;
 }
 
 struct Result {
@@ -79,12 +58,12 @@ struct Result {
 class Scratch {
  public:
   Scratch() {
-    Write(suite() / "drives.cfg", "# the backup disk\nA: ../backup\n");
-    Write(suite() / "MORVADEX/compact/12345678.9", "SMITH,JOHN\r\n10\r\n");
-    Write(suite() / "MORVADEX/compact/23456789.1", "JONES,MARY\r\n7\r\n");
-    Write(suite() / "MORVADEX/compact/98765432.1", "BROWN,ALAN\r\n3\r\n");
-    Write(suite() / "xcolor", "Y\r\n");
-    Write(top() / "sentinel", "outside every drive\n");
+    WriteWholeFile(suite() / "drives.cfg", "# the backup disk\nA: ../backup\n");
+    WriteWholeFile(suite() / "MORVADEX/compact/12345678.9", "SMITH,JOHN\r\n10\r\n");
+    WriteWholeFile(suite() / "MORVADEX/compact/23456789.1", "JONES,MARY\r\n7\r\n");
+    WriteWholeFile(suite() / "MORVADEX/compact/98765432.1", "BROWN,ALAN\r\n3\r\n");
+    WriteWholeFile(suite() / "xcolor", "Y\r\n");
+    WriteWholeFile(top() / "sentinel", "outside every drive\n");
     fs::create_directories(backup());
   }
   fs::path top() const { return top_.path(); }
@@ -94,7 +73,7 @@ class Scratch {
 
   // file_limit: a file size limit in bytes (ulimit -f) for the program; 0 none.
   Result Run(const char* program, const std::string& script, rlim_t file_limit = 0) const {
-    Write(top() / "script", script);
+    WriteWholeFile(top() / "script", script);
     const fs::path out = top() / "out", err = top() / "err";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -115,8 +94,8 @@ class Scratch {
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
       result.status = WEXITSTATUS(status);
     }
-    result.out = Read(out);
-    result.err = Read(err);
+    result.out = ReadWholeFile(out);
+    result.err = ReadWholeFile(err);
     fs::remove(top() / "script");
     fs::remove(out);
     fs::remove(err);
@@ -129,7 +108,7 @@ class Scratch {
   }
 
  private:
-  tests::ScratchDirectory top_{"disk"};
+  rt::testing::ScratchDirectory top_{"disk"};
 };
 
 std::string Rows(const std::vector<std::string>& rows) {
@@ -138,8 +117,8 @@ std::string Rows(const std::vector<std::string>& rows) {
   return text;
 }
 
-Tree Only(const Tree& tree, const std::vector<std::string>& names) {
-  Tree only;
+FileTree Only(const FileTree& tree, const std::vector<std::string>& names) {
+  FileTree only;
   for (const std::string& name : names) only[name] = tree.at(name);
   return only;
 }
@@ -150,19 +129,19 @@ const std::string kAllThree[] = {"12345678.9", "23456789.1", "98765432.1"};
 
 TEST(DiskSaveEndToEnd, NewDiskFormattedAllFilesCopiedAndErased) {
   Scratch s;
-  Write(s.backup() / "stale.old", "from an earlier backup");
-  Write(s.backup() / "sub/keep.txt", "a subfolder stays");
-  const Tree data = Files(s.compact());
+  WriteWholeFile(s.backup() / "stale.old", "from an earlier backup");
+  WriteWholeFile(s.backup() / "sub/keep.txt", "a subfolder stays");
+  const FileTree data = FilesBelow(s.compact());
   // Format: yes, then Enter at the interpreter's insert-disk line; all files;
   // erase; Y at the interpreter's own question before erasing all files.
   const Result r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "y", "", "1", "1", "Y"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.Shows("Format complete"));
   EXPECT_TRUE(r.Shows("3 file(s) copied"));
-  Tree expected = data;
+  FileTree expected = data;
   expected["sub/keep.txt"] = "a subfolder stays";
-  EXPECT_EQ(Files(s.backup()), expected);
-  EXPECT_TRUE(Files(s.compact()).empty());
+  EXPECT_EQ(FilesBelow(s.backup()), expected);
+  EXPECT_TRUE(FilesBelow(s.compact()).empty());
   EXPECT_TRUE(fs::is_directory(s.compact()));
   // The warning screen stands above the interpreter's question, and the
   // program ends there with no closing message.
@@ -179,20 +158,20 @@ TEST(DiskSaveEndToEnd, NewDiskFormattedAllFilesCopiedAndErased) {
 
 TEST(DiskSaveEndToEnd, FormatRefusedAllFilesKept) {
   Scratch s;
-  Write(s.backup() / "stale.old", "from an earlier backup");
-  const Tree before = Files(s.suite());
+  WriteWholeFile(s.backup() / "stale.old", "from an earlier backup");
+  const FileTree before = FilesBelow(s.suite());
   const Result r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "n", "1", "2"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(r.Shows("Insert new disk"));
-  EXPECT_EQ(Files(s.suite()), before);
-  Tree expected = Files(s.compact());
+  EXPECT_EQ(FilesBelow(s.suite()), before);
+  FileTree expected = FilesBelow(s.compact());
   expected["stale.old"] = "from an earlier backup";
-  EXPECT_EQ(Files(s.backup()), expected);
+  EXPECT_EQ(FilesBelow(s.backup()), expected);
 }
 
 TEST(DiskSaveEndToEnd, OneFileAtATimeThroughEveryRefusedKey) {
   Scratch s;
-  const Tree data = Files(s.compact());
+  const FileTree data = FilesBelow(s.compact());
   const Result r = s.Run(DISKSAVE_PATH,
                          Script({"0", "a", "2",            // backup kind: refused 0 and a; used disk
                                  "A", "C",                 // receiving and data drives
@@ -203,8 +182,8 @@ TEST(DiskSaveEndToEnd, OneFileAtATimeThroughEveryRefusedKey) {
                                  "x", "0", "1",            // another file: refused x and 0
                                  "23456789.1", "Y", "2"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Files(s.backup()), Only(data, {"12345678.9", "23456789.1"}));
-  EXPECT_EQ(Files(s.compact()), Only(data, {"98765432.1"}));
+  EXPECT_EQ(FilesBelow(s.backup()), Only(data, {"12345678.9", "23456789.1"}));
+  EXPECT_EQ(FilesBelow(s.compact()), Only(data, {"98765432.1"}));
   EXPECT_EQ(r.Count(Rows({kOneOrTwo})), 4);
   EXPECT_EQ(r.Count(Rows({kOneOrTwoAnother})), 2);
   EXPECT_EQ(r.Count(Rows({kTryAgain})), 1);
@@ -219,11 +198,11 @@ TEST(DiskSaveEndToEnd, OneFileAtATimeThroughEveryRefusedKey) {
 
 TEST(DiskSaveEndToEnd, OneFileAtATimeKeepingTheOriginal) {
   Scratch s;
-  const Tree data = Files(s.compact());
+  const FileTree data = FilesBelow(s.compact());
   const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "2", "2", "98765432.1", "y", "2"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Files(s.backup()), Only(data, {"98765432.1"}));
-  EXPECT_EQ(Files(s.compact()), data);
+  EXPECT_EQ(FilesBelow(s.backup()), Only(data, {"98765432.1"}));
+  EXPECT_EQ(FilesBelow(s.compact()), data);
 }
 
 TEST(DiskSaveEndToEnd, AFailedCopyErasesNothing) {
@@ -253,12 +232,12 @@ TEST(DiskSaveEndToEnd, AFailedCopyErasesNothing) {
     SCOPED_TRACE(c.name);
     Scratch s;
     if (c.remove_backup_folder) fs::remove_all(s.backup());
-    Tree expected = Files(s.compact());
+    FileTree expected = FilesBelow(s.compact());
     for (const std::string& name : c.erased) expected.erase(name);
     const Result r = s.Run(DISKSAVE_PATH, Script(c.keys));
     EXPECT_EQ(r.status, 1) << r.err;
     for (const char* text : c.shown) EXPECT_TRUE(r.Shows(text)) << text << "\n" << r.out;
-    EXPECT_EQ(Files(s.compact()), expected);
+    EXPECT_EQ(FilesBelow(s.compact()), expected);
   }
 }
 
@@ -269,13 +248,13 @@ TEST(DiskSaveEndToEnd, ADriveOverTheSuitesDataIsNeitherFormattedNorWritten) {
   for (const char* drive : {"C", "c", "S", "P", "M", "N", "F", "T"}) {
     SCOPED_TRACE(drive);
     Scratch s;
-    Write(s.suite() / "drives.cfg",
+    WriteWholeFile(s.suite() / "drives.cfg",
           "A: ../backup\nS: .\nP: ..\nM: MORVADEX/compact\nN: ../suite/MORVADEX/.\n"
           "F: aNEW#/100\nT: tempstor\n");
-    Write(s.suite() / "aNEW#/100/57", "a food record");
-    Write(s.suite() / "tempstor/ssn", "123456789");
-    Write(s.backup() / "on the backup", "x");
-    const Tree before = Files(s.top());
+    WriteWholeFile(s.suite() / "aNEW#/100/57", "a food record");
+    WriteWholeFile(s.suite() / "tempstor/ssn", "123456789");
+    WriteWholeFile(s.backup() / "on the backup", "x");
+    const FileTree before = FilesBelow(s.top());
     // The Enter after the yes answers the insert-disk line if it is asked;
     // a transfer menu refuses it otherwise. Then all files, erasing, and a Y
     // for the interpreter's question should it come.
@@ -284,7 +263,7 @@ TEST(DiskSaveEndToEnd, ADriveOverTheSuitesDataIsNeitherFormattedNorWritten) {
     EXPECT_FALSE(r.Shows("Format complete"));
     EXPECT_TRUE(r.Shows("holds the suite's own data")) << r.out;
     EXPECT_TRUE(r.Shows(kAllNotErased)) << r.out;
-    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_EQ(FilesBelow(s.top()), before);
   }
 }
 
@@ -298,7 +277,7 @@ TEST(DiskSaveEndToEnd, HostileAnswersChangeNothing) {
     SCOPED_TRACE(answer.substr(0, 30));
     for (int as_file = 0; as_file <= 1; ++as_file) {
       Scratch s;
-      const Tree before = Files(s.top());
+      const FileTree before = FilesBelow(s.top());
       // As both drive answers (new disk, format, all files, erase), or as the
       // file name (one at a time, erase). Extra N lines answer any question.
       const std::vector<std::string> keys =
@@ -306,18 +285,18 @@ TEST(DiskSaveEndToEnd, HostileAnswersChangeNothing) {
                   : std::vector<std::string>{"1", answer, answer, "y", "", "1", "1", "N", "N"};
       const Result r = s.Run(DISKSAVE_PATH, Script(keys));
       EXPECT_EQ(r.status, 1) << r.err;
-      EXPECT_EQ(Files(s.top()), before);
+      EXPECT_EQ(FilesBelow(s.top()), before);
     }
   }
 }
 
 TEST(DiskSaveEndToEnd, TheEndOfTheInputEndsTheRunWithStatusOne) {
   Scratch s;
-  const Tree before = Files(s.top());
+  const FileTree before = FilesBelow(s.top());
   const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("disksave: ", 0), 0u) << r.err;
-  EXPECT_EQ(Files(s.top()), before);
+  EXPECT_EQ(FilesBelow(s.top()), before);
 }
 
 TEST(DiskSaveEndToEnd, FileNamesThatAreNoFileOfTheDataDirectoryAreRefused) {
@@ -328,39 +307,39 @@ TEST(DiskSaveEndToEnd, FileNamesThatAreNoFileOfTheDataDirectoryAreRefused) {
   for (const std::string& name : names) {
     SCOPED_TRACE("'" + name + "'");
     Scratch s;
-    Write(s.suite() / "MORVADEX/12345678.9H", "a result file");
-    Write(s.compact() / "OLD/12345678.9", "an older record");
-    const Tree before = Files(s.top());
+    WriteWholeFile(s.suite() / "MORVADEX/12345678.9H", "a result file");
+    WriteWholeFile(s.compact() / "OLD/12345678.9", "an older record");
+    const FileTree before = FilesBelow(s.top());
     const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "2", "1", name, "y", "2", "Y"}));
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_EQ(FilesBelow(s.top()), before);
     EXPECT_TRUE(r.Shows("Not every file could be transferred")) << r.out;
   }
 }
 
 TEST(DiskSaveEndToEnd, NamesThatDifferOnlyInCaseAreNeitherCopiedNorErased) {
   Scratch s;
-  Write(s.compact() / "SMITH.1", "one record");
-  Write(s.compact() / "smith.1", "another record");
-  const Tree data = Files(s.compact());
+  WriteWholeFile(s.compact() / "SMITH.1", "one record");
+  WriteWholeFile(s.compact() / "smith.1", "another record");
+  const FileTree data = FilesBelow(s.compact());
   const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "1", "1", "Y"}));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_TRUE(r.Shows("Not copied, these names would land on one file - SMITH.1, smith.1")) << r.out;
   EXPECT_TRUE(r.Shows(kAllNotErased));
-  EXPECT_EQ(Files(s.compact()), data);
-  EXPECT_EQ(Files(s.backup()), Only(data, {kAllThree[0], kAllThree[1], kAllThree[2]}));
+  EXPECT_EQ(FilesBelow(s.compact()), data);
+  EXPECT_EQ(FilesBelow(s.backup()), Only(data, {kAllThree[0], kAllThree[1], kAllThree[2]}));
 }
 
 TEST(DiskSaveEndToEnd, AFileSizeLimitFailsTheCopyAndErasesNothing) {
   Scratch s;
-  Write(s.compact() / "23456789.1", std::string(200 * 1024, 'x'));
-  const Tree data = Files(s.compact());
+  WriteWholeFile(s.compact() / "23456789.1", std::string(200 * 1024, 'x'));
+  const FileTree data = FilesBelow(s.compact());
   const Result r = s.Run(DISKSAVE_PATH, Script({"2", "A", "C", "1", "1", "Y"}), 64 * 1024);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_TRUE(r.Shows("File too large")) << r.out;
   EXPECT_TRUE(r.Shows(kAllNotErased)) << r.out;
-  EXPECT_EQ(Files(s.compact()), data);
-  EXPECT_EQ(Files(s.backup()), Only(data, {"12345678.9", "98765432.1"}));  // no temporary
+  EXPECT_EQ(FilesBelow(s.compact()), data);
+  EXPECT_EQ(FilesBelow(s.backup()), Only(data, {"12345678.9", "98765432.1"}));  // no temporary
 }
 
 TEST(DiskSaveEndToEnd, AnOwnerOnlyFileStaysOwnerOnlyWithItsTimeThereAndBack) {
@@ -387,12 +366,12 @@ TEST(DiskLoadEndToEnd, RestoreAllReplacesFilesOfTheSameName) {
   Scratch s;
   fs::remove(s.compact() / "23456789.1");
   fs::remove(s.compact() / "98765432.1");
-  Write(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
-  Write(s.backup() / "23456789.1", "JONES,MARY\r\n7\r\n");
-  Write(s.backup() / "98765432.1", "BROWN,ALAN\r\n3\r\n");
+  WriteWholeFile(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
+  WriteWholeFile(s.backup() / "23456789.1", "JONES,MARY\r\n7\r\n");
+  WriteWholeFile(s.backup() / "98765432.1", "BROWN,ALAN\r\n3\r\n");
   const Result r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Files(s.compact()), Files(s.backup()));
+  EXPECT_EQ(FilesBelow(s.compact()), FilesBelow(s.backup()));
   // The copy's output follows the prompt on row 13; the closing screen
   // clears it at once.
   ASSERT_GE(r.frames.size(), 2u);
@@ -412,8 +391,8 @@ TEST(DiskLoadEndToEnd, SelectedFilesThroughEveryRefusedKey) {
                                  "23456789.1", "y", "y",    // more files: y
                                  "98765432.1", "Y", "N"}));  // then N ends
   EXPECT_EQ(r.status, 0) << r.err;
-  const Tree backup = Files(s.backup());
-  EXPECT_EQ(Files(s.compact()), Only(backup, {"23456789.1", "98765432.1"}));
+  const FileTree backup = FilesBelow(s.backup());
+  EXPECT_EQ(FilesBelow(s.compact()), Only(backup, {"23456789.1", "98765432.1"}));
   EXPECT_EQ(r.Count(Rows({kOneOrTwo})), 2);
   // The menu comes back below the message, which stands once on row 1.
   EXPECT_EQ(r.Count(Rows({kOneOrTwo, "1.  I want to restore all the files on my storage disk to the drive on",
@@ -440,12 +419,12 @@ TEST(DiskLoadEndToEnd, AFailedRestoreEndsWithAClosingThatSaysSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch s;
-    Write(s.backup() / "12345678.9", "from the backup");
-    const Tree before = Files(s.top());
+    WriteWholeFile(s.backup() / "12345678.9", "from the backup");
+    const FileTree before = FilesBelow(s.top());
     const Result r = s.Run(DISKLOAD_PATH, Script(c.keys));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(r.Shows(c.shown)) << r.out;
-    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_EQ(FilesBelow(s.top()), before);
     EXPECT_EQ(r.frames.back(), Rows({"", "", "", "", "", "", "", "", "", kNotAllClosing}));
   }
 }
@@ -455,34 +434,34 @@ TEST(DiskLoadEndToEnd, HostileAnswersChangeNothing) {
     SCOPED_TRACE(answer.substr(0, 30));
     for (int as_file = 0; as_file <= 1; ++as_file) {
       Scratch s;
-      Write(s.backup() / "drives.cfg", "A: /\n");
-      Write(s.backup() / "xcolor", "N\r\n");
-      const Tree before = Files(s.top());
+      WriteWholeFile(s.backup() / "drives.cfg", "A: /\n");
+      WriteWholeFile(s.backup() / "xcolor", "N\r\n");
+      const FileTree before = FilesBelow(s.top());
       const std::vector<std::string> keys =
           as_file ? std::vector<std::string>{"2", "A", "C", answer, "y", "n"}
                   : std::vector<std::string>{"1", answer, answer};
       const Result r = s.Run(DISKLOAD_PATH, Script(keys));
       EXPECT_EQ(r.status, 1) << r.err;
-      EXPECT_EQ(Files(s.top()), before);
+      EXPECT_EQ(FilesBelow(s.top()), before);
     }
   }
 }
 
 TEST(DiskLoadEndToEnd, AKilledCopysTemporaryIsNeverRestoredAndFormatRemovesIt) {
   Scratch s;
-  Write(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
-  Write(s.backup() / ".12345678.9.tmp-4242-7", "SMITH,JO");
+  WriteWholeFile(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
+  WriteWholeFile(s.backup() / ".12345678.9.tmp-4242-7", "SMITH,JO");
   Result r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.Shows("1 file(s) copied")) << r.out;
   EXPECT_FALSE(r.Shows("TMP-4242"));
-  EXPECT_EQ(Files(s.compact())["12345678.9"], "SMITH,JOHN\r\n11\r\n");
-  EXPECT_EQ(Files(s.compact()).size(), 3u);
+  EXPECT_EQ(FilesBelow(s.compact())["12345678.9"], "SMITH,JOHN\r\n11\r\n");
+  EXPECT_EQ(FilesBelow(s.compact()).size(), 3u);
   // DISKSAVE's listing does not show it either; a format takes it away.
   r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "y", "", "2", "2", "12345678.9", "y", "2"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.Shows("2 file(s) erased")) << r.out;
-  EXPECT_EQ(Files(s.backup()), Only(Files(s.compact()), {"12345678.9"}));
+  EXPECT_EQ(FilesBelow(s.backup()), Only(FilesBelow(s.compact()), {"12345678.9"}));
 }
 
 TEST(DiskLoadEndToEnd, FileNamesThatAreNoFileOfTheBackupDiskAreRefused) {
@@ -491,13 +470,13 @@ TEST(DiskLoadEndToEnd, FileNamesThatAreNoFileOfTheBackupDiskAreRefused) {
   for (const std::string& name : names) {
     SCOPED_TRACE("'" + name + "'");
     Scratch s;
-    Write(s.backup() / "12345678.9", "from the backup");
-    Write(s.backup() / "OLD/12345678.9", "an older backup");
-    Write(s.compact() / "OLD/23456789.1", "kept aside");
-    const Tree before = Files(s.top());
+    WriteWholeFile(s.backup() / "12345678.9", "from the backup");
+    WriteWholeFile(s.backup() / "OLD/12345678.9", "an older backup");
+    WriteWholeFile(s.compact() / "OLD/23456789.1", "kept aside");
+    const FileTree before = FilesBelow(s.top());
     const Result r = s.Run(DISKLOAD_PATH, Script({"2", "A", "C", name, "y", "n"}));
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(Files(s.top()), before);
+    EXPECT_EQ(FilesBelow(s.top()), before);
     EXPECT_EQ(r.frames.back(),
               Rows({"", "", "", "", "", "", "", "", "", kNotAllClosing}));
   }
@@ -511,25 +490,25 @@ TEST(SampleSuiteEndToEnd, BackupAndRestore) {
   fs::copy(SAMPLE_SUITE, s.suite(), fs::copy_options::recursive);
   fs::create_directories(s.suite() / "backup-disk");
   const fs::path compact = s.suite() / "MORVADEX/compact";
-  const Tree data = Files(compact);
+  const FileTree data = FilesBelow(compact);
   ASSERT_EQ(data.size(), 3u);
 
   // A new disk, formatted; all files; the originals kept.
   Result r = s.Run(DISKSAVE_PATH, Script({"1", "A", "C", "y", "", "1", "2"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Files(s.suite() / "backup-disk"), data);
+  EXPECT_EQ(FilesBelow(s.suite() / "backup-disk"), data);
 
   // One file lost, and restored from the backup.
   fs::remove(compact / "23456789.1");
   r = s.Run(DISKLOAD_PATH, Script({"2", "A", "C", "23456789.1", "y", "n"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Files(compact), data);
+  EXPECT_EQ(FilesBelow(compact), data);
 
   // Everything lost, and all of it restored.
   for (const auto& [name, contents] : data) fs::remove(compact / name);
   r = s.Run(DISKLOAD_PATH, Script({"1", "A", "C"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Files(compact), data);
+  EXPECT_EQ(FilesBelow(compact), data);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct Scenario {
   std::vector<std::string> moved;  // what a run without failure copies
   bool erases;                // ... and erases from the originals' side
 };
+
+// Test names and messages show the scenario by its name.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 const char kCompact[] = "MORVADEX/compact";
 const char kBackup[] = "backup";

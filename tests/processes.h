@@ -12,11 +12,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "runtime/testing/scratch_directory.h"
 
 namespace processes {
 
@@ -74,11 +75,6 @@ inline int Wait(pid_t pid) {
   return status;
 }
 
-inline std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A whole run; what it wrote on its standard output and error beside `dir`.
 inline Ended RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
                       const fs::path& dir, rlim_t limit = 0) {
@@ -86,8 +82,8 @@ inline Ended RunToEnd(const std::string& program, const std::vector<std::string>
   const fs::path out = dir.parent_path() / (dir.filename().string() + ".stdout");
   Ended ended;
   ended.status = Wait(Start(program, arguments, dir, err, limit, out));
-  ended.out = ReadAll(out);
-  ended.err = ReadAll(err);
+  ended.out = rt::testing::ReadWholeFile(out);
+  ended.err = rt::testing::ReadWholeFile(err);
   return ended;
 }
 

@@ -20,44 +20,22 @@
 #include <string>
 #include <vector>
 
-#include "tests/pty_harness.h"
+#include "runtime/testing/pty_run.h"
+#include "tests/sample_suite.h"
 
 namespace {
 
-using namespace pty_harness;
+using namespace tests;
+using rt::testing::PtyRun;
+using Clock = PtyRun::Clock;
 using std::chrono::milliseconds;
 
 // Default colours and the cursor shown: what a program leaves last.
 const std::string kReset = "\x1b[0m\x1b[?25h";
 
-const char* const kResultLetters[] = {"H", "L", "M", "N"};
-
-// A scratch copy of the sample suite with known old result files of the
-// sample user.
-class Scratch : public ScratchSuite {
+// The sample suite with old results, its diet made the largest on demand.
+class Scratch : public SuiteWithOldResults {
  public:
-  Scratch() { PutOldResults(); }
-
-  fs::path Result(const char* letter) const { return data() / (std::string("12345678.9") + letter); }
-
-  // Result files no run can write: each names its letter.
-  Tree OldResults() const {
-    Tree old;
-    for (const char* letter : kResultLetters) old[letter] = std::string(" old ") + letter + "\r\n";
-    return old;
-  }
-  void PutOldResults() const {
-    for (const auto& [letter, contents] : OldResults()) Write(Result(letter.c_str()), contents);
-  }
-  // The four result files as they are now (a missing one is absent).
-  Tree Results() const {
-    Tree now;
-    for (const char* letter : kResultLetters) {
-      if (fs::exists(Result(letter))) now[letter] = Read(Result(letter));
-    }
-    return now;
-  }
-
   // Replaces the sample diet by the largest one the tables take: 10 days of
   // 6 meals of 15 entries, foods spread over the database, every kind of
   // household measure.
@@ -70,10 +48,10 @@ class Scratch : public ScratchSuite {
                                             "an ounce", "a gram",     "a single item as sold",
                                             "a standard serving"};
     static const char* const kAmounts[] = {"1", ".5", "2", "1.5", "3"};
-    Write(data() / "12345678.9G", "10\r\n");
+    WriteWholeFile(data() / "12345678.9G", "10\r\n");
     int n = 0;
     for (int day = 1; day <= 10; ++day) {
-      Write(data() / ("12345678.9F" + std::to_string(day)), "15,15,15,15,15,15\r\n");
+      WriteWholeFile(data() / ("12345678.9F" + std::to_string(day)), "15,15,15,15,15,15\r\n");
       std::string entries;
       for (int i = 0; i < 90; ++i, ++n) {
         const int code = (n * 37) % 694 + 1;
@@ -87,7 +65,7 @@ class Scratch : public ScratchSuite {
         line += amount + kMeasures[n % 7] + "\r\n";
         entries += line;
       }
-      Write(data() / ("12345678.9E" + std::to_string(day)), entries);
+      WriteWholeFile(data() / ("12345678.9E" + std::to_string(day)), entries);
     }
   }
 };
@@ -115,6 +93,21 @@ std::vector<std::string> Temporaries(const fs::path& dir) {
   static const std::regex kMovesOnly("(\x1b\\[[0-9]+;[0-9]+H|\x1b\\[K|\r|\n)*");
   if (!std::regex_match(tail, kMovesOnly)) {
     return ::testing::AssertionFailure() << "drawn after the reset: " << ::testing::PrintToString(tail);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What a run leaves on the terminal and the disk however it ended: the
+// terminal's mode as before, nothing drawn after the last reset (when it
+// drew at all: a program interrupted before its terminal was set up has
+// drawn nothing), and no temporary file below the suite.
+::testing::AssertionResult LeftClean(const PtyRun& run, const ScratchSuite& s) {
+  if (auto mode = run.ModeAsBefore(); !mode) return mode;
+  if (!run.output().empty()) {
+    if (auto reset = EndsWithReset(run.output()); !reset) return reset;
+  }
+  if (const std::vector<std::string> left = Temporaries(s.suite()); !left.empty()) {
+    return ::testing::AssertionFailure() << "temporary files left: " << ::testing::PrintToString(left);
   }
   return ::testing::AssertionSuccess();
 }
@@ -155,23 +148,21 @@ class DialogueInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(DialogueInterrupted, AtTheFirstMenu) {
   Scratch s;
-  const Tree before = Files(s.suite());
+  const FileTree before = FilesBelow(s.suite());
   PtyRun run;
   run.Start(DISKSAVE_PATH, s.suite(), s.top() / "stderr");
   ASSERT_TRUE(run.ReadUntilShown("Which of the above"));
   Interrupt(run, GetParam());
-  EXPECT_TRUE(EndedBy(run.Wait(), GetParam().signo)) << Read(s.top() / "stderr");
-  EXPECT_TRUE(run.ModeAsBefore());
-  EXPECT_TRUE(EndsWithReset(run.output()));
-  EXPECT_EQ(Temporaries(s.suite()), std::vector<std::string>{});
-  EXPECT_EQ(Files(s.suite()), before);
+  EXPECT_TRUE(EndedBy(run.Wait(), GetParam().signo)) << ReadWholeFile(s.top() / "stderr");
+  EXPECT_TRUE(LeftClean(run, s));
+  EXPECT_EQ(FilesBelow(s.suite()), before);
 }
 
 // After a whole copy, at the interpreter's question before the originals are
 // erased: the copies stay whole and the originals are all still there.
 TEST_P(DialogueInterrupted, AtTheEraseQuestionAfterACopy) {
   Scratch s;
-  const Tree data = Files(s.data() / "compact");
+  const FileTree data = FilesBelow(s.data() / "compact");
   PtyRun run;
   run.Start(DISKSAVE_PATH, s.suite(), s.top() / "stderr");
   ASSERT_TRUE(run.ReadUntilShown("Which of the above"));
@@ -186,12 +177,10 @@ TEST_P(DialogueInterrupted, AtTheEraseQuestionAfterACopy) {
   run.Type("1");  // erase them once copied
   ASSERT_TRUE(run.ReadUntilShown("Are you sure (Y/N)?"));
   Interrupt(run, GetParam());
-  EXPECT_TRUE(EndedBy(run.Wait(), GetParam().signo)) << Read(s.top() / "stderr");
-  EXPECT_TRUE(run.ModeAsBefore());
-  EXPECT_TRUE(EndsWithReset(run.output()));
-  EXPECT_EQ(Temporaries(s.suite()), std::vector<std::string>{});
-  EXPECT_EQ(Files(s.data() / "compact"), data);
-  EXPECT_EQ(Files(s.suite() / "backup-disk"), data);
+  EXPECT_TRUE(EndedBy(run.Wait(), GetParam().signo)) << ReadWholeFile(s.top() / "stderr");
+  EXPECT_TRUE(LeftClean(run, s));
+  EXPECT_EQ(FilesBelow(s.data() / "compact"), data);
+  EXPECT_EQ(FilesBelow(s.suite() / "backup-disk"), data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DialogueInterrupted, ::testing::ValuesIn(kInterruptions),
@@ -214,10 +203,8 @@ TEST_P(DietScanInterrupted, WhileWaitingForAnotherRun) {
   const int status = run.Wait();
   unlink(lock.c_str());  // the test's own, as its release would remove it
   close(held);
-  EXPECT_TRUE(EndedBy(status, GetParam().signo)) << Read(s.top() / "stderr");
-  EXPECT_TRUE(run.ModeAsBefore());
-  EXPECT_TRUE(EndsWithReset(run.output()));
-  EXPECT_EQ(Temporaries(s.suite()), std::vector<std::string>{});
+  EXPECT_TRUE(EndedBy(status, GetParam().signo)) << ReadWholeFile(s.top() / "stderr");
+  EXPECT_TRUE(LeftClean(run, s));
   EXPECT_EQ(s.Results(), s.OldResults());
 }
 
@@ -231,16 +218,16 @@ TEST(DietScanInterruptedAnywhere, LargestDietAtSpreadDelays) {
   Scratch s;
   s.WriteLargestDiet();
 
-  Tree finished;
+  FileTree finished;
   Clock::duration length{};
   {
     PtyRun run;
     run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
     const int status = run.Wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "status " << status << "; " << Read(s.top() / "stderr");
-    EXPECT_TRUE(run.ModeAsBefore());
-    EXPECT_TRUE(EndsWithReset(run.output()));
+        << "status " << status << "; " << ReadWholeFile(s.top() / "stderr");
+    EXPECT_FALSE(run.output().empty()) << "nothing drawn";
+    EXPECT_TRUE(LeftClean(run, s));
     finished = s.Results();
     ASSERT_EQ(finished.size(), 4u);
     ASSERT_NE(finished, s.OldResults());
@@ -260,15 +247,10 @@ TEST(DietScanInterruptedAnywhere, LargestDietAtSpreadDelays) {
     ASSERT_NE(status, -1) << "the program did not end";
     const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!completed) {
-      EXPECT_TRUE(EndedBy(status, SIGINT)) << Read(s.top() / "stderr");
+      EXPECT_TRUE(EndedBy(status, SIGINT)) << ReadWholeFile(s.top() / "stderr");
     }
-    EXPECT_TRUE(run.ModeAsBefore());
-    // A program interrupted before its terminal was set up has drawn nothing.
-    if (!run.output().empty()) {
-      EXPECT_TRUE(EndsWithReset(run.output()));
-    }
-    EXPECT_EQ(Temporaries(s.suite()), std::vector<std::string>{});
-    const Tree results = s.Results();
+    EXPECT_TRUE(LeftClean(run, s));
+    const FileTree results = s.Results();
     if (completed) {
       EXPECT_EQ(results, finished);
     } else {

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "runtime/display/terminal.h"
-#include "tests/pty_harness.h"
+#include "runtime/testing/pty_run.h"
+#include "tests/sample_suite.h"
 
 namespace {
 
-using namespace pty_harness;
+using namespace tests;
+using rt::testing::PtyOptions;
+using rt::testing::PtyRun;
 
 const std::string kMenu = "Which of the above do you want to do?";
 const std::string kDriveQuestion = "to which you will transfer the data?";
@@ -59,10 +62,8 @@ TEST_P(FailureOnATerminal, TheReportStaysReadableBelowTheLastScreen) {
   const FailureCase& c = GetParam();
   ScratchSuite s;
   if (c.prepare) c.prepare(s);
-  PtyOptions options;
-  options.errors_on_terminal = true;
-  PtyRun run(options);
-  run.Start(c.program, c.in_suite ? s.suite() : s.top());
+  PtyRun run;
+  run.Start(c.program, c.in_suite ? s.suite() : s.top());  // standard error on the terminal
   for (std::size_t i = 0; i < c.keys.size(); i += 2) {
     ASSERT_TRUE(run.ReadUntilShown(c.keys[i]));
     run.Type(c.keys[i + 1]);
@@ -96,7 +97,7 @@ const FailureCase kFailures[] = {
      [](const ScratchSuite& s) { fs::remove(s.data() / "12345678.9G"); }, {}, {},
      "dietscan: cannot open MORVADEX\\12345678.9G: no such file", 1},
     {"DietScanWithAnImpossibleUserNumber", DIETSCAN_PATH, true,
-     [](const ScratchSuite& s) { Write(s.suite() / "tempstor" / "ssn", "0\r\n"); }, {},
+     [](const ScratchSuite& s) { WriteWholeFile(s.suite() / "tempstor" / "ssn", "0\r\n"); }, {},
      {"The social security number retrieved is not possible.  The program is aborted."},
      "dietscan: The social security number retrieved is not possible.  The program is aborted.", 2},
     {"DiskSaveCtrlDAtAQuestion", DISKSAVE_PATH, true, nullptr,
@@ -155,7 +156,7 @@ TEST(SmallTerminal, ADietRunOn24RowsNeverScrollsAndLeavesNoNotice) {
   options.rows = 24;
   PtyRun run(options);
   run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-  EXPECT_TRUE(EndedWith(run.Wait(), 0)) << Read(s.top() / "stderr");
+  EXPECT_TRUE(EndedWith(run.Wait(), 0)) << ReadWholeFile(s.top() / "stderr");
   EXPECT_EQ(run.screen().scrolls(), 0);
   EXPECT_EQ(run.screen().Row(1), kCompleted);
   EXPECT_FALSE(run.screen().Shows(rt::kTooSmallNotice));
@@ -237,7 +238,7 @@ TEST(Colours, NoColorTakesThemAway) {
     options.environment = {{"NO_COLOR", c.no_color}};
     PtyRun run(options);
     run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-    EXPECT_TRUE(EndedWith(run.Wait(), 0)) << Read(s.top() / "stderr");
+    EXPECT_TRUE(EndedWith(run.Wait(), 0)) << ReadWholeFile(s.top() / "stderr");
     ASSERT_EQ(run.screen().Row(1), kCompleted);
     EXPECT_EQ(run.screen().Attribute(1, 1), c.colours ? 0x17 : 0x07);
     static const std::regex kColour("\x1b\\[(?!0m)[0-9;]*m");
@@ -259,7 +260,7 @@ TEST(DumbTerminal, GetsTheScreenLogAndLines) {
       options.environment = {{"TERM", c.term}};
       PtyRun run(options);
       run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-      EXPECT_TRUE(EndedWith(run.Wait(), 0)) << Read(s.top() / "stderr");
+      EXPECT_TRUE(EndedWith(run.Wait(), 0)) << ReadWholeFile(s.top() / "stderr");
       EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
       EXPECT_NE(run.output().find(kCompleted + "\r\n"), std::string::npos);
       EXPECT_TRUE(run.ModeAsBefore());

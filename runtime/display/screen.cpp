@@ -56,38 +56,8 @@ inline void Screen::ColourCells(int physical, int first, size_t count) {
   std::memset(attrs_[physical].data() + first, attr_, count);
 }
 
-namespace {
-
-template <size_t kBytes>
-void CopyFixed(std::uint8_t* to, const char* from) {
-  std::memcpy(to, from, kBytes);
-}
-
-// Copies `count` bytes, at most a row's 80, as a few fixed-size copies that
-// the compiler makes in registers (overlapping where the count is not a
-// multiple of their size): for the short pieces of a row, a call of memcpy
-// costs more than the copy.
-inline void CopyRowPiece(std::uint8_t* to, const char* from, size_t count) {
-  if (count >= 16) {
-    for (size_t at = 0; at + 16 < count; at += 16) CopyFixed<16>(to + at, from + at);
-    CopyFixed<16>(to + count - 16, from + count - 16);
-  } else if (count >= 8) {
-    CopyFixed<8>(to, from);
-    CopyFixed<8>(to + count - 8, from + count - 8);
-  } else if (count >= 4) {
-    CopyFixed<4>(to, from);
-    CopyFixed<4>(to + count - 4, from + count - 4);
-  } else if (count > 0) {
-    to[0] = static_cast<std::uint8_t>(from[0]);
-    to[count / 2] = static_cast<std::uint8_t>(from[count / 2]);
-    to[count - 1] = static_cast<std::uint8_t>(from[count - 1]);
-  }
-}
-
-}  // namespace
-
 inline void Screen::PutCells(int physical, int first, const char* text, size_t count) {
-  CopyRowPiece(chars_[physical].data() + first, text, count);
+  std::memcpy(chars_[physical].data() + first, text, count);
   const int end = first + static_cast<int>(count);
   if (end > extent_[physical]) extent_[physical] = static_cast<std::uint8_t>(end);
   ColourCells(physical, first, count);
@@ -163,80 +133,13 @@ void Screen::PrintLine(std::string_view text) {
   Changed();
 }
 
-namespace {
-
-// The rows a line printed from column 1 takes: one for each 80 bytes begun,
-// and one for an empty line.
-long RowsOf(size_t size) {
-  return size <= Screen::kCols ? 1 : static_cast<long>((size + Screen::kCols - 1) / Screen::kCols);
-}
-
-}  // namespace
-
 void Screen::PrintLines(std::span<const std::string_view> lines) {
-  // Bytes [from, from + count) of a line, all on one row, into plane row
-  // `physical` from column 1 on.
-  const auto put = [this](int physical, std::string_view line, size_t from, size_t count) {
-    PutCells(physical, 0, line.data() + from, count);
-  };
-  if (column_ != 1) {
-    for (const std::string_view line : lines) {
-      WriteRun(line);
-      LineEnd();
-    }
-    Changed();
-    return;
-  }
-  // From column 1 the lines take whole rows one after the other, counted
-  // here from the cursor's row (row 1 of the screen is 1) on, and leave the
-  // cursor at column 1 below them. What passes row 25 scrolls the screen
-  // once for every row it passes by: those scrolls are made first, and each
-  // row that stays shown is then written once, at the row it ends on. A
-  // row that comes in by scrolling is blank when a line is written on it,
-  // as line by line; a row that was on the screen keeps what no line
-  // overwrites.
-  // A row for each line, and one more for each further 80 bytes begun.
-  size_t further = 0;
   for (const std::string_view line : lines) {
-    const size_t size = line.size();
-    further += size > kCols ? (size - 1) / kCols : 0;
+    WriteRun(line);
+    LineEnd();
   }
-  const long total = static_cast<long>(lines.size() + further);
-  const long end = row_ + total;  // the cursor's row afterwards, before scrolling
-  const long scrolls = end > kRows ? end - kRows : 0;
-  const long blanked = scrolls < kRows ? scrolls : kRows;
-  top_ = static_cast<int>((top_ + scrolls) % kRows);
-  for (long k = kRows - blanked + 1; k <= kRows; ++k) BlankRow(Physical(static_cast<int>(k)));
-  // The lines are written from the last one up, each to the rows it ends
-  // on, until the one that ends above row 1: those before it have all
-  // scrolled off and are not looked at. Every row is written by one line
-  // at most, so the order changes nothing.
-  long next_row = end - scrolls;  // the row below the line in hand
-  int below = Physical(static_cast<int>(next_row));
-  for (size_t i = lines.size(); i > 0 && next_row > 1; --i) {
-    const std::string_view line = lines[i - 1];
-    const size_t size = line.size();
-    if (size <= kCols) {
-      // One row, the one above the row below it; an empty line writes nothing.
-      --next_row;
-      below = below == 0 ? kRows - 1 : below - 1;
-      if (size != 0) put(below, line, 0, size);
-      continue;
-    }
-    const long rows = RowsOf(size);
-    const long first_row = next_row - rows;
-    for (long r = first_row < 1 ? 1 - first_row : 0; r < rows; ++r) {
-      const size_t from = static_cast<size_t>(r) * kCols;
-      const size_t count = size - from < kCols ? size - from : kCols;
-      put(Physical(static_cast<int>(first_row + r)), line, from, count);
-    }
-    next_row = first_row;
-    if (next_row >= 1) below = Physical(static_cast<int>(next_row));
-  }
-  row_ = static_cast<int>(end - scrolls);
   Changed();
 }
-
 
 void Screen::PrintLinesAt(int row, std::span<const PlacedText> texts) {
   for (const PlacedText& placed : texts) {

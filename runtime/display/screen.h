@@ -50,8 +50,6 @@ class Screen {
   // empty line.
   void PrintLine(std::string_view text);
   // PrintLine of each text in turn, the display told once at the end.
-  // Lines that the later ones scroll off the screen are not written: the
-  // grid and the cursor end as they would line by line.
   void PrintLines(std::span<const std::string_view> texts);
   // For each text in turn Locate(row, column), then PrintLine(text), the
   // display told once at the end: the pieces of one row of a table.

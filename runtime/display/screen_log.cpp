@@ -1,5 +1,6 @@
 #include "runtime/display/screen_log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -32,77 +33,84 @@ int ShownLength(const char* row, int length) {
   return last;
 }
 
+// Copies a row's bytes up to `extent` (1 to 80) to `to`, 16 at a time, and
+// tells whether all of them are plain ASCII (0x20-0x7E). `to` has room for
+// the 16-byte chunks that reach past the extent; what they copy there is
+// overwritten or not part of the frame. The check keeps the largest
+// distance above 0x20 over the chunks (bytes below 0x20 wrap around to
+// large distances), so a row costs one comparison at the end.
+bool CopyPlainChunks(const std::uint8_t* bytes, int extent, char* to) {
+  Chunk farthest{};
+  for (int k = 0; k < Screen::kCols / kChunkBytes && k * kChunkBytes < extent; ++k) {
+    Chunk chunk;
+    std::memcpy(&chunk, bytes + k * kChunkBytes, sizeof chunk);
+    std::memcpy(to + k * kChunkBytes, &chunk, sizeof chunk);
+    const Chunk distance = chunk - 0x20;
+    farthest = distance > farthest ? distance : farthest;
+  }
+  const Chunk outside = farthest > 0x5E ? Chunk{} + 1 : Chunk{};
+  std::uint64_t halves[2];
+  std::memcpy(halves, &outside, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// Writes the shown text of a row with a byte outside 0x20-0x7E to `to`:
+// plain bytes as they stand, others as the UTF-8 of their glyph, trailing
+// blanks left off. A zero byte counts as the blank that is its glyph, so
+// trailing zeros are left off too. Gives the bytes written; 0 when the row
+// shows nothing.
+size_t WriteGlyphRow(const std::uint8_t* bytes, int extent, char* to) {
+  char shown[Screen::kCols];
+  for (int column = 0; column < extent; ++column) {
+    shown[column] = static_cast<char>(bytes[column] == 0 ? ' ' : bytes[column]);
+  }
+  const int last = ShownLength(shown, extent);
+  char* end = to;
+  for (int column = 0; column < last; ++column) {
+    const auto byte = static_cast<std::uint8_t>(shown[column]);
+    if (byte >= 0x20 && byte <= 0x7E) {
+      *end++ = static_cast<char>(byte);
+    } else {
+      const std::string_view glyph = Cp437ToUtf8(byte);
+      std::memcpy(end, glyph.data(), glyph.size());
+      end += glyph.size();
+    }
+  }
+  return static_cast<size_t>(end - to);
+}
+
+// Writes the shown text of a row whose cells past `extent` (1 to 80) are
+// blanks to `to`, which has room for a row of glyphs and the chunks copied
+// past the extent. Gives the bytes written; 0 when the row shows nothing.
+size_t WriteRow(const std::uint8_t* bytes, int extent, char* to) {
+  if (!CopyPlainChunks(bytes, extent, to)) return WriteGlyphRow(bytes, extent, to);
+  // Plain bytes (the common case) stand in the frame as copied; a row
+  // written from a text that ends in no blank needs no trimming.
+  if (bytes[extent - 1] != ' ') return static_cast<size_t>(extent);
+  return static_cast<size_t>(ShownLength(reinterpret_cast<const char*>(bytes), extent));
+}
+
 // Writes the frame of `screen` into `out`, which has room for
-// ScreenLog::kFrameRoom bytes, and gives its length. Built from the cells, not from
-// Screen::Text(), so that a 0x0A on the grid is its glyph and never a line
-// end. A blank screen gives "\f\n" alone.
-// What is written through `out` is no part of the screen, so the screen's
-// rows need not be read again after each write.
-size_t BuildFrame(const Screen& screen, char* __restrict out) {
+// ScreenLog::kFrameRoom bytes, and gives its length. Built from the cells,
+// not from Screen::Text(), so that a 0x0A on the grid is its glyph and
+// never a line end. A blank screen gives "\f\n" alone.
+size_t BuildFrame(const Screen& screen, char* out) {
   char* end = out;
   int empty_rows = 0;  // seen since the last row with text
   // Only the part of each row that is not known to be blank is looked at.
   screen.VisitRows([&end, &empty_rows](const std::uint8_t* bytes, int extent) {
-    if (extent == 0) {
-      ++empty_rows;
-      return;
-    }
     // The row goes after a line end for each empty row before it, which are
     // written only when the row shows something.
     char* const start = end + empty_rows;
-    // The row's bytes up to its extent, copied 16 at a time (the room holds
-    // what is copied past the extent), and checked on the way for a byte
-    // outside 0x20-0x7E: the largest distance above 0x20 (bytes below it
-    // wrap around to large distances).
-    Chunk farthest{};
-    for (int k = 0; k < Screen::kCols / kChunkBytes && k * kChunkBytes < extent; ++k) {
-      Chunk chunk;
-      std::memcpy(&chunk, bytes + k * kChunkBytes, sizeof chunk);
-      std::memcpy(start + k * kChunkBytes, &chunk, sizeof chunk);
-      const Chunk distance = chunk - 0x20;
-      farthest = distance > farthest ? distance : farthest;
+    const size_t length = extent == 0 ? 0 : WriteRow(bytes, extent, start);
+    if (length == 0) {
+      ++empty_rows;
+      return;
     }
-    const Chunk outside = farthest > 0x5E ? Chunk{} + 1 : Chunk{};
-    std::uint64_t halves[2];
-    std::memcpy(halves, &outside, sizeof halves);
-    if ((halves[0] | halves[1]) == 0) {
-      // Bytes 0x20-0x7E (the common case) are written as they stand, and a
-      // row written from text that ends in no blank needs no trimming.
-      const int last = bytes[extent - 1] != ' '
-                           ? extent
-                           : ShownLength(reinterpret_cast<const char*>(bytes), extent);
-      if (last == 0) {
-        ++empty_rows;
-        return;
-      }
-      while (end < start) *end++ = '\n';
-      end += last;
-    } else {
-      // A zero byte is taken as the blank that is its glyph, so that
-      // trailing zeros are trimmed like blanks.
-      char shown[Screen::kCols];
-      for (int column = 0; column < extent; ++column) {
-        shown[column] = static_cast<char>(bytes[column] == 0 ? ' ' : bytes[column]);
-      }
-      const int last = ShownLength(shown, extent);
-      if (last == 0) {
-        ++empty_rows;
-        return;
-      }
-      while (end < start) *end++ = '\n';
-      for (int column = 0; column < last; ++column) {
-        const auto byte = static_cast<std::uint8_t>(shown[column]);
-        if (byte >= 0x20 && byte <= 0x7E) {
-          *end++ = static_cast<char>(byte);
-        } else {
-          const std::string_view glyph = Cp437ToUtf8(byte);
-          std::memcpy(end, glyph.data(), glyph.size());
-          end += glyph.size();
-        }
-      }
-    }
-    empty_rows = 0;
+    std::fill(end, start, '\n');
+    end = start + length;
     *end++ = '\n';
+    empty_rows = 0;
   });
   *end++ = '\f';
   *end++ = '\n';

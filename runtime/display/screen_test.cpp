@@ -301,8 +301,8 @@ TEST(ScreenTest, EveryWayOfWritingEndsAsTheCellByCellScreen) {
 }
 
 TEST(ScreenTest, PiecesOfEveryLengthAtEveryColumnWriteOnlyTheirCells) {
-  // Each piece of a row is copied in a few fixed-size parts: every length
-  // from every column, over a row already full, changes those cells alone.
+  // A piece of every length from every column, over rows already full,
+  // changes its own cells alone (and wraps to the next row past column 80).
   const std::string full(Screen::kCols, '.');
   std::string text(Screen::kCols + 1, ' ');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);

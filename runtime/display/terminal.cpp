@@ -113,87 +113,116 @@ bool TermDraws(const char* term) {
 
 bool ColoursWanted(const char* no_color) { return no_color == nullptr || no_color[0] == '\0'; }
 
-std::string TerminalUpdate(const Screen& from, const Screen& to, bool full, const TerminalView& view) {
-  const Fit fit = FitOf(view);
-  std::string out;
-  // What the terminal shows before: `from`, or after the clear a blank screen.
-  static const Screen kBlank;
-  const Screen& before = full ? kBlank : from;
-  // Where the terminal cursor stands (row 0: not known, as while it waits
-  // to wrap past the last column) and the colours in force.
-  int row, column;
-  std::uint8_t attr;
-  if (full) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    row = 1;
-    column = 1;
-    attr = kDefaultAttr;
-  } else {
-    std::tie(row, column) = ShownCursor(from, fit);
-    attr = ShownAttr(from.Attribute(), view);
-  }
+namespace {
 
-  // The colour change and glyph that draw `cell` after colours `now`.
-  auto cost_of = [](const Cell& cell, std::uint8_t now) {
-    return (cell.attr == now ? 0 : ColourOf(cell.attr).size()) + Cp437ToUtf8(cell.ch).size();
-  };
-  auto put = [&](const Cell& cell) {
+// The colour change and the glyph that draw `cell` after the colours `now`:
+// the bytes it costs.
+std::size_t CostOf(const Cell& cell, std::uint8_t now) {
+  return (cell.attr == now ? 0 : ColourOf(cell.attr).size()) + Cp437ToUtf8(cell.ch).size();
+}
+
+// An update as it is written: its bytes so far, and what the terminal does
+// after them: where its cursor stands (row 0: not known, as while it waits
+// to wrap past the last column) and the colours in force.
+struct Wire {
+  std::string out;
+  int row = 1;
+  int column = 1;
+  std::uint8_t attr = kDefaultAttr;
+
+  // Draws `cell` at the cursor, changing the colours first where they
+  // differ; the cursor moves one column on.
+  void Put(const Cell& cell) {
     if (cell.attr != attr) {
       out += ColourOf(cell.attr);
       attr = cell.attr;
     }
     out += Cp437ToUtf8(cell.ch);
-  };
+    column += 1;
+  }
+};
 
+// Whether rewriting the cells of `to` from the cursor up to column `c` of
+// the cursor's row `r`, and then `cell`, takes no more bytes than
+// `move_cost`, colour changes included. The cells in between are unchanged,
+// so rewriting them shows nothing new.
+bool RewriteIsShorter(const Wire& wire, const Screen& to, int r, int c, const Cell& cell,
+                      const TerminalView& view, std::size_t move_cost) {
+  if (r != wire.row || wire.column >= c) return false;
+  std::size_t rewrite_cost = 0;
+  std::uint8_t now = wire.attr;
+  for (int k = wire.column; k < c && rewrite_cost <= move_cost; ++k) {
+    const Cell gap = Shown(to.At(r, k), view);
+    rewrite_cost += CostOf(gap, now);
+    now = gap.attr;
+  }
+  return rewrite_cost + CostOf(cell, now) <= move_cost;
+}
+
+// Brings the cursor to (r, c), where `cell` is drawn next, in the fewer
+// bytes of a move and a rewrite of the unchanged cells before it.
+void GoTo(Wire& wire, const Screen& to, int r, int c, const Cell& cell, const TerminalView& view) {
+  if (r == wire.row && c == wire.column) return;
+  const std::string move = MoveTo(r, c);
+  if (RewriteIsShorter(wire, to, r, c, cell, view, move.size() + CostOf(cell, wire.attr))) {
+    for (int k = wire.column; k < c; ++k) wire.Put(Shown(to.At(r, k), view));
+  } else {
+    wire.out += move;
+    wire.row = r;
+    wire.column = c;
+  }
+}
+
+// Draws every cell of the part that fits that the terminal shows otherwise
+// in `to` than in `before`, row by row.
+void DrawChanges(Wire& wire, const Screen& before, const Screen& to, const TerminalView& view,
+                 const Fit& fit) {
   for (int r = 1; r <= fit.rows; ++r) {
     for (int c = 1; c <= fit.columns; ++c) {
       const Cell cell = Shown(to.At(r, c), view);
       if (cell == Shown(before.At(r, c), view)) continue;
-      if (r != row || c != column) {
-        // From the cursor to here every cell is unchanged: rewriting them
-        // may cost fewer bytes than the move, colour changes included.
-        const std::string move = MoveTo(r, c);
-        const std::size_t move_cost = move.size() + cost_of(cell, attr);
-        bool rewrite = r == row && column < c;
-        if (rewrite) {
-          std::size_t rewrite_cost = 0;
-          std::uint8_t now = attr;
-          for (int k = column; k < c && rewrite_cost <= move_cost; ++k) {
-            const Cell gap = Shown(to.At(r, k), view);
-            rewrite_cost += cost_of(gap, now);
-            now = gap.attr;
-          }
-          rewrite = rewrite_cost + cost_of(cell, now) <= move_cost;
-        }
-        if (rewrite) {
-          for (int k = column; k < c; ++k) put(Shown(to.At(r, k), view));
-        } else {
-          out += move;
-        }
-      }
-      put(cell);
-      row = r;
-      column = c + 1;
+      GoTo(wire, to, r, c, cell, view);
+      wire.Put(cell);
       // Past the last column the terminal waits to wrap, and at its bottom
       // row would scroll with the next byte: the next write starts with a move.
-      if (c == fit.columns) row = 0;
+      if (c == fit.columns) wire.row = 0;
     }
   }
-  if (full && fit.notice_row != 0) {
-    const std::size_t length = std::min<std::size_t>(std::strlen(kTooSmallNotice),
-                                                     static_cast<std::size_t>(view.columns - 1));
-    if (attr != kDefaultAttr) {
-      out += ColourOf(kDefaultAttr);
-      attr = kDefaultAttr;
-    }
-    out += MoveTo(fit.notice_row, 1) + std::string(kTooSmallNotice, length);
-    row = 0;
+}
+
+// The notice of a terminal too small for the screen, on its row below the
+// part drawn, in default colours and cut to the terminal's width.
+void DrawNotice(Wire& wire, const TerminalView& view, const Fit& fit) {
+  const std::size_t length = std::min<std::size_t>(std::strlen(kTooSmallNotice),
+                                                   static_cast<std::size_t>(view.columns - 1));
+  if (wire.attr != kDefaultAttr) {
+    wire.out += ColourOf(kDefaultAttr);
+    wire.attr = kDefaultAttr;
   }
+  wire.out += MoveTo(fit.notice_row, 1) + std::string(kTooSmallNotice, length);
+  wire.row = 0;
+}
+
+}  // namespace
+
+std::string TerminalUpdate(const Screen& from, const Screen& to, bool full, const TerminalView& view) {
+  const Fit fit = FitOf(view);
+  // What the terminal shows before: `from`, or after the clear a blank screen.
+  static const Screen kBlank;
+  Wire wire;
+  if (full) {
+    wire.out = "\x1b[0m\x1b[H\x1b[2J";
+  } else {
+    std::tie(wire.row, wire.column) = ShownCursor(from, fit);
+    wire.attr = ShownAttr(from.Attribute(), view);
+  }
+  DrawChanges(wire, full ? kBlank : from, to, view, fit);
+  if (full && fit.notice_row != 0) DrawNotice(wire, view, fit);
   const auto [to_row, to_column] = ShownCursor(to, fit);
-  if (row != to_row || column != to_column) out += MoveTo(to_row, to_column);
+  if (wire.row != to_row || wire.column != to_column) wire.out += MoveTo(to_row, to_column);
   const std::uint8_t to_attr = ShownAttr(to.Attribute(), view);
-  if (attr != to_attr) out += ColourOf(to_attr);
-  return out;
+  if (wire.attr != to_attr) wire.out += ColourOf(to_attr);
+  return std::move(wire.out);
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "runtime/text/cp437.h"
+#include "runtime/testing/scratch_directory.h"
 #include "runtime/testing/virtual_terminal.h"
 
 namespace rt {
@@ -234,13 +234,10 @@ TEST(TerminalUpdateTest, LeavingPutsTheCursorBelowTheTextAndTakesTheNoticeAway) 
 class TerminalOnFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fd_ = mkstemp(path_);
+    fd_ = open((scratch_.path() / "terminal").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd_, 0);
   }
-  void TearDown() override {
-    close(fd_);
-    unlink(path_);
-  }
+  void TearDown() override { close(fd_); }
   std::string Written() const {
     std::string all;
     char buffer[4096];
@@ -248,7 +245,7 @@ class TerminalOnFileTest : public ::testing::Test {
     for (off_t at = 0; (n = pread(fd_, buffer, sizeof buffer, at)) > 0; at += n) all.append(buffer, n);
     return all;
   }
-  char path_[32] = "/tmp/terminal-test-XXXXXX";
+  testing::ScratchDirectory scratch_{"terminal"};
   int fd_ = -1;
 };
 

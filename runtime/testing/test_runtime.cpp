@@ -1,29 +1,19 @@
 #include "runtime/testing/test_runtime.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace rt::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string MakeTempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zelmora-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-}  // namespace
-
 TestRuntime::TestRuntime(std::string keys) : TestRuntime(std::move(keys), real_fs_) {}
 
 TestRuntime::TestRuntime(std::string keys, FileSystem& fs)
-    : dir_(MakeTempDir()), keys_(std::move(keys)) {
+    : dir_(scratch_.path().string()), keys_(std::move(keys)) {
   screen_.SetDisplay(&screen_log_);
   files_ = std::make_unique<Files>(fs, dir_);
   runtime_ = std::make_unique<Runtime>(Runtime{screen_, keyboard_, fs, *files_, pacer_, dir_});
@@ -32,16 +22,10 @@ TestRuntime::TestRuntime(std::string keys, FileSystem& fs)
 TestRuntime::~TestRuntime() {
   runtime_.reset();
   files_.reset();
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
 }
 
 void TestRuntime::WriteFile(const std::string& relative, const std::string& contents) {
-  const fs::path path = fs::path(dir_) / relative;
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  WriteWholeFile(fs::path(dir_) / relative, contents);
 }
 
 std::string TestRuntime::ReadFile(const std::string& relative) const {

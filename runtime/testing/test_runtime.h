@@ -17,6 +17,7 @@
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/testing/scratch_directory.h"
 
 namespace rt::testing {
 
@@ -51,6 +52,7 @@ class TestRuntime {
   RealFileSystem& real_fs() { return real_fs_; }
 
  private:
+  ScratchDirectory scratch_{"test"};  // removed last, after all that uses it
   std::string dir_;
   std::istringstream keys_;
   std::ostringstream log_;

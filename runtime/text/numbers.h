@@ -11,6 +11,9 @@ namespace rt {
 // optional sign, digits; a letter without digits ends the number before it).
 // The longest such prefix, correctly rounded to double; 0 when there is no
 // digit. Nothing after the number counts ("1 2" is 1, "123-45-6789" is 123).
+// A number beyond the range of a double reads as an infinity with its sign
+// (so that NumberText of it fails); one too small for a double reads as the
+// nearest double, 0 or a subnormal.
 double TextValue(std::string_view text);
 
 // 7 significant digits (single) or 16 (double), round half to even on the
@@ -22,26 +25,20 @@ double TextValue(std::string_view text);
 std::string NumberText(float value);
 std::string NumberText(double value);
 
-// The same texts written into a buffer of the caller, without allocating:
-// the view is valid until the buffer is written again. The buffer's value
-// is then what TextValue reads from the text, bit for bit, mostly worked
-// out from the digits without reading them.
-// A text has at most 23 bytes (a sign, 16 digits, a point, an exponent
-// letter, its sign and 3 digits); the rest is room for writing digits a
-// word at a time.
-inline constexpr int kNumberTextMax = 40;
+// The same texts written into a buffer of the caller, without allocating.
+// The view is valid until the buffer is written again.
+// The longest text: a sign, 16 digits, a point, an exponent letter, its sign
+// and 3 digits.
+inline constexpr int kNumberTextMax = 23;
 struct NumberTextBuffer {
   char bytes[kNumberTextMax];
-  double value = 0;
 };
 std::string_view NumberText(float value, NumberTextBuffer& buffer);
 std::string_view NumberText(double value, NumberTextBuffer& buffer);
 
-// What TextValue reads from NumberText(value), bit for bit, without the
-// text: for a value that is only ever read back, as a running total is.
-// A value that is not finite fails as NumberText does.
-// (runtime/text/number_paths.h has the common cases of these and of TextValue
-// inline, for loops over a great many numbers.)
+// TextValue(NumberText(value)), bit for bit: for a value that is only ever
+// read back, as a running total is. A value that is not finite fails as
+// NumberText does.
 double NumberTextValue(float value);
 double NumberTextValue(double value);
 

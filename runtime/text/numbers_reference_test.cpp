@@ -1,9 +1,9 @@
 // The number conversions against plain reference versions of the same
 // rules: TextValue built on a copied digit string and std::from_chars,
-// NumberText on std::string pieces. The fast versions in numbers.cpp must
-// give the very same double (sign of zero included) and the very same text
-// for every input, so these compare bit for bit and byte for byte over
-// random and boundary inputs.
+// NumberText on std::string pieces. The versions in numbers.cpp, with their
+// straight paths, must give the very same double (sign of zero included)
+// and the very same text for every input, so these compare bit for bit and
+// byte for byte over random and boundary inputs.
 
 #include <gtest/gtest.h>
 
@@ -151,15 +151,11 @@ void ExpectSameText(T value) {
   }
   ASSERT_EQ(NumberText(value), reference::NumberText(value))
       << std::hexfloat << value << std::defaultfloat << " (" << value << ")";
-  // The text written into a buffer is the same, and the value it comes
-  // with is what reading the text gives.
+  // The text written into a buffer is the same, and the value worked out
+  // without the text is what reading the text gives.
   NumberTextBuffer buffer;
   const std::string text(NumberText(value, buffer));
   ASSERT_EQ(text, reference::NumberText(value)) << value;
-  ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
-            std::bit_cast<std::uint64_t>(reference::TextValue(text)))
-      << Quoted(text) << " comes with " << buffer.value;
-  // And so is the value worked out without the text.
   ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
             std::bit_cast<std::uint64_t>(reference::TextValue(text)))
       << Quoted(text) << " is read as " << NumberTextValue(value);
@@ -362,9 +358,9 @@ TEST(NumberTextReference, ExactTiesAtTheLastDigit) {
 }
 
 TEST(TextValueReference, EveryShortFieldOfNumberCharacters) {
-  // The fields of 4 and 5 bytes read a word at a time: every text of those
-  // sizes over the characters of a field (and a sign and an exponent letter,
-  // which leave that reading), then texts of any bytes.
+  // The fields of 4 and 5 bytes that most stored numbers are: every text of
+  // those sizes over the characters of a field, a sign and an exponent
+  // letter, then texts of any bytes.
   static const char kCharacters[] = " .0123456789-E";
   constexpr int kCount = sizeof kCharacters - 1;
   for (int size = 4; size <= 5; ++size) {

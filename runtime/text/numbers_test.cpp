@@ -193,11 +193,12 @@ TEST(NumberText, ASingleOfSixDigitsReadsBackExactly) {
   }
 }
 
-// The text into a buffer and its value, where small whole numbers take a
-// straight path, against the text made as a string and read back: for the
-// wholes around and inside that path's range, the values next to them,
-// fractions, negatives, zeros and random finite bit patterns.
-TEST(NumberText, IntoABufferIsTheTextAndTheValueItReadsAs) {
+// The text into a buffer, where small whole numbers take a straight path,
+// against the text made as a string, and the value worked out without the
+// text against that text read back: for the wholes around and inside that
+// path's range, the values next to them, fractions, negatives, zeros and
+// random finite bit patterns.
+TEST(NumberText, IntoABufferIsTheTextAndReadsBackAsNumberTextValue) {
   std::vector<float> values = {0.0f, -0.0f, 0.5f, 0.99999994f, 99.5f, 1e7f, -1.0f, -15.0f};
   for (int whole = -3; whole <= 1000; ++whole) {
     const auto value = static_cast<float>(whole);
@@ -216,7 +217,7 @@ TEST(NumberText, IntoABufferIsTheTextAndTheValueItReadsAs) {
     const std::string_view text = NumberText(value, buffer);
     const std::string plain = NumberText(value);
     ASSERT_EQ(text, plain) << value;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(buffer.value),
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
               std::bit_cast<std::uint64_t>(TextValue(plain)))
         << value;
   }

@@ -1,12 +1,9 @@
 #include "runtime/text/text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 namespace rt {
 
@@ -32,8 +29,9 @@ size_t LastNonBlank(std::string_view text) {
   const char* const bytes = text.data();
   size_t end = text.size();
   if constexpr (std::endian::native == std::endian::little) {
-    // A word of eight blanks is all zero once the blanks are taken out; in
-    // any other the highest byte that is not zero is the last non-blank.
+    // Eight bytes at a time from the end: a word of eight blanks is all
+    // zero once the blanks are taken out; in any other the highest byte
+    // that is not zero is the last non-blank.
     constexpr std::uint64_t kBlanks = 0x2020202020202020u;
     while (end >= 8) {
       std::uint64_t word;
@@ -50,64 +48,10 @@ size_t LastNonBlank(std::string_view text) {
   return std::string_view::npos;
 }
 
-namespace {
-
-// The bytes from `at` on, one at a time.
-size_t FieldEndFrom(const char* bytes, size_t size, size_t at) {
-  for (; at < size; ++at) {
-    const char c = bytes[at];
-    if (c == '\n' || c == '\r' || c == ',') return at;
-  }
-  return size;
-}
-
-}  // namespace
-
-namespace text_paths {
-
-size_t FieldEndByBytes(std::string_view text) { return FieldEndFrom(text.data(), text.size(), 0); }
-
-#if defined(__x86_64__)
-
-// The delimiters among 16 bytes, one bit a byte.
-inline unsigned FieldEndMask(const char* at) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i found = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
-                   _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
-      _mm_cmpeq_epi8(block, _mm_set1_epi8(',')));
-  return static_cast<unsigned>(_mm_movemask_epi8(found));
-}
-
-// Blocks of 16 bytes, each compared with the three delimiters at once; the
-// lowest set bit of a mask is the first of them.
-size_t FieldEndBy16(std::string_view text) {
-  const char* const bytes = text.data();
-  const size_t size = text.size();
-  size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    if (const unsigned mask = FieldEndMask(bytes + at); mask != 0) {
-      return at + static_cast<size_t>(std::countr_zero(mask));
-    }
-  }
-  if (at == size || size < 16) return FieldEndFrom(bytes, size, at);
-  // The rest as the last block of the text, which overlaps the ones looked
-  // at: their bytes are taken out of the mask.
-  const size_t last = size - 16;
-  const unsigned mask = FieldEndMask(bytes + last) & (~0u << (at - last));
-  return mask != 0 ? last + static_cast<size_t>(std::countr_zero(mask)) : size;
-}
-
-#endif
-
-}  // namespace text_paths
-
 size_t FieldEnd(std::string_view text) {
-#if defined(__x86_64__)
-  return text_paths::FieldEndBy16(text);
-#else
-  return text_paths::FieldEndByBytes(text);
-#endif
+  const auto end = std::find_if(text.begin(), text.end(),
+                                [](char c) { return c == '\n' || c == '\r' || c == ','; });
+  return static_cast<size_t>(end - text.begin());
 }
 
 }  // namespace rt

@@ -18,20 +18,11 @@ Text SubText(std::string_view text, long start, long length);
 // The first n characters (all of them when n is past the end, none when n < 1).
 Text LeftText(std::string_view text, long n);
 // The index of the last byte of `text` that is not a blank, or npos when
-// there is none; looks at eight bytes at a time.
+// there is none.
 size_t LastNonBlank(std::string_view text);
 // The index of the first line feed, carriage return or comma in `text`
-// (where a field of a text file ends), or its size when there is none; one
-// pass that looks at 16 bytes at a time.
+// (where a field of a text file ends), or its size when there is none.
 size_t FieldEnd(std::string_view text);
-// Its ways, for the tests that hold each to the plain one: a byte at a
-// time, and on x86-64 blocks of 16 bytes.
-namespace text_paths {
-size_t FieldEndByBytes(std::string_view text);
-#if defined(__x86_64__)
-size_t FieldEndBy16(std::string_view text);
-#endif
-}  // namespace text_paths
 inline long TextLength(std::string_view text) { return static_cast<long>(text.size()); }
 
 }  // namespace rt

@@ -79,38 +79,25 @@ TEST(Text, LastNonBlankIsTheLastByteThatIsNotABlank) {
   }
 }
 
-// Every way of finding a field's end, the plain one first: the others must
-// give what it gives.
-std::vector<size_t (*)(std::string_view)> FieldEndWays() {
-  std::vector<size_t (*)(std::string_view)> ways = {text_paths::FieldEndByBytes, FieldEnd};
-#if defined(__x86_64__)
-  ways.push_back(text_paths::FieldEndBy16);
-#endif
-  return ways;
-}
-
 TEST(Text, FieldEndIsTheFirstDelimiter) {
-  // Every length around the blocks of 16, each delimiter at every
-  // place, a later delimiter that does not count.
-  for (const auto way : FieldEndWays()) {
-    for (size_t length = 0; length <= 70; ++length) {
-      const std::string plain(length, 'x');
-      EXPECT_EQ(way(plain), length) << length;
-      for (size_t at = 0; at < length; ++at) {
-        for (const char c : {'\n', '\r', ','}) {
-          std::string text = plain;
-          text[at] = c;
-          if (at + 1 < length) text[at + 1] = '\n';
-          ASSERT_EQ(way(text), at) << length << " " << at << " " << int(c);
-        }
+  // Each delimiter at every place of texts up to 70 bytes, and a later
+  // delimiter that does not count.
+  for (size_t length = 0; length <= 70; ++length) {
+    const std::string plain(length, 'x');
+    EXPECT_EQ(FieldEnd(plain), length) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (const char c : {'\n', '\r', ','}) {
+        std::string text = plain;
+        text[at] = c;
+        if (at + 1 < length) text[at + 1] = '\n';
+        ASSERT_EQ(FieldEnd(text), at) << length << " " << at << " " << int(c);
       }
     }
   }
   // Random texts of bytes that are delimiters or near them (a bit apart,
-  // the sign bit set), from unaligned starts, against the plain search.
+  // the sign bit set), against the search of the standard library.
   std::mt19937 random(2023);
   const std::string bytes("\n\r,\x0b\x0c\x8a\x8d\xac-.\0 a", 13);
-  const auto ways = FieldEndWays();
   for (int i = 0; i < 20000; ++i) {
     std::string text(random() % 300, 'y');
     const unsigned density = random() % 8;
@@ -120,7 +107,7 @@ TEST(Text, FieldEndIsTheFirstDelimiter) {
     const size_t skip = random() % 3;
     const std::string_view view = std::string_view(text).substr(std::min(skip, text.size()));
     const size_t expected = std::min(view.find_first_of(std::string_view("\n\r,", 3)), view.size());
-    for (const auto way : ways) ASSERT_EQ(way(view), expected) << text;
+    ASSERT_EQ(FieldEnd(view), expected) << text;
   }
 }
 
