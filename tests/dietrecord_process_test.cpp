@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/processes.h"
+#include "runtime/testing/pty_run.h"
 #include "runtime/testing/scratch_directory.h"
 
 namespace {
@@ -202,6 +203,38 @@ TEST(DietRecordAndDietScan, AtTheSameMomentTheAnalysisReadsOneWholeRecord) {
     EXPECT_EQ(s.Record(), records[csv.string()]);
     EXPECT_EQ(s.Machinery(), std::vector<std::string>{});
   }
+}
+
+// The dialogue on a terminal, as the other programs of the suite run there:
+// keys one at a time in raw mode, typed lines with Enter, a typed UTF-8
+// letter taken as code page 437, and the terminal as it was at the end.
+TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
+  Scratch s;
+  rt::testing::PtyRun run;
+  run.Start(std::vector<std::string>{DIETRECORD_PATH}, s.suite());
+  ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
+  EXPECT_TRUE(run.Raw());
+  run.Type("1");
+  ASSERT_TRUE(run.ReadUntilShown("Type words of the food's name (nothing to go back)?"));
+  run.Type("milk whole\r");
+  ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
+  run.Type("2\r");
+  ASSERT_TRUE(run.ReadUntilShown("How much (a number such as 1, 1.5 or .5)?"));
+  run.Type("1\r");
+  ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));
+  run.Type("3");
+  ASSERT_TRUE(run.ReadUntilShown("Description (nothing for the food's name)?"));
+  run.Type("Caf\xC3\xA9 au lait\r");
+  ASSERT_TRUE(run.ReadUntilShown("Press Y to take this entry, any other key to leave it."));
+  run.Type("y");
+  ASSERT_TRUE(run.ReadUntilShown("The record has changes that are not saved."));
+  run.Type("5");
+  ASSERT_TRUE(run.ReadUntilShown("The diet record is saved: 1 day, 1 entry."));
+  run.Type("6");
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(run.ModeAsBefore());
+  EXPECT_EQ(Read(s.data() / (kStem + "E1")).substr(0, 12), "Caf\x82 au lait");
 }
 
 }  // namespace
