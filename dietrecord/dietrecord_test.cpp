@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dietrecord/diet_csv.h"
 #include "dietrecord/test_foods.h"
 #include "runtime/files/memory_filesystem.h"
 
@@ -68,12 +69,14 @@ TEST(DietRecordOptions, WhatRunsAndWhatIsRefused) {
 // The runs outside the dialogue in a suite in memory.
 class DietRecordRun : public ::testing::Test {
  protected:
-  Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+              Surroundings around = {}) {
     Options options;
     Outcome parsed = ParseOptions(args, &options);
     if (parsed.status >= 0) return parsed;
-    Surroundings around;
-    around.read_input = [input] { return std::optional<std::string>(input); };
+    if (!around.read_input) {
+      around.read_input = [input] { return std::optional<std::string>(input); };
+    }
     return RunOutsideDialogue(options, s_.s.fs, "/suite", around);
   }
   testing::FoodSuite s_;
@@ -122,6 +125,7 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
   };
   s_.s.Add("week.csv", "day,meal,code,amount,measure,description\n1,BFST,57,1,5,0,a cup,Milk\n");
   s_.s.fs.AddDirectory("/suite/folder.csv");
+  s_.s.Add("large.csv", std::string(kMaxCsvBytes + 1, '\n'));
   const std::vector<Case> cases = {
       {{"--import", "-"}, "day,meal,code,amount,measure,description\n1,BFST,57,1;5,a cup,Milk\n", 1,
        "dietrecord: standard input, line 2, amount: \"1;5\" is not a number of at least 0; nothing "
@@ -132,6 +136,8 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
        "dietrecord: cannot read folder.csv: is a directory, not a file; nothing was changed.\n"},
       {{"--import", "none.csv"}, "", 1,
        "dietrecord: cannot read none.csv: no such file; nothing was changed.\n"},
+      {{"--import", "large.csv"}, "", 1,
+       "dietrecord: cannot read large.csv: it is larger than 4 MiB; nothing was changed.\n"},
       {{"--export"}, "", 1,
        "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n"},
       {{"--find", "zzz", "yy"}, "", 1,
@@ -148,11 +154,38 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(s_.s.fs.Files(), files);
   }
+  Surroundings endless;
+  endless.read_input = [] { return std::optional<std::string>(); };
+  EXPECT_EQ(Run({"--import", "-"}, "", endless).err,
+            "dietrecord: standard input holds more than 4 MiB; nothing was changed.\n");
   s_.s.Add("tempstor/ssn", "0\r\n");
   const Outcome impossible = Run({"--export"});
   EXPECT_EQ(impossible.status, 2);
   EXPECT_EQ(impossible.err,
             "dietrecord: the user number in tempstor\\ssn is not possible (1 to 999999999)\n");
+}
+
+// A new suite without --user asks for the number where there is a terminal.
+TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
+  s_.s.fs.AddFile("/db/50/7", "Muffins\r\n");
+  Surroundings around;
+  around.food_database = "/db";
+  around.ask_user = [] { return std::string("42 "); };
+  const Outcome made = Run({"--new-suite", "/made"}, "", around);
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(*s_.s.fs.Contents("/made/tempstor/ssn"), "42\r\n");
+  around.ask_user = [] { return std::string("forty-two"); };
+  const Outcome refused = Run({"--new-suite", "/other"}, "", around);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "dietrecord: the user number 'forty-two' is not 1 to 9 digits from 1 to 999999999; "
+            "nothing was made.\n");
+  around.food_database.clear();
+  around.food_database_places = "/usr/share/zelmora/aNEW#";
+  EXPECT_EQ(Run({"--new-suite", "/other", "--user", "1"}, "", around).err,
+            "dietrecord: cannot find the food database to copy (looked in "
+            "/usr/share/zelmora/aNEW#); nothing was made.\n");
+  EXPECT_EQ(s_.s.fs.Contents("/other/xcolor"), nullptr);
 }
 
 TEST_F(DietRecordRun, FoundFoodsAreOneLineEachAsUtf8) {
