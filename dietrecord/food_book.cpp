@@ -92,14 +92,13 @@ std::vector<const Food*> FoodBook::All() {
       rt::Fail("cannot list", std::string(suite::kFoodDatabase) + "\\" + block_name,
                rt::CauseOf(error));
     }
-    for (const rt::FileInfo& name : names) {
+    for (rt::FileInfo& name : names) {
       if (name.is_directory || !AllDigits(name.name) || name.name.size() > 3) continue;
-      // Only where the code leads: the analysis would never read it elsewhere.
-      rt::Text code_block;
-      suite::FoodBlockOf(name.name, code_block);
-      const int value = std::stoi(name.name);
-      if (code_block != block_name || value < 1) continue;
-      codes.emplace_back(value, name.name);
+      // Only where the code leads, the block of the 50 codes up to it: the
+      // analysis would never read it elsewhere (FoodBlockOf for a whole code).
+      const int value = static_cast<int>(IndexOf(name.name) % 1000);
+      if (value < 1 || (value + 49) / 50 * 50 != block) continue;
+      codes.emplace_back(value, std::move(name.name));
     }
   }
   std::sort(codes.begin(), codes.end());
