@@ -1,5 +1,6 @@
 #include "dietrecord/diet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,12 +19,6 @@ namespace dietrecord {
 namespace {
 
 constexpr auto kOutput = rt::Files::Mode::kOutput;
-
-std::string PadRight(std::string_view text, size_t width) {
-  std::string padded(text);
-  if (padded.size() < width) padded.append(width - padded.size(), ' ');
-  return padded;
-}
 
 // A count as the refusal names it: its number text without the blank.
 std::string CountText(float count) {
@@ -63,12 +58,13 @@ int EntryCount(const Diet& diet) {
 }
 
 std::string EntryText(const Entry& entry) {
-  std::string text = PadRight(entry.description, 60);
-  if (entry.code.size() < 3) text.append(3 - entry.code.size(), ' ');
-  text += entry.code;
-  text = PadRight(text, 80);
-  text += PadRight(entry.amount, 20);
-  text += entry.measure;
+  // Columns 1 to 100 are blanks but for the texts put into them.
+  std::string text(100 + entry.measure.size(), ' ');
+  text.replace(0, std::min<size_t>(entry.description.size(), 60), entry.description, 0, 60);
+  const size_t code = std::min<size_t>(entry.code.size(), 3);
+  text.replace(63 - code, code, entry.code, 0, code);
+  text.replace(80, std::min<size_t>(entry.amount.size(), 20), entry.amount, 0, 20);
+  text.replace(100, entry.measure.size(), entry.measure);
   return text;
 }
 

@@ -46,6 +46,14 @@ bool IsNamedMeasure(std::string_view measure) {
 
 }  // namespace
 
+namespace {
+
+std::string ServingsText(float factor) {
+  return ShortNumber(factor, 3) + (factor == 1 ? " serving" : " servings");
+}
+
+}  // namespace
+
 const char kMealNamesTaken[] =
     "BFST, LUNCH, SUPPER, MORSNK, AFTSNK or EVESNK, or breakfast, lunch, supper, morning snack, "
     "afternoon snack or evening snack";
@@ -149,26 +157,27 @@ EntryPreview PreviewEntry(const Entry& entry, const Food& food, suite::RatioTabl
   for (const float amount : preview.count.amounts) {
     if (!(std::fabs(amount) <= kLargest)) preview.finite = false;
   }
-  const float factor = preview.count.portion.portion_factor;
-  const std::string servings =
-      ShortNumber(factor, 3) + (factor == 1 ? " serving" : " servings");
-  const bool grams_measure = !IsNamedMeasure(entry.measure);
-  const std::string measure = grams_measure ? entry.measure + " g" : entry.measure;
-  const std::string eaten = grams_measure ? entry.amount + " x " + measure
-                                          : entry.amount + " " + measure;
-  const double weight = rt::TextValue(food.Grams());
-  preview.portion = eaten + ": " + servings + " of " + std::string(food.Serving()) + " (" +
-                    ShortNumber(weight, 1) + " g), " +
-                    ShortNumber(static_cast<double>(factor) * weight, 1) + " g, " +
-                    ShortNumber(preview.count.amounts[suite::CALO], 1) + " kcal";
   const bool serving_measure =
       entry.measure == "a standard serving" || entry.measure == "a single item as sold";
   if (!serving_measure && !food.by_volume) {
-    const std::string phrase = grams_measure ? entry.measure + " grams" : entry.measure;
-    preview.surprise = phrase + " of " + std::string(food.Name()) + " counts as " + servings +
-                       ", not as " + std::string(UnitsOf(entry.measure));
+    const std::string phrase =
+        IsNamedMeasure(entry.measure) ? entry.measure : entry.measure + " grams";
+    preview.surprise = phrase + " of " + std::string(food.Name()) + " counts as " +
+                       ServingsText(preview.count.portion.portion_factor) + ", not as " +
+                       std::string(UnitsOf(entry.measure));
   }
   return preview;
+}
+
+std::string PortionLine(const Entry& entry, const Food& food, const EntryPreview& preview) {
+  const float factor = preview.count.portion.portion_factor;
+  const std::string eaten = IsNamedMeasure(entry.measure)
+                                ? entry.amount + " " + entry.measure
+                                : entry.amount + " x " + entry.measure + " g";
+  const double weight = rt::TextValue(food.Grams());
+  return eaten + ": " + ServingsText(factor) + " of " + std::string(food.Serving()) + " (" +
+         ShortNumber(weight, 1) + " g), " + ShortNumber(static_cast<double>(factor) * weight, 1) +
+         " g, " + ShortNumber(preview.count.amounts[suite::CALO], 1) + " kcal";
 }
 
 std::string Quoted(std::string_view cp437_text) {

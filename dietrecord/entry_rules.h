@@ -51,19 +51,22 @@ std::string DescriptionProblem(std::string_view description);
 std::string ShortNumber(double value, int decimals);
 
 // How the analysis counts an entry of a food (the suite's CountEntry), and
-// the sentences that say so.
+// where the DOS rules surprise.
 struct EntryPreview {
   suite::EntryCount count;
   // Every one of its 26 amounts is small enough for a total of the largest
   // record of such entries to be a finite single.
   bool finite = true;
-  // "1.5 a cup: 1.5 servings of 1 cup (244 g), 366 g, 148.8 kcal"
-  std::string portion;
   // For a volume or gram measure on a food counted in servings: "a cup of
   // Muffins oat bran counts as 2 servings, not as cups"; empty otherwise.
   std::string surprise;
 };
 EntryPreview PreviewEntry(const Entry& entry, const Food& food, suite::RatioTable ratios);
+
+// The entry as the analysis counts it, in one line: "1.5 a cup: 1.5
+// servings of 1 cup (244 g), 366 g, 148.8 kcal" (the servings of the food
+// record, their grams, their food energy).
+std::string PortionLine(const Entry& entry, const Food& food, const EntryPreview& preview);
 
 // Quotes a text for a sentence, its control bytes escaped ("\"a\\x09b\"").
 std::string Quoted(std::string_view cp437_text);

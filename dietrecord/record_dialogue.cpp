@@ -194,7 +194,7 @@ void RecordDialogue::AddEntry() {
   screen.PrintLine("Day " + std::to_string(day_) + ", " + std::string(suite::kMealNames[meal_]) +
                    ": " + entry.description);
   screen.PrintLine("");
-  screen.PrintLine(preview.portion);
+  screen.PrintLine(PortionLine(entry, *food, preview));
   screen.PrintLine("");
   if (!preview.finite) {
     screen.PrintLine("This counts as more than a total can hold; the entry is not taken.");
