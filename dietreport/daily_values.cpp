@@ -13,6 +13,7 @@ using namespace suite;
 struct Entry {
   int nutrient;
   double amount;
+  bool limit = false;
 };
 
 // In the record fields' units, which are the regulation's own except for
@@ -20,14 +21,14 @@ struct Entry {
 constexpr std::array<Entry, 22> kDailyValues = {{
     {CALO, 2000},  // kcal, the reference intake
     {PROT, 50},    // g, DRV
-    {FAT, 65},     // g, DRV
+    {FAT, 65, true},     // g, DRV
     {CARB, 300},   // g, DRV
     {CALC, 1000},  // mg, RDI
     {IRON, 18},    // mg, RDI
     {MAGN, 0.4},   // g: the RDI of 400 mg
     {PHOS, 1000},  // mg, RDI
     {POTA, 3500},  // mg, DRV
-    {SODI, 2400},  // mg, DRV
+    {SODI, 2400, true},  // mg, DRV
     {ZINC, 15},    // mg, RDI
     {VITC, 60},    // mg, RDI
     {THIA, 1.5},   // mg, RDI
@@ -38,15 +39,15 @@ constexpr std::array<Entry, 22> kDailyValues = {{
     {VB12, 6},     // micrograms, RDI
     {VITA, 5000},  // IU, RDI
     {VITE, 30},    // IU, RDI
-    {SATF, 20},    // g, DRV
-    {CHOL, 300},   // mg, DRV
+    {SATF, 20, true},    // g, DRV
+    {CHOL, 300, true},   // mg, DRV
 }};
 
 }  // namespace
 
-std::optional<double> DailyValueOf(int nutrient) {
+std::optional<DailyValue> DailyValueOf(int nutrient) {
   for (const Entry& entry : kDailyValues) {
-    if (entry.nutrient == nutrient) return entry.amount;
+    if (entry.nutrient == nutrient) return DailyValue{entry.amount, entry.limit};
   }
   return std::nullopt;
 }

@@ -11,13 +11,19 @@
 //     2,000 kcal, with protein's 50 g of 101.9(c)(7)(iii).
 // Food energy is measured against that 2,000 kcal reference intake itself.
 // Water, monounsaturated and polyunsaturated fat and alcohol have none.
+// Total fat, saturated fat, cholesterol and sodium are upper limits: the
+// label states them as "less than" the amount.
 
 #include <optional>
 
 namespace dietreport {
 
-// The reference amount of a nutrient (suite::NutrientCode) in the unit
-// of its food record field, or nothing.
-std::optional<double> DailyValueOf(int nutrient);
+struct DailyValue {
+  double amount = 0;   // in the unit of the nutrient's food record field
+  bool limit = false;  // an upper limit (less is better), not a goal
+};
+
+// The Daily Value of a nutrient (suite::NutrientCode), or nothing.
+std::optional<DailyValue> DailyValueOf(int nutrient);
 
 }  // namespace dietreport

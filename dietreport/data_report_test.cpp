@@ -17,19 +17,38 @@ std::vector<std::string> Rows(const std::string& csv) {
   return rows;
 }
 
-TEST(CsvReport, AHeaderAndOneRowPerNutrientWithDaysThenMeals) {
+TEST(CsvReport, TheColumnsOfTheTextTableThenDaysAndMeals) {
   testing::ResultFiles files(2);
   files.set.daily_average[suite::MAGN] = 0.3f;
-  files.set.daily_average[suite::CALO] = -3.2e-05f;
-  const std::vector<std::string> rows = Rows(CsvReport(BuildReport(files.set)));
+  files.set.daily_average[suite::SODI] = 1200;
+  files.set.daily_average[suite::CALO] = 3.2e-05f;
+  std::vector<std::string> rows = Rows(CsvReport(BuildReport(files.set)));
   ASSERT_EQ(rows.size(), 27u);
   EXPECT_EQ(rows[0],
-            "code,name,unit,daily average,percent of daily value,day 1,day 2,BFST average,"
-            "LUNCH average,SUPPER average,MORSNK average,AFTSNK average,EVESNK average");
-  EXPECT_EQ(rows[1 + suite::WATE], "WATE,Water,grams,1506,,10,20,1,101,201,301,401,501");
+            "code,name,unit,daily average,daily value,daily value kind,percent of daily value,"
+            "lowest day total,highest day total,reference intake kind,reference intake,"
+            "percent of reference intake,upper level kind,upper level,percent of upper level,"
+            "day 1,day 2,BFST average,LUNCH average,SUPPER average,MORSNK average,AFTSNK average,"
+            "EVESNK average");
+  EXPECT_EQ(rows[1 + suite::WATE],
+            "WATE,Water,grams,1590,,,,1560,1620,,,,,,,1560,1620,15,115,215,315,415,515");
   EXPECT_EQ(rows[1 + suite::CALO],
-            "CALO,Food energy,kcal,-3.2e-05,0,11,21,2,102,202,302,402,502");
-  EXPECT_EQ(rows[1 + suite::MAGN], "MAGN,Magnesium,grams,0.3,75,17,27,8,108,208,308,408,508");
+            "CALO,Food energy,kcal,3.2e-05,2000,goal,0,1566,1626,,,,,,,1566,1626,16,116,216,316,"
+            "416,516");
+  EXPECT_EQ(rows[1 + suite::MAGN],
+            "MAGN,Magnesium,grams,0.3,0.4,goal,75,1602,1662,,,,,,,1602,1662,22,122,222,322,422,522");
+  EXPECT_EQ(rows[1 + suite::SODI],
+            "SODI,Sodium,milligrams,1200,2400,limit,50,1620,1680,,,,,,,1620,1680,25,125,225,325,"
+            "425,525");
+
+  // With a life-stage group: the reference intake and its upper level.
+  rows = Rows(CsvReport(BuildReport(files.set, LifeStage{Sex::kFemale, 40})));
+  EXPECT_EQ(rows[1 + suite::MAGN],
+            "MAGN,Magnesium,grams,0.3,0.4,goal,75,1602,1662,RDA,0.32,93.8,,,,1602,1662,22,122,222,"
+            "322,422,522");
+  EXPECT_EQ(rows[1 + suite::SODI],
+            "SODI,Sodium,milligrams,1200,2400,limit,50,1620,1680,AI,1500,80,CDRR,2300,52.2,1620,"
+            "1680,25,125,225,325,425,525");
 }
 
 TEST(JsonReport, EscapesTheUserNumberAndLeavesNoControlByte) {
@@ -40,13 +59,40 @@ TEST(JsonReport, EscapesTheUserNumberAndLeavesNoControlByte) {
   EXPECT_NE(json.find("\"user\": \"12\\\"3\\\\4\u263a\u00fc\""), std::string::npos) << json;
   for (char c : json) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
   EXPECT_NE(json.find("{\"code\": \"WATE\", \"name\": \"Water\", \"unit\": \"grams\", "
-                      "\"daily_average\": 1506, \"daily_value\": null, "
-                      "\"percent_of_daily_value\": null, \"lowest_day_total\": 10, "
-                      "\"highest_day_total\": 10, \"day_totals\": [10], \"meal_averages\": "
-                      "{\"BFST\": 1, \"LUNCH\": 101, \"SUPPER\": 201, \"MORSNK\": 301, "
-                      "\"AFTSNK\": 401, \"EVESNK\": 501}},"),
+                      "\"daily_average\": 1560, \"daily_value\": null, "
+                      "\"daily_value_kind\": null, "
+                      "\"percent_of_daily_value\": null, \"lowest_day_total\": 1560, "
+                      "\"highest_day_total\": 1560, \"day_totals\": [1560], \"meal_averages\": "
+                      "{\"BFST\": 10, \"LUNCH\": 110, \"SUPPER\": 210, \"MORSNK\": 310, "
+                      "\"AFTSNK\": 410, \"EVESNK\": 510}, \"reference_intake\": null},"),
             std::string::npos)
       << json;
+}
+
+TEST(JsonReport, HoldsTheReferenceIntakesMealSharesAndEnergyBySource) {
+  testing::ResultFiles files(1);
+  const std::string json = JsonReport(BuildReport(files.set, LifeStage{Sex::kMale, 75}));
+  for (const char* part : {
+           "\"days\": [1],",
+           "\"life_stage\": {\"sex\": \"male\", \"age\": 75, \"group\": \"males over 70 years\"},",
+           "{\"code\": \"FAT\", \"name\": \"Total fat\", \"unit\": \"grams\", \"daily_average\": "
+           "1578, \"daily_value\": 65, \"daily_value_kind\": \"limit\",",
+           // 1596 mg of iron: 19950% of 8 mg, 3546.7% of the 45 mg UL
+           "\"reference_intake\": {\"kind\": \"RDA\", \"amount\": 8, \"percent\": 19950, "
+           "\"upper_kind\": \"UL\", \"upper_amount\": 45, \"upper_percent\": 3546.7}",
+           // 11 + 111 + ... + 511 = 1566 kcal in all
+           "{\"meal\": \"BFST\", \"food_energy\": 11, \"unit\": \"kcal\", "
+           "\"percent_of_food_energy\": 0.7}",
+           // 1572 g of protein, 4 kcal a gram: 6288 kcal, 401.5% of 1566
+           "{\"source\": \"Protein\", \"code\": \"PROT\", \"grams\": 1572, \"kcal_per_gram\": 4, "
+           "\"kcal\": 6288, \"percent_of_food_energy\": 401.5, \"acceptable_range\": [10, 35]}",
+           // 1710 mg of alcohol, 7 kcal a gram: 11.97 kcal, 0.76%
+           "{\"source\": \"Alcohol\", \"code\": \"ALCO\", \"grams\": 1.71, \"kcal_per_gram\": 7, "
+           "\"kcal\": 12, \"percent_of_food_energy\": 0.8, \"acceptable_range\": null}",
+           "Vitamins A and E are recorded in IU",
+       }) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  }
 }
 
 }  // namespace

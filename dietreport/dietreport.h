@@ -2,13 +2,17 @@
 // DIETREPORT: the diet analysis's result files as a person reads them.
 //
 // It reads the user number (tempstor\ssn, or --user) and the four result
-// files, and writes one report to standard output: text, CSV or JSON. It
-// never writes a file. The whole output is built in memory first, so a
-// failure leaves standard output empty.
+// files (as one set, under the analysis's lock), and writes one report to
+// standard output: text, CSV or JSON. It writes no file of the suite. The
+// whole output is built in memory first, so a failure leaves standard
+// output empty.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dietreport/reference_intakes.h"
 #include "runtime/program/command_line.h"
 #include "runtime/files/filesystem.h"
 
@@ -19,12 +23,15 @@ enum class Format { kText, kCsv, kJson };
 struct Options {
   Format format = Format::kText;
   bool ascii = false;
-  std::string user;  // empty: the number in tempstor\ssn
+  bool meals = false, days = false;     // the tables of all nutrients by meal, by day
+  std::string user;                     // empty: the number in tempstor\ssn
+  std::optional<LifeStage> life_stage;  // --sex and --age, given together
+  std::optional<int> sources;           // --sources: -1 all nutrients, or one NutrientCode
 };
 
 // The usage that --help shows above the list of options, and the options.
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[4];
+extern const rt::OptionSpec kOptions[9];
 
 // What a run hands back: the exit status and the bytes for standard output
 // and standard error.
@@ -37,13 +44,20 @@ struct Outcome {
 // --help and --version answer (status 0), a refusal is one line and "Try
 // 'dietreport --help'" on err (status 2). Then the options' own checks, in
 // the order given: a user number of other than 1 to 9 digits or of value 0,
-// and --csv with --json, are refused the same way. Otherwise *options is
-// set and the outcome has status -1.
+// --csv with --json, a sex other than female or male and an age other than
+// whole years from 1 to 130 and a --sources nutrient that is no code or
+// name of the report are refused the same way, and then --sex without
+// --age or --age without --sex. Otherwise *options is set and the
+// outcome has status -1.
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
 
-// The whole run in the directory `root`: status 0 and the report, or
-// status 1 and one line on err naming the DOS path and what is wrong.
+// The whole run in the directory `root`: status 0 and the report, or one
+// line on err naming the DOS path and what is wrong, with status 1 (a file
+// missing, unreadable or not of one analysis) or 2 (an impossible user
+// number in tempstor\ssn, refused as the analysis refuses it). `on_wait`
+// is called when the analysis holds the results' lock for more than a
+// moment.
 Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
-                      const std::string& root);
+                      const std::string& root, const std::function<void()>& on_wait = nullptr);
 
 }  // namespace dietreport

@@ -17,6 +17,10 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
   const std::string try_help = "Try 'dietreport --help' for more information.\n";
   const std::string invalid = "dietreport: invalid user number ";
   const std::string digits = " (1 to 9 digits, from 1 to 999999999)\n" + try_help;
+  const std::string invalid_age = "dietreport: invalid age ";
+  const std::string age_rule =
+      " (whole years from 1 to 130; the reference intakes of infants are set by month)\n" +
+      try_help;
   const struct {
     Args args;
     int status;
@@ -44,6 +48,22 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {{"--csv", "--json"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
       {{"--j", "--ascii", "--c"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
       {{"--csv", "--csv", "--ascii", "--user=000000001"}, -1, "", ""},
+      {{"--sex", "female"}, 2, "",
+       "dietreport: --sex needs --age: the reference intakes are by sex and age\n" + try_help},
+      {{"--age", "40"}, 2, "",
+       "dietreport: --age needs --sex: the reference intakes are by sex and age\n" + try_help},
+      {{"--sex", "woman", "--age", "40"}, 2, "",
+       "dietreport: invalid sex 'woman' (female or male)\n" + try_help},
+      {{"--sex", "female", "--age", "0"}, 2, "", invalid_age + "'0'" + age_rule},
+      {{"--sex", "male", "--age", "4O"}, 2, "", invalid_age + "'4O'" + age_rule},
+      {{"--age=131", "--sex=male"}, 2, "", invalid_age + "'131'" + age_rule},
+      {{"--age", "-5", "--sex=male"}, 2, "", invalid_age + "'-5'" + age_rule},
+      {{"--sources", "FOO"}, 2, "",
+       "dietreport: unknown nutrient 'FOO' (a code such as CALO or a name such as \"Food "
+       "energy\")\n" + try_help},
+      {{"--sources", "Folic acid"}, 2, "",
+       "dietreport: unknown nutrient 'Folic acid' (a code such as CALO or a name such as "
+       "\"Food energy\")\n" + try_help},
   };
   for (const auto& c : cases) {
     Options options;
@@ -63,19 +83,48 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
   const struct {
     Args args;
     Format format;
-    bool ascii;
+    bool ascii, meals, days;
     std::string user;
+    int age;  // 0: no life stage
+    Sex sex;
   } settings[] = {
-      {{}, Format::kText, false, ""},
-      {{"--json", "--ascii", "--user", "000000001"}, Format::kJson, true, "000000001"},
-      {{"--cs", "--u=987654321", "--us", "12"}, Format::kCsv, false, "12"},
+      {{}, Format::kText, false, false, false, "", 0, Sex::kFemale},
+      {{"--json", "--ascii", "--user", "000000001"}, Format::kJson, true, false, false,
+       "000000001", 0, Sex::kFemale},
+      {{"--cs", "--u=987654321", "--us", "12"}, Format::kCsv, false, false, false, "12", 0,
+       Sex::kFemale},
+      {{"--meals", "--days", "--sex", "male", "--age", "040"}, Format::kText, false, true, true, "",
+       40, Sex::kMale},
+      {{"--ag=1", "--se=female"}, Format::kText, false, false, false, "", 1, Sex::kFemale},
   };
+  const struct {
+    Args args;
+    std::optional<int> sources;
+  } sources[] = {
+      {{}, std::nullopt},
+      {{"--sources"}, -1},
+      {{"--sources", "--csv"}, -1},
+      {{"--so", "vitamin c"}, suite::VITC},
+      {{"--sources=fola", "--json"}, suite::FOLA},
+  };
+  for (const auto& c : sources) {
+    Options options;
+    EXPECT_EQ(ParseOptions(c.args, &options).status, -1);
+    EXPECT_EQ(options.sources, c.sources);
+  }
   for (const auto& c : settings) {
     Options options;
     EXPECT_EQ(ParseOptions(c.args, &options).status, -1);
     EXPECT_EQ(options.format, c.format);
     EXPECT_EQ(options.ascii, c.ascii);
+    EXPECT_EQ(options.meals, c.meals);
+    EXPECT_EQ(options.days, c.days);
     EXPECT_EQ(options.user, c.user);
+    EXPECT_EQ(options.life_stage.has_value(), c.age != 0);
+    if (options.life_stage) {
+      EXPECT_EQ(options.life_stage->age, c.age);
+      EXPECT_EQ(options.life_stage->sex, c.sex);
+    }
   }
 }
 
@@ -95,26 +144,28 @@ TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {
   Outcome outcome = RunDietReport({}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.out.rfind("Diet report for user 123456789: 1 day analysed\n", 0), 0u);
+  EXPECT_EQ(outcome.out.rfind("Diet report for user 123456789: 1 day analysed (day 1)\n", 0), 0u);
 
   outcome = RunDietReport({"--user", "987654321", "--csv"}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(
-      outcome.out.rfind("code,name,unit,daily average,percent of daily value,day 1,day 2,", 0), 0u);
+  EXPECT_NE(outcome.out.find("percent of upper level,day 1,day 2,BFST"), std::string::npos);
 }
 
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
   const struct {
     std::string ssn;  // contents of tempstor/ssn; "-" for none
+    int status;
     std::string err;
   } cases[] = {
-      {"-", "dietreport: cannot open tempstor\\ssn: no such file\n"},
-      {"", "dietreport: cannot read tempstor\\ssn: read past the end of the file\n"},
-      {"000000000\r\n",
+      {"-", 1, "dietreport: cannot open tempstor\\ssn: no such file\n"},
+      {"", 1, "dietreport: cannot read tempstor\\ssn: read past the end of the file\n"},
+      {"000000000\r\n", 2,
        "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
-      {"1000000000\r\n",
+      {"1000000000\r\n", 2,
        "dietreport: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n"},
-      {"555555555\r\n", "dietreport: cannot open MORVADEX\\55555555.5H: no such file\n"},
+      {"555555555\r\n", 1, "dietreport: no diet analysis for user 555555555; run dietscan first\n"},
+      {"1\\..\\..\\Z\r\n", 2,
+       "dietreport: cannot use tempstor\\ssn: the user number would name files outside MORVADEX\n"},
   };
   for (const auto& c : cases) {
     rt::MemoryFileSystem fs;
@@ -124,7 +175,7 @@ TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
     if (c.ssn != "-") fs.AddFile(ssn, c.ssn);
     for (const Args& args : {Args{}, Args{"--json"}}) {
       const Outcome outcome = RunDietReport(args, fs, kRoot);
-      EXPECT_EQ(outcome.status, 1) << c.ssn;
+      EXPECT_EQ(outcome.status, c.status) << c.ssn;
       EXPECT_EQ(outcome.out, "") << c.ssn;
       EXPECT_EQ(outcome.err, c.err) << c.ssn;
     }
@@ -138,7 +189,8 @@ TEST(RunDietReport, AHyphenatedNumberNamesTheFilesTheAnalysisWrote) {
   files.WriteTo(fs);  // stem MORVADEX\123-45-6.7
   const Outcome outcome = RunDietReport({"--ascii"}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out.rfind("Diet report for user 123-45-6789: 1 day analysed\n", 0), 0u);
+  EXPECT_EQ(outcome.out.rfind("Diet report for user 123-45-6789: 1 day analysed (day 1)\n", 0),
+            0u);
 }
 
 }  // namespace

@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   rt::RealFileSystem fs;
-  dietreport::Outcome outcome = dietreport::RunDietReport(args, fs, root);
+  dietreport::Outcome outcome = dietreport::RunDietReport(args, fs, root, [] {
+    WriteAll(STDERR_FILENO, "dietreport: waiting for the diet analysis to finish recording its "
+                            "results\n");
+  });
   if (int write_error = WriteAll(STDOUT_FILENO, outcome.out)) {
     outcome.err +=
         "dietreport: cannot write to standard output: " + rt::CauseOf(write_error) + "\n";

@@ -6,6 +6,8 @@
 // text may look like " 12.5", "-3.2E-05", " .5" or " 1.1D-07".
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,8 @@ using NutrientValues = std::array<float, kNutrientCount>;  // by NutrientCode
 
 inline constexpr int kMealCount = 6;
 inline constexpr int kMaxDays = 10;
+// A result file holds a few KiB; one larger than this is refused unread.
+inline constexpr std::uint64_t kMaxResultFileBytes = 1024 * 1024;
 
 struct ResultSet {
   rt::Text user_ssn;
@@ -30,7 +34,8 @@ struct ResultSet {
   std::array<NutrientValues, kMealCount> meal_average{};
   // DailyAverageFile.
   NutrientValues daily_average{};
-  // DayTotalFile: one block per day analysed, day 1 first.
+  // DayTotalFile: one block per whole day the count covers, day 1 first;
+  // none for a day count below 1.
   std::vector<NutrientValues> day_total;
 };
 
@@ -48,11 +53,36 @@ std::string CountText(float value);
 std::vector<std::string> SplitLines(std::string_view data);
 
 // Reads MealAverageFile, DailyAverageFile, DayTotalFile and DayCountFile of
-// the user whose files start with `stem`, below the host directory `root`.
-// Fails (rt::Failure, naming the DOS path) for a missing file, a file whose
-// line count does not fit its layout, a line that is not a number text or
-// is out of single-precision range, a day count below 1 or above 10, and an
-// M file whose blocks are not the days the day count gives.
-ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::string_view user_ssn);
+// the user whose files start with `stem`, below the host directory `root`,
+// under the lock the analysis replaces them under (Files::GuardReads; a
+// pending replacement is finished first, `on_wait` is called when another
+// run holds the lock for more than a moment). Fails (rt::Failure, naming the
+// DOS path) when the results are being replaced and this run cannot finish
+// that; when none of the four files is there ("no diet analysis"); for a
+// missing file, a file larger than kMaxResultFileBytes, a file whose line
+// count does not fit its layout, a line that is not a number text or is out
+// of single-precision range, a day count below 0 or above 10, an M file
+// whose blocks are not the whole days the day count gives, and the values
+// CheckResultSet refuses.
+ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::string_view user_ssn,
+                          const std::function<void()>& on_wait = nullptr);
+
+// Fails (rt::Failure naming the file, the line or the nutrient) for a set
+// that cannot be of one analysis: a negative amount or one above
+// kMaxAmount; or a nutrient whose daily average (L) is not the sum of its
+// six meal averages (H) or not its day totals (M) divided by the day count,
+// within what the files' 7 significant digits and the analysis's single
+// precision leave open (AgreeWithin). The file named is the one of the three
+// figures that disagrees with the two others (H when none agree).
+void CheckResultSet(const ResultSet& set);
+
+// Above any amount a food gives in any unit the records use.
+inline constexpr double kMaxAmount = 1e9;
+
+// Whether two figures of one nutrient, each summed from `magnitude` worth of
+// amounts, agree: by at most 5 parts in a million of that magnitude (each
+// text carries 7 significant digits, and a sum of up to 60 singles adds
+// rounding of its own), or by 1e-30 near zero.
+bool AgreeWithin(double a, double b, double magnitude);
 
 }  // namespace dietreport

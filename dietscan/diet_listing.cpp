@@ -24,9 +24,7 @@ void ListDay(rt::Screen& screen, float day, DietListing& listing) {
 
 void ListEntry(rt::Screen& screen, const suite::DietRecord& record, int meal, float entry,
                DietListing& listing) {
-  listing.meal_entry_number = entry;
-  listing.current_entry = record.diet_entry_table[meal][Cell(listing.current_day)][Cell(entry)];
-  SplitDietEntry(listing);
+  PutEntryInHand(record, meal, entry, listing);
   listing.listing_row = listing.listing_row + 1;
   // Rows 2 to 25 hold 24 entries; later entries of the day share the
   // bottom row. Each field is printed as a line of its own from its column.

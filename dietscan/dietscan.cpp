@@ -5,6 +5,7 @@
 #include "runtime/files/files.h"
 #include "runtime/display/screen.h"
 #include "suite/data_commit.h"
+#include "suite/diet_walk.h"
 
 namespace dietscan {
 
@@ -34,29 +35,12 @@ void DietScan::Run() {
 NutrientTotals DietScan::ListDiet(const DietRecord& record) {
   DietListing listing;
   FoodComposition food;
-  Portion portion;
-  NutrientTotals totals;
   rt_.screen.ClearScreen();
-  const float days = record.day_count;
-  for (float day = 1; day <= days; day = day + 1) {
-    ListDay(rt_.screen, day, listing);
-    for (int m = 1; m <= 6; ++m) {
-      const float entries = record.meal_entry_count[m][Cell(day)];
-      for (float e = 1; e <= entries; e = e + 1) {
-        ListEntry(rt_.screen, record, m, e, listing);
-        ShowFoodRecord(rt_.files, rt_.screen, listing, food);
-        ConvertPortion(listing, food, record, ratios_, portion);
-        for (int k = 1; k <= 6; ++k) {
-          if (portion.in_meal[k]) {
-            AccumulateEntry(listing.current_day, static_cast<float>(k), food, portion, totals);
-          }
-        }
-      }
-    }
-    // The running numbers of the next day start again from 1.
-    portion.day_entry_number = 0;
-  }
-  return totals;
+  return WalkDiet(
+      record, ratios_, listing, food, [&](float day) { ListDay(rt_.screen, day, listing); },
+      [&](int meal, float entry) { ListEntry(rt_.screen, record, meal, entry, listing); },
+      [&] { ShowFoodRecord(rt_.files, rt_.screen, listing, food); },
+      [](const NutrientTotals&, int) {});
 }
 
 }  // namespace dietscan

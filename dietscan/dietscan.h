@@ -32,8 +32,9 @@ class DietScan {
   void Run();
 
  private:
-  // The entry loop: every entry of every day, in listing order, listed, its
-  // food record shown, its portion converted and its nutrients added.
+  // The entry loop (suite::WalkDiet): every entry of every day, in listing
+  // order, listed, its food record shown, its portion converted and its
+  // nutrients added.
   NutrientTotals ListDiet(const DietRecord& record);
 
   rt::Runtime& rt_;

@@ -358,8 +358,7 @@ TEST(DietScanResultSet, HostileUserNumbersAreReportedEscaped) {
     std::string err;
   } cases[] = {
       {"1 \x1b[2J", "dietscan: cannot open MORVADEX\\1 \\x1b[2J.G: no such file\n"},
-      {std::string("1\0", 2) + "2345678" + "9",
-       "dietscan: cannot open MORVADEX\\1\\x00234567.8G: invalid file name\n"},
+      {"1\a2345678" "9", "dietscan: cannot open MORVADEX\\1\\x07234567.8G: no such file\n"},
   };
   for (const Case& c : cases) {
     rt::RealFileSystem real;

@@ -173,6 +173,17 @@ TEST(DietScanStart, UserNumberTexts) {
       {"1000000000", false, "", ""},
       {"999999999.5", false, "", ""},
       {"0.5", false, "", ""},
+      // Texts whose value is possible but whose stem would lead out of
+      // MORVADEX, or name no file there, are impossible numbers too.
+      {"1\\..\\..\\Z", false, "", ""},
+      {"1/../../Z", false, "", ""},
+      {"1\\2", false, "", ""},
+      {"1:2", false, "", ""},
+      {"12345678:", false, "", ""},
+      {"12345678/", false, "", ""},
+      {std::string("1\0", 2) + "2", false, "", ""},
+      // Only the characters of the stem count.
+      {"123456789\\..\\Z", true, "MORVADEX\\12345678.9", "MORVADEX/12345678.9"},
       {"000000001", true, "MORVADEX\\00000000.1", "MORVADEX/00000000.1"},
       {"999999999", true, "MORVADEX\\99999999.9", "MORVADEX/99999999.9"},
       {"1.5", true, "MORVADEX\\1.5.", "MORVADEX/1.5."},

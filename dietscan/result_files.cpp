@@ -1,6 +1,7 @@
 #include "dietscan/result_files.h"
 
 #include "runtime/files/files.h"
+#include "suite/user_number.h"
 
 namespace dietscan {
 

@@ -9,6 +9,7 @@
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
 #include "dietscan/start_up.h"
+#include "suite/results_lock.h"
 
 namespace rt {
 class Files;
@@ -16,12 +17,18 @@ class Files;
 
 namespace dietscan {
 
-// What the screen says while another run holds the data directory's lock
-// (suite/data_commit.h).
+// The lock that lets one run at a time replace the results, the record of a
+// replacement in progress (suite/results_lock.h), and what the screen says
+// while another run holds the lock.
+inline constexpr std::string_view kLockFile = suite::kResultsLock;
+inline constexpr std::string_view kCommitRecord = suite::kResultsCommitRecord;
 inline constexpr std::string_view kWaitingForLock =
     "Another diet analysis is recording its results.  Waiting for it to finish.";
 
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages);
+
+// The files the diet analysis replaces beside its commit record.
+using suite::IsResultFileName;
 
 }  // namespace dietscan

@@ -24,7 +24,7 @@ void Check(const dietreport::Outcome& outcome, bool text) {
   if (outcome.status == 0) {
     if (outcome.out.empty() || !outcome.err.empty()) std::abort();
   } else {
-    if (outcome.status != 1 || !outcome.out.empty()) std::abort();
+    if ((outcome.status != 1 && outcome.status != 2) || !outcome.out.empty()) std::abort();
     if (outcome.err.rfind("dietreport: ", 0) != 0 || outcome.err.back() != '\n' ||
         outcome.err.find('\n') != outcome.err.size() - 1) {
       std::abort();
@@ -68,5 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(dietreport::RunDietReport({"--ascii"}, fs, "/suite"), true);
   Check(dietreport::RunDietReport({"--csv"}, fs, "/suite"), false);
   Check(dietreport::RunDietReport({"--json"}, fs, "/suite"), false);
+  Check(dietreport::RunDietReport({"--sex", "male", "--age", "40", "--meals", "--days"}, fs,
+                                  "/suite"),
+        true);
+  Check(dietreport::RunDietReport({"--json", "--sex", "female", "--age", "2"}, fs, "/suite"),
+        false);
   return 0;
 }

@@ -2,13 +2,17 @@
 // What every run of the diet analysis must leave, whatever its input: it
 // completes (status 0) with four whole result files of number texts, or it
 // ends through a failure or a refusal (status 1 or 2) with no result file
-// written; and never a temporary file left behind.
+// written; and never a temporary file left behind. The report of the
+// results a whole run wrote takes them as one analysis: it is written, or
+// refused only for an amount no food gives (negative, or beyond 10^9) or a
+// negative day count, which food records and day counts as given can make.
 
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "dietreport/dietreport.h"
 #include "dietscan/dietscan.h"
 #include "fuzz/fuzz_runtime.h"
 #include "runtime/files/memory_filesystem.h"
@@ -65,6 +69,12 @@ inline void RunAndCheck(rt::MemoryFileSystem& fs) {
     std::abort();
   if (NumberLines(written['H']) != 156 || NumberLines(written['L']) != 26 ||
       NumberLines(written['M']) % 26 != 0 || NumberLines(written['N']) != 1)
+    std::abort();
+
+  const dietreport::Outcome report = dietreport::RunDietReport({"--json"}, fs, "/zelmora-fuzz/suite");
+  if (report.status != 0 && report.err.find(", is negative (") == std::string::npos &&
+      report.err.find("more than any food gives") == std::string::npos &&
+      report.err.find(", below 0") == std::string::npos)
     std::abort();
 }
 

@@ -66,6 +66,11 @@ class TrackingFileSystem : public rt::ForwardingFileSystem {
     if (error == 0) created_.erase(path);
     return error;
   }
+  int RemoveLeftover(const std::string& path) override {
+    const int error = inner().RemoveLeftover(path);
+    if (error == 0) created_.erase(path);
+    return error;
+  }
 
  private:
   rt::MemoryFileSystem& memory_;

@@ -24,4 +24,10 @@ void SplitDietEntry(DietListing& listing) {
   listing.shown_measure.assign(scan(101, length));
 }
 
+void PutEntryInHand(const DietRecord& record, int meal, float entry, DietListing& listing) {
+  listing.meal_entry_number = entry;
+  listing.current_entry = record.diet_entry_table[meal][Cell(listing.current_day)][Cell(entry)];
+  SplitDietEntry(listing);
+}
+
 }  // namespace suite

@@ -7,6 +7,8 @@
 
 namespace suite {
 
+struct DietRecord;
+
 struct DietListing {
   float current_day = 0;
   rt::Text current_entry;  // the DietEntry in hand
@@ -19,5 +21,9 @@ struct DietListing {
 // the measure from 101 to the end of the entry. A field with nothing to show
 // is empty.
 void SplitDietEntry(DietListing& listing);
+
+// Makes entry `entry` of meal `meal` of the listing's current day the entry
+// in hand, split into its shown texts.
+void PutEntryInHand(const DietRecord& record, int meal, float entry, DietListing& listing);
 
 }  // namespace suite

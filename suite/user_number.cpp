@@ -4,6 +4,34 @@
 
 namespace suite {
 
+namespace {
+
+// A stem's name that names one file of MORVADEX: no separator, drive colon
+// or NUL (which ends a path for the system), and no "." or "..".
+bool IsPlainStemName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
+// Whether `name` is the shape UserStemNameOf gives a number of at least one
+// character: 8 characters, "." and the ninth; or up to 8 characters and "."
+// (a number of up to 8 characters).
+bool IsStemNameShape(std::string_view name) {
+  if (name.size() == 10) return name[8] == '.';
+  return name.size() >= 2 && name.size() <= 9 && name.back() == '.';
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 rt::Text ReadUserSsn(rt::Files& files) {
   files.OpenFile(kUserNumberFile, 1, rt::Files::Mode::kInput);
   rt::Text user_ssn = files.ReadTextField(1);
@@ -13,11 +41,29 @@ rt::Text ReadUserSsn(rt::Files& files) {
 
 bool IsPossibleUserNumber(std::string_view user_ssn) {
   const double v = rt::TextValue(user_ssn);
-  return v >= 1 && v <= 999999999;
+  return v >= 1 && v <= 999999999 && StemStaysInMorvadex(user_ssn);
 }
 
-rt::Text UserFileStemOf(std::string_view user_ssn) {
-  return "MORVADEX\\" + rt::SubText(user_ssn, 1, 8) + "." + rt::SubText(user_ssn, 9, 1);
+bool StemStaysInMorvadex(std::string_view user_ssn) {
+  return IsPlainStemName(UserStemNameOf(user_ssn));
+}
+
+rt::Text UserStemNameOf(std::string_view user_ssn) {
+  return rt::SubText(user_ssn, 1, 8) + "." + rt::SubText(user_ssn, 9, 1);
+}
+
+rt::Text UserFileStemOf(std::string_view user_ssn) { return "MORVADEX\\" + UserStemNameOf(user_ssn); }
+
+bool IsUserFileName(std::string_view name, std::initializer_list<std::string_view> suffixes) {
+  for (const std::string_view suffix : suffixes) {
+    if (name.size() <= suffix.size() ||
+        !SameLetters(name.substr(name.size() - suffix.size()), suffix)) {
+      continue;
+    }
+    const std::string_view stem = name.substr(0, name.size() - suffix.size());
+    if (IsStemNameShape(stem) && IsPlainStemName(stem)) return true;
+  }
+  return false;
 }
 
 }  // namespace suite

@@ -123,7 +123,8 @@ TEST(DietRecordPath, ANewSuiteARecordTheAnalysisAndTheReport) {
 }
 
 // Killed at every change of an import that shortens the record: the next
-// start, of dietscan or of dietrecord, leaves the old record or the new one.
+// start, of dietreport, dietscan or dietrecord, leaves the old record or the
+// new one.
 TEST(DietRecordKilled, AtEveryChangeOfASaveTheNextStartLeavesOneRecord) {
   Scratch s;
   ASSERT_TRUE(Exited(RunToEnd(DIETRECORD_PATH, {"--import", SAMPLE_RECORD}, s.suite()), 0));
@@ -154,7 +155,14 @@ TEST(DietRecordKilled, AtEveryChangeOfASaveTheNextStartLeavesOneRecord) {
     args.insert(args.end(), import.begin(), import.end());
     const Ended killed = RunToEnd(RECORD_CRASH_DRIVER_PATH, args, s.suite());
     ASSERT_TRUE(Killed(killed)) << killed.status << " " << killed.err;
-    // The next program of the suite: the analysis, or an export.
+    // The next program of the suite: the report (which only reads, and so
+    // leaves the temporaries of a save that never decided its set), the
+    // analysis, or an export.
+    if (k % 3 == 0) {
+      RunToEnd(DIETREPORT_PATH, {}, s.suite());
+      const Tree read = s.Record();
+      EXPECT_TRUE(read == old_record || read == new_record) << ::testing::PrintToString(read);
+    }
     const Ended next = k % 2 == 0 ? RunToEnd(DIETSCAN_PATH, {}, s.suite())
                                   : RunToEnd(DIETRECORD_PATH, {"--export"}, s.suite());
     EXPECT_TRUE(Exited(next, 0)) << next.err;

@@ -3,7 +3,8 @@
 // once on one data directory, and files in the diet's place that no run may
 // wait on or read without end. After any of them the four result files are
 // wholly the old ones or wholly one run's, and no temporary, commit record
-// or lock file is left once the next start is over.
+// or lock file is left once the next start is over. The report, read after
+// a killed run or while runs replace the results, is of one whole set.
 //
 // Every wait has a deadline; nothing here asserts on time.
 
@@ -88,6 +89,94 @@ TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
   // Killed before its record, a run leaves the old set; after, the new one.
   EXPECT_GT(left_old, 0);
   EXPECT_GT(left_new, 0);
+}
+
+struct Report {
+  int status = -1;  // the wait status
+  std::string out, err;
+};
+
+Report RunReport(const fs::path& dir) {
+  const fs::path out = dir.parent_path() / "report.out", err = dir.parent_path() / "report.err";
+  Report report;
+  report.status = Wait(Start(DIETREPORT_PATH, {}, dir, err, 0, out));
+  report.out = ReadWholeFile(out);
+  report.err = ReadWholeFile(err);
+  return report;
+}
+
+// The old results: the analysis of the first three of the sample's four days.
+Report PutThreeDayResults(const Scratch& s) {
+  const fs::path g = s.data() / "12345678.9G";
+  const std::string kept = ReadWholeFile(g);
+  WriteWholeFile(g, "3\r\n");
+  const Ended three = RunToEnd(DIETSCAN_PATH, {}, s.suite());
+  WriteWholeFile(g, kept);
+  EXPECT_TRUE(Exited(three, 0)) << three.err;
+  return RunReport(s.suite());
+}
+
+// A report read after a run of the analysis was killed at any change it
+// makes is of the old set or of the new one, whole: the report finishes a
+// replacement the run decided before it reads, under the run's own lock.
+TEST(DietReportAfterAKilledAnalysis, IsOfTheOldOrTheNewSetWhole) {
+  Scratch s;
+  const Report old = PutThreeDayResults(s);
+  ASSERT_TRUE(Exited({old.status, old.out, old.err}, 0)) << old.err;
+  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, {"0"}, s.suite());
+  ASSERT_TRUE(Exited(whole, 0)) << whole.err;
+  const Report fresh = RunReport(s.suite());
+  ASSERT_TRUE(Exited({fresh.status, fresh.out, fresh.err}, 0)) << fresh.err;
+  ASSERT_NE(old.out, fresh.out);
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(whole.err, count, std::regex("changes ([0-9]+)"))) << whole.err;
+  const long changes = std::stol(count[1]);
+
+  int saw_old = 0, saw_new = 0;
+  for (long k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k) + " of " + std::to_string(changes));
+    PutThreeDayResults(s);
+    RunToEnd(CRASH_DRIVER_PATH, {std::to_string(k)}, s.suite());
+    const Report report = RunReport(s.suite());
+    EXPECT_TRUE(Exited({report.status, report.out, report.err}, 0)) << report.err;
+    EXPECT_TRUE(report.out == old.out || report.out == fresh.out) << report.out;
+    saw_old += report.out == old.out;
+    saw_new += report.out == fresh.out;
+    // The record is finished and the lock given back; the temporaries of a
+    // run killed before its record are the next analysis's to sweep.
+    for (const std::string& name : s.Machinery()) {
+      EXPECT_NE(name.find(".tmp-"), std::string::npos) << name;
+    }
+  }
+  EXPECT_GT(saw_old, 0);
+  EXPECT_GT(saw_new, 0);
+}
+
+// Reports made while analyses of three and of four days replace the results
+// again and again: each is one whole analysis's report.
+TEST(DietReportBesideAnalyses, EachIsOfOneWholeAnalysis) {
+  Scratch s;
+  const Report three = PutThreeDayResults(s);
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, s.suite()), 0));
+  const Report four = RunReport(s.suite());
+  ASSERT_NE(three.out, four.out);
+
+  int reports = 0;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WriteWholeFile(s.data() / "12345678.9G", round % 2 ? "3\r\n" : "4\r\n");
+    const pid_t analysis = Start(DIETSCAN_PATH, {}, s.suite(), s.top() / "scan.err");
+    int status = 0;
+    while (waitpid(analysis, &status, WNOHANG) == 0) {
+      const Report report = RunReport(s.suite());
+      ++reports;
+      EXPECT_TRUE(Exited({report.status, report.out, report.err}, 0)) << report.err;
+      EXPECT_TRUE(report.out == three.out || report.out == four.out) << report.out;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << ReadWholeFile(s.top() / "scan.err");
+  }
+  EXPECT_GT(reports, 0);
 }
 
 // Two suites whose food data differ, sharing one data directory: every pair

@@ -3,6 +3,7 @@
 // screen log (standard output) and the files of both drives are checked.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -462,6 +463,36 @@ TEST(DiskLoadEndToEnd, AKilledCopysTemporaryIsNeverRestoredAndFormatRemovesIt) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.Shows("2 file(s) erased")) << r.out;
   EXPECT_EQ(FilesBelow(s.backup()), Only(FilesBelow(s.compact()), {"12345678.9"}));
+}
+
+// A copy killed at its rename leaves its whole temporary behind. Each disk
+// program's start removes those in the suite's data directory, and each
+// copy those where it writes, unless a program at work holds one.
+TEST(DiskEndToEnd, TheLeftoversOfKilledCopiesGoAndThoseOfAProgramAtWorkStay) {
+  for (const char* program : {DISKSAVE_PATH, DISKLOAD_PATH}) {
+    SCOPED_TRACE(program);
+    Scratch s;
+    WriteWholeFile(s.compact() / ".23456789.1.tmp-999999-1", "JONES,MARY\r\n7\r\n");
+    WriteWholeFile(s.backup() / ".12345678.9.tmp-999999-2", "SMITH,JOHN\r\n10\r\n");
+    WriteWholeFile(s.backup() / "12345678.9", "SMITH,JOHN\r\n11\r\n");
+    // Another program's copy at work in the data directory.
+    const fs::path at_work = s.compact() / ".98765432.1.tmp-1-1";
+    const int held = open(at_work.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);
+    const bool save = std::string(program) == DISKSAVE_PATH;
+    // DISKSAVE: an adding-disk backup of all files, originals kept (no
+    // write to the data directory); DISKLOAD: a refused name, no copy at
+    // all. What goes from the data directory goes at the start.
+    const Result r = s.Run(program, save ? Script({"2", "A", "C", "1", "2"})
+                                         : Script({"2", "A", "C", "..", "y", "n"}));
+    EXPECT_EQ(r.status, save ? 0 : 1) << r.err;
+    EXPECT_FALSE(fs::exists(s.compact() / ".23456789.1.tmp-999999-1"));
+    EXPECT_TRUE(fs::exists(at_work));
+    // Only DISKSAVE writes on the backup drive.
+    EXPECT_EQ(fs::exists(s.backup() / ".12345678.9.tmp-999999-2"), !save);
+    close(held);
+  }
 }
 
 TEST(DiskLoadEndToEnd, FileNamesThatAreNoFileOfTheBackupDiskAreRefused) {

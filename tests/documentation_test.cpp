@@ -1,7 +1,8 @@
 // The documentation a reader of the result files has, checked against the
 // program: the nutrient tables of the README and of dietscan(1) name every
 // nutrient in the order of the files, with the name and unit of the food
-// record's label, and the installed README names nothing of the source tree.
+// record's label, dietreport(1) spells every nutrient as the report does,
+// and the installed README names nothing of the source tree.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dietreport/report_nutrients.h"
 #include "suite/nutrients.h"
 
 namespace {
@@ -70,6 +72,26 @@ void ExpectTheNutrientList(const std::vector<Row>& rows, const std::string& wher
 TEST(Documentation, TheNutrientTablesFollowTheFoodRecordLabels) {
   ExpectTheNutrientList(NutrientRows(Read(SOURCE_DIR "/README.md"), '|'), "README.md");
   ExpectTheNutrientList(NutrientRows(Read(SOURCE_DIR "/doc/man/dietscan.1"), '\t'), "dietscan.1");
+}
+
+// The report's names are the page's; the food records' own spellings stand
+// only in the one sentence that quotes them.
+TEST(Documentation, TheReportsManualPageSpellsEachNutrientAsTheReport) {
+  const std::string page = Read(SOURCE_DIR "/doc/man/dietreport.1");
+  for (int nutrient = 0; nutrient < suite::kNutrientCount; ++nutrient) {
+    const std::string name(dietreport::ReportNutrientOf(nutrient).name);
+    EXPECT_NE(page.find(name), std::string::npos) << name;
+  }
+  for (const char* spelling : {"Phosphorous", "Thiamine", "Folic acid (folacin)",
+                               "Monosaturated"}) {
+    size_t count = 0;
+    for (size_t at = page.find(spelling); at != std::string::npos;
+         at = page.find(spelling, at + 1)) {
+      ++count;
+      EXPECT_TRUE(at > 0 && page[at - 1] == '"') << spelling << " unquoted";
+    }
+    EXPECT_EQ(count, 1u) << spelling;
+  }
 }
 
 TEST(Documentation, TheInstalledReadmeStandsWithoutTheSourceTree) {

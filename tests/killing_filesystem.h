@@ -40,6 +40,7 @@ class KillingFile : public rt::WritableFile {
   void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
     inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
+  std::uint32_t CreatedMode() const override { return inner_->CreatedMode(); }
 
  private:
   std::unique_ptr<rt::WritableFile> inner_;
@@ -62,6 +63,10 @@ class KillingFileSystem : public rt::ForwardingFileSystem {
   int Remove(const std::string& path) override {
     Change();
     return inner().Remove(path);
+  }
+  int RemoveLeftover(const std::string& path) override {
+    Change();
+    return inner().RemoveLeftover(path);
   }
   int MakeDirectory(const std::string& path) override {
     Change();

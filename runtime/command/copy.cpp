@@ -17,12 +17,14 @@ constexpr size_t kChunk = 64 * 1024;
 // Copies one file through a temporary beside the destination (see
 // temporary_file.h): the destination is either its old self or the whole
 // new copy, which keeps the source's modification time and is never open to
-// more users than the source or the file it replaces.
-int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& destination) {
+// more users than the source or the file it replaces. `replaced` is what
+// the destination is now (nullptr: there is none).
+int CopyFile(FileSystem& fs, const DosEntry& source, const std::string& destination,
+             const FileInfo* replaced) {
   std::unique_ptr<ReadableFile> in;
   if (const int error = fs.OpenRead(source.host, &in); error != 0) return error;
   TemporaryFile temp;
-  if (const int error = temp.Create(fs, destination); error != 0) return error;
+  if (const int error = temp.Create(fs, destination, replaced); error != 0) return error;
   if (const int error = temp.WriteCopy(*in, source.info); error != 0) return error;
   return temp.Rename();
 }
@@ -41,104 +43,134 @@ std::string TargetFor(const NameIndex& names, const DosTarget& destination, cons
   return destination.host;
 }
 
-std::string Resolved(FileSystem& fs, const std::string& dir) {
-  std::string real;
-  return fs.Canonical(dir, &real) == 0 ? real : dir;
-}
-
-Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copied) {
-  Screen& screen = context.screen;
-  DosTarget source;
-  DosTarget destination;
-  // Without a destination, DOS copies into the current directory.
-  if (!ParseTarget(context, arguments[0], &source) ||
+// The source and the destination (the current directory when there is
+// none, as on DOS), neither of them a directory named by a last name.
+bool ParseSourceAndDestination(ShellContext& context, const CommandArguments& arguments,
+                               DosTarget* source, DosTarget* destination) {
+  if (!ParseTarget(context, arguments[0], source) ||
       !ParseTarget(context, arguments.size() == 2 ? arguments[1] : std::string("C:"),
-                   &destination)) {
-    return Outcome::kFailed;
+                   destination)) {
+    return false;
   }
-  for (const DosTarget* target : {&source, &destination}) {
+  for (const DosTarget* target : {source, destination}) {
     if (target->named_directory) {
-      screen.PrintLine(DosErrorText(EISDIR) + " - " + UpperCase(target->shown_prefix));
-      return Outcome::kFailed;
+      context.screen.PrintLine(DosErrorText(EISDIR) + " - " + UpperCase(target->shown_prefix));
+      return false;
     }
   }
-  // Of the suite's folders, only its data directory receives copies, and
-  // only through a drive that holds the whole suite: a backup never lands
-  // among the suite's own files.
-  const SuiteOverlap overlap = OverlapWithSuite(context, destination.drive_folder);
-  if (overlap == SuiteOverlap::kInItsData ||
-      (overlap == SuiteOverlap::kHoldsTheSuite &&
-       !IsSuiteDataDirectory(context, destination.dir_host))) {
-    screen.PrintLine(std::string("Drive ") + destination.drive +
-                     ": holds the suite's own data; nothing copied onto it");
-    screen.PrintLine("Its folder " + destination.drive_folder);
-    return Outcome::kFailed;
+  return true;
+}
+
+// Of the suite's folders, only its data directory receives copies, and
+// only through a drive that holds the whole suite: a backup never lands
+// among the suite's own files. Decided by identity, for the drive's folder
+// and for the directory the copies go to, so that no second path to the
+// suite's folders (a bind mount, a disk mounted twice) leads in.
+bool MayReceiveCopies(ShellContext& context, const DosTarget& destination) {
+  const SuiteOverlap drive = OverlapWithSuite(context, destination.drive_folder);
+  const SuiteOverlap dir = OverlapWithSuite(context, destination.dir_host);
+  if ((drive == SuiteOverlap::kNone && dir == SuiteOverlap::kNone) ||
+      (drive == SuiteOverlap::kHoldsTheSuite && IsSuiteDataDirectory(context, destination.dir_host))) {
+    return true;
   }
-  const std::vector<DosEntry> files = MatchEntries(context, source, false);
-  if (files.empty()) {
-    screen.PrintLine("File not found");
-    return Outcome::kFailed;
-  }
-  // Sources that would land on one file (names that differ only in case, or
-  // several files onto one name) are none of them copied: the second would
-  // replace the first.
-  const NameIndex names(context.fs, destination.dir_host);
-  const bool same_directory =
-      Resolved(context.fs, source.dir_host) == Resolved(context.fs, destination.dir_host);
-  std::vector<std::string> targets;
+  context.screen.PrintLine(std::string("Drive ") + destination.drive +
+                           ": holds the suite's own data; nothing copied onto it");
+  context.screen.PrintLine("Its folder " + destination.drive_folder);
+  return false;
+}
+
+// Sources that would land on one file (names that differ only in case, or
+// several files onto one name) are none of them copied: the second would
+// replace the first. Each such group is told; true when there is one.
+bool MarkClashes(Screen& screen, const std::vector<DosEntry>& files,
+                 const std::vector<std::string>& targets, std::vector<bool>* clashes) {
   std::map<std::string, std::vector<size_t>> landing;  // folded target -> sources
-  for (size_t i = 0; i < files.size(); ++i) {
-    targets.push_back(TargetFor(names, destination, files[i]));
-    landing[UpperCase(targets.back())].push_back(i);
-  }
-  Outcome outcome = Outcome::kDone;
-  std::vector<bool> clashes(files.size(), false);
+  for (size_t i = 0; i < files.size(); ++i) landing[UpperCase(targets[i])].push_back(i);
+  clashes->assign(files.size(), false);
+  bool any = false;
   for (const auto& [target, sources] : landing) {
     if (sources.size() < 2) continue;
     std::string names;
     for (const size_t i : sources) {
-      clashes[i] = true;
+      (*clashes)[i] = true;
       names += (names.empty() ? "" : ", ") + files[i].name;
     }
     screen.PrintLine("Not copied, these names would land on one file - " + names);
-    outcome = Outcome::kFailed;
+    any = true;
   }
+  return any;
+}
+
+enum class Step { kCopied, kFailed, kStop };
+
+// Copies one file onto `target`, telling its name first; a full disk or a
+// copy onto the file itself stops the command.
+Step CopyOne(ShellContext& context, const DosTarget& source, const DosEntry& file,
+             const std::string& target) {
+  Screen& screen = context.screen;
+  screen.PrintLine(UpperCase(source.shown_prefix + file.name));
+  FileInfo replaced;
+  const bool exists = context.fs.Stat(target, &replaced) == 0;
+  // The same file by another path (a bind mount or a second mount of its
+  // folder, a link, a hard link): replacing it by itself is no copy.
+  if (exists && replaced.id == file.info.id) {
+    screen.PrintLine("File cannot be copied onto itself");
+    return Step::kStop;
+  }
+  const int error = CopyFile(context.fs, file, target, exists ? &replaced : nullptr);
+  if (error == ENOSPC || error == EDQUOT) {
+    screen.PrintLine("Insufficient disk space");
+    return Step::kStop;
+  }
+  if (error != 0) {
+    screen.PrintLine(DosErrorText(error));
+    return Step::kFailed;
+  }
+  return Step::kCopied;
+}
+
+Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copied) {
+  DosTarget source;
+  DosTarget destination;
+  if (!ParseSourceAndDestination(context, arguments, &source, &destination) ||
+      !MayReceiveCopies(context, destination)) {
+    return Outcome::kFailed;
+  }
+  const std::vector<DosEntry> files = MatchEntries(context, source, false);
+  if (files.empty()) {
+    context.screen.PrintLine("File not found");
+    return Outcome::kFailed;
+  }
+  // The destination is listed once: for the names the copies land on, and
+  // for the temporaries of copies cut short there, which go first.
+  std::vector<FileInfo> listed;
+  if (context.fs.ListNames(destination.dir_host, &listed) != 0) listed.clear();
+  (void)RemoveLeftoverTemporaries(context.fs, destination.dir_host, listed);
+  const NameIndex names(listed);
+  std::vector<std::string> targets;
+  for (const DosEntry& file : files) targets.push_back(TargetFor(names, destination, file));
+  std::vector<bool> clashes;
+  Outcome outcome = MarkClashes(context.screen, files, targets, &clashes) ? Outcome::kFailed
+                                                                          : Outcome::kDone;
   for (size_t i = 0; i < files.size(); ++i) {
     if (clashes[i]) continue;
-    const DosEntry& file = files[i];
-    screen.PrintLine(UpperCase(source.shown_prefix + file.name));
-    if (same_directory && UpperCase(targets[i].substr(targets[i].rfind('/') + 1)) ==
-                              UpperCase(file.name)) {
-      screen.PrintLine("File cannot be copied onto itself");
-      outcome = Outcome::kFailed;
-      break;
-    }
-    const int error = CopyFile(context.fs, file, targets[i]);
-    if (error == ENOSPC || error == EDQUOT) {
-      screen.PrintLine("Insufficient disk space");
-      outcome = Outcome::kFailed;
-      break;
-    }
-    if (error != 0) {
-      screen.PrintLine(DosErrorText(error));
-      outcome = Outcome::kFailed;
+    const Step step = CopyOne(context, source, files[i], targets[i]);
+    if (step == Step::kCopied) {
+      ++*copied;
       continue;
     }
-    ++*copied;
+    outcome = Outcome::kFailed;
+    if (step == Step::kStop) break;
   }
   // The names renamed into the directory last as long as its entries do.
   if (*copied > 0) {
     if (const int error = context.fs.SyncDirectory(destination.dir_host); error != 0) {
-      screen.PrintLine(DosErrorText(error));
+      context.screen.PrintLine(DosErrorText(error));
       outcome = Outcome::kFailed;
     }
   }
   return outcome;
 }
-
-}  // namespace
-
-namespace {
 
 // Reads until `size` bytes are in or the file ends.
 int ReadFull(ReadableFile& file, char* buffer, size_t size, size_t* got) {
@@ -155,13 +187,14 @@ int ReadFull(ReadableFile& file, char* buffer, size_t size, size_t* got) {
 }  // namespace
 
 bool CopyHolds(FileSystem& fs, const DosEntry& original, const std::string& copy) {
-  FileInfo info;
-  if (fs.Stat(copy, &info) != 0 || info.is_directory || info.size != original.info.size) {
+  FileInfo info, now;
+  if (fs.Stat(copy, &info) != 0 || info.is_directory || info.size != original.info.size ||
+      fs.Stat(original.host, &now) != 0) {
     return false;
   }
-  // A "copy" that is the original itself (a link to it) holds nothing once
-  // the original goes.
-  if (Resolved(fs, copy) == Resolved(fs, original.host)) return false;
+  // A "copy" that is the original itself (a link to it, its folder reached
+  // by a bind mount) holds nothing once the original goes.
+  if (info.id == now.id) return false;
   std::unique_ptr<ReadableFile> a, b;
   if (fs.OpenRead(original.host, &a) != 0 || fs.OpenRead(copy, &b) != 0) return false;
   const auto left = std::make_unique<char[]>(kChunk);

@@ -2,6 +2,8 @@
 
 #include "runtime/command/shell_commands.h"
 #include "runtime/display/screen.h"
+#include "runtime/files/dos_path.h"
+#include "runtime/files/temporary_file.h"
 
 namespace rt {
 
@@ -45,9 +47,16 @@ Outcome DosShell::Run(const Command& command) {
   return Outcome::kFailed;
 }
 
+void DosShell::RemoveLeftovers() {
+  std::string compact;
+  if (ResolveDosPath(fs_, root_, kSuiteDataDirectory, &compact) != 0) return;
+  (void)RemoveLeftoverTemporaries(fs_, compact);
+}
+
 std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program) {
   return [program = std::move(program)](Runtime& runtime) {
     DosShell shell(runtime.screen, runtime.keyboard, runtime.fs, runtime.root);
+    shell.RemoveLeftovers();
     CommandRuntime with_shell{runtime, shell};
     program(with_shell);
   };

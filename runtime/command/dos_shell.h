@@ -20,6 +20,12 @@ class DosShell : public CommandInterpreter {
   // root: host path of the current directory (drive C:).
   DosShell(Screen& screen, Keyboard& keyboard, FileSystem& fs, std::string root);
   Outcome Run(const Command& command) override;
+  // Removes the temporaries that copies cut short (a killed program, a
+  // lost disk) left in the suite's data directory MORVADEX\compact, where
+  // restores write, and that no program at work holds. Best effort: a
+  // leftover that cannot be removed stays, never listed nor copied. Each
+  // copy does the same in its destination before it writes there.
+  void RemoveLeftovers();
 
  private:
   Screen& screen_;
@@ -29,7 +35,8 @@ class DosShell : public CommandInterpreter {
 };
 
 // A program body for RunMain or RunProgram that hands the body `program` a
-// DosShell over the run-time's screen, keyboard and files.
+// DosShell over the run-time's screen, keyboard and files, once the shell
+// has removed the leftovers of the data directory.
 std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program);
 
 }  // namespace rt

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/filesystem.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/files/memory_filesystem.h"
 #include "runtime/display/screen.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/private_mounts.h"
+#include "runtime/testing/scratch_only_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {
@@ -29,12 +31,15 @@ using Files = std::vector<std::string>;
 
 // A suite in suite/ (drive C:), a backup drive A: in backup/ beside it, a
 // drive B: whose folder is missing, and a sentinel file outside every drive.
-// The file system may fail its fail_at-th changing operation.
+// The file system may fail its fail_at-th changing operation. Whatever a
+// case's drives name, nothing outside the test's directory can be changed:
+// a change tried there is refused and fails the test.
 class Shell {
  public:
   explicit Shell(std::string keys = "", long fail_at = 0, int error = 0)
       : t_(std::move(keys)),
-        faulty_(t_.real_fs(), fail_at, error),
+        scratch_only_(t_.real_fs(), t_.dir()),
+        faulty_(scratch_only_, fail_at, error),
         shell_(t_.screen(), t_.keyboard(), faulty_, t_.dir() + "/suite") {
     t_.WriteFile("suite/drives.cfg", "A: ../backup\nB: ../missing\n");
     t_.WriteFile("suite/morvadex/compact/12345678.9", "day one\n");
@@ -61,7 +66,40 @@ class Shell {
 
  private:
   testing::TestRuntime t_;
+  testing::ScratchOnlyFileSystem scratch_only_;
   FaultyFileSystem faulty_;
+  DosShell shell_;
+};
+
+// The same suite held in memory below /scratch: suite/ (C:) with its data
+// folders, backup/ (A:), and a sentinel beside them. Nothing here is on
+// the disk, so drives may name "/" or "..", and Bind gives a folder a
+// second path, as a bind mount or a second mount of a disk does.
+class MemoryShell {
+ public:
+  explicit MemoryShell(std::string keys = "")
+      : keys_(std::move(keys)), keyboard_(keys_), shell_(screen_, keyboard_, fs, "/scratch/suite") {
+    fs.AddFile("/scratch/suite/drives.cfg", "A: ../backup\n");
+    fs.AddFile("/scratch/suite/morvadex/compact/12345678.9", "day one\n");
+    fs.AddFile("/scratch/suite/morvadex/compact/87654321.0", "day two\n");
+    fs.AddFile("/scratch/suite/morvadex/12345678.9H", "a result\n");
+    fs.AddFile("/scratch/suite/aNEW#/100/57", "a food");
+    fs.AddFile("/scratch/suite/tempstor/ssn", "123456789");
+    fs.AddFile("/scratch/suite/xcolor", "Y");
+    fs.AddFile("/scratch/backup/11111111.1", "a backup\n");
+    fs.AddFile("/scratch/sentinel", "keep me");
+  }
+  Outcome Run(std::vector<std::string> words) { return shell_.Run(Command{std::move(words)}); }
+  Outcome Run(const Command& command) { return shell_.Run(command); }
+  std::string Screen() const { return screen_.Text(); }
+  void Drives(const std::string& lines) { fs.AddFile("/scratch/suite/drives.cfg", lines); }
+
+  MemoryFileSystem fs;
+
+ private:
+  std::istringstream keys_;
+  ScriptedKeyboard keyboard_;
+  rt::Screen screen_;
   DosShell shell_;
 };
 
@@ -312,13 +350,16 @@ TEST(DosShell, FormatErasesOnlyWhatADosDiskCouldHold) {
   shell.t().WriteFile("backup/longername.text", "the user's");
   shell.t().WriteFile("backup/two words.txt", "the user's");
   shell.t().WriteFile("backup/keep/inside.txt", "kept");
+  // The temporary of a copy at work, held by its writer.
+  std::unique_ptr<WritableFile> at_work;
+  ASSERT_EQ(shell.t().real_fs().Create(shell.t().dir() + "/backup/.87654321.0.tmp-1-1", &at_work), 0);
   EXPECT_EQ(shell.Run({"format", "a:"}), Outcome::kDone);
   EXPECT_EQ(shell.Screen(),
             "Insert new disk for drive A: and press ENTER when ready...\n"
             "Format complete\n"
-            "        3 file(s) erased, 4 other entries kept\n");
-  Files expected = {"backup/.profile", "backup/keep/inside.txt", "backup/longername.text",
-                    "backup/two words.txt"};
+            "        3 file(s) erased, 5 other entries kept\n");
+  Files expected = {"backup/.87654321.0.tmp-1-1", "backup/.profile", "backup/keep/inside.txt",
+                    "backup/longername.text", "backup/two words.txt"};
   expected.insert(expected.end(), kSetup.begin(), kSetup.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(shell.All(), expected);
@@ -352,18 +393,73 @@ TEST(DosShell, FormatRefusesBadDrives) {
   }
 }
 
-// A drive whose folder, in any spelling, is the suite's directory, holds it,
-// or is or lies in one of its data folders is never formatted and never
-// receives a copy; a backup folder that merely sits in the suite's
-// directory is a drive like any other.
+// A drive whose folder, in any spelling and by any path, is the suite's
+// directory, holds it, or is or lies in one of its data folders is never
+// formatted and never receives a copy: decided by identity, so a second
+// path to those folders (a bind mount, the same disk mounted twice) is
+// refused as the folders themselves are. Held in memory, where "/" and the
+// suite's parent are no folders of the machine.
 TEST(DosShell, DrivesOverTheSuitesDataAreNeverFormattedNorCopiedOnto) {
   // The suite spells its data directory "morvadex" here: the data folders
   // are found whatever their case.
   const char* const folders[] = {
-      ".",        "..",       "morvadex/..",      "../suite",           "/",
-      "morvadex", "morvadex/compact", "morvadex/./compact/", "../suite/morvadex", "aNEW#/100",
-      "aNEW#",    "tempstor", "link-to-data",     "link-to-data/compact",
+      ".",           "..",          "morvadex/..",        "../suite",
+      "/",           "morvadex",    "morvadex/compact",   "morvadex/./compact/",
+      "../suite/morvadex", "aNEW#/100", "aNEW#",          "tempstor",
+      // Second paths: of the suite, of its parent, of its data folders, and
+      // of a food block; a path below one; a bind inside a folder of its own.
+      "/mnt/suite-again",  "/mnt/top-again", "/mnt/data-again", "/mnt/compact-again",
+      "/mnt/food-again",   "/mnt/suite-again/morvadex", "../backup/inner",
   };
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    MemoryShell shell("\n");
+    shell.fs.Bind("/mnt/suite-again", "/scratch/suite");
+    shell.fs.Bind("/mnt/top-again", "/scratch");
+    shell.fs.Bind("/mnt/data-again", "/scratch/suite/morvadex");
+    shell.fs.Bind("/mnt/compact-again", "/scratch/suite/morvadex/compact");
+    shell.fs.Bind("/mnt/food-again", "/scratch/suite/aNEW#/100");
+    shell.fs.Bind("/scratch/backup/inner", "/scratch/suite/morvadex/compact");
+    shell.Drives(std::string("A: ../backup\nD: ") + folder + "\n");
+    const auto before = shell.fs.Files();
+    EXPECT_EQ(shell.Run({"format", "D:"}), Outcome::kFailed);
+    EXPECT_TRUE(Shows(shell.Screen(), "Drive D: holds the suite's own data; not formatted"))
+        << shell.Screen();
+    EXPECT_EQ(shell.Run({"copy", "A:*.*", "D:*.*"}), Outcome::kFailed);
+    EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\12345678.9", "D:"}), Outcome::kFailed);
+    EXPECT_TRUE(Shows(shell.Screen(), "Drive D: holds the suite's own data; nothing copied onto it"))
+        << shell.Screen();
+    EXPECT_EQ(shell.fs.Files(), before);
+  }
+
+  // Through a drive of its own, a directory that is a second path to the
+  // data receives nothing either.
+  MemoryShell inner;
+  inner.fs.Bind("/scratch/backup/inner", "/scratch/suite/morvadex/compact");
+  const auto before = inner.fs.Files();
+  EXPECT_EQ(inner.Run({"copy", "A:*.*", "A:inner\\*.*"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(inner.Screen(), "Drive A: holds the suite's own data; nothing copied onto it"))
+      << inner.Screen();
+  EXPECT_EQ(inner.fs.Files(), before);
+
+  // A second path to the whole suite is the suite: copies go only into
+  // its data directory, found by identity.
+  MemoryShell again;
+  again.fs.Bind("/mnt/suite-again", "/scratch/suite");
+  again.Drives("A: ../backup\nS: /mnt/suite-again\n");
+  EXPECT_EQ(again.Run({"copy", "A:*.*", "S:*.*"}), Outcome::kFailed);
+  EXPECT_EQ(again.Run({"copy", "A:*.*", "S:morvadex\\*.*"}), Outcome::kFailed);
+  EXPECT_EQ(again.Run({"copy", "A:*.*", "S:MORVADEX\\compact\\*.*"}), Outcome::kDone);
+  const std::string* restored = again.fs.Contents("/scratch/suite/morvadex/compact/11111111.1");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(*restored, "a backup\n");
+}
+
+// The same on the disk, with symbolic links and the suite's own drive, in
+// the test's own directory (its file system refuses any change outside).
+TEST(DosShell, DrivesThroughLinksToTheSuitesDataAreRefusedToo) {
+  const char* const folders[] = {".", "..", "morvadex", "link-to-data", "link-to-data/compact",
+                                 "link-to-suite"};
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     Shell shell("\n");
@@ -371,7 +467,10 @@ TEST(DosShell, DrivesOverTheSuitesDataAreNeverFormattedNorCopiedOnto) {
     shell.t().WriteFile("suite/tempstor/ssn", "123456789");
     stdfs::create_directory_symlink(shell.t().dir() + "/suite/morvadex",
                                     shell.t().dir() + "/suite/link-to-data");
-    shell.t().WriteFile("suite/drives.cfg", std::string("A: ../backup\nD: ") + folder + "\n");
+    stdfs::create_directory_symlink(shell.t().dir() + "/suite", shell.t().dir() + "/link-to-suite");
+    shell.t().WriteFile("suite/drives.cfg", std::string("A: ../backup\nD: ") +
+                                                (std::string(folder) == "link-to-suite" ? "../" : "") +
+                                                folder + "\n");
     const Files before = shell.All();
     EXPECT_EQ(shell.Run({"format", "D:"}), Outcome::kFailed);
     EXPECT_TRUE(Shows(shell.Screen(), "Drive D: holds the suite's own data; not formatted"))
@@ -395,12 +494,105 @@ TEST(DosShell, DrivesOverTheSuitesDataAreNeverFormattedNorCopiedOnto) {
   EXPECT_EQ(suite.Run({"copy", "A:*.*", "S:MORVADEX\\compact\\*.*"}), Outcome::kDone);
   EXPECT_EQ(suite.t().ReadFile("suite/morvadex/compact/12345678.9"), "from the backup\n");
 
+  // A backup folder that merely sits in the suite's directory is a drive
+  // like any other.
   Shell inside("\n");
   inside.t().WriteFile("suite/drives.cfg", "A: backup-disk\n");
   inside.t().WriteFile("suite/backup-disk/12345678.9", "old backup");
   EXPECT_EQ(inside.Run({"format", "A:"}), Outcome::kDone) << inside.Screen();
   EXPECT_EQ(inside.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kDone);
   EXPECT_EQ(inside.t().ReadFile("suite/backup-disk/12345678.9"), "day one\n");
+}
+
+// A file reached by two paths is one file: a copy onto it is refused and
+// an erase that checks its copy there takes nothing, since the "copy" is
+// the original (a folder mounted twice, a hard link).
+TEST(DosShell, AFileByTwoPathsIsNeitherCopiedOntoItselfNorErasedForItsCopy) {
+  MemoryShell shell("Y\n");
+  shell.fs.AddFile("/scratch/backup/12345678.9", "backed up\n");
+  shell.fs.Bind("/scratch/backup-again", "/scratch/backup");
+  shell.Drives("A: ../backup\nB: ../backup-again\n");
+  const auto before = shell.fs.Files();
+  EXPECT_EQ(shell.Run({"copy", "A:*.*", "B:*.*"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "File cannot be copied onto itself")) << shell.Screen();
+  EXPECT_EQ(shell.Run(Command{{"erase", "A:*.*"}, "B:"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "Not erased, its copy on B: is gone or differs - 12345678.9"))
+      << shell.Screen();
+  EXPECT_EQ(shell.fs.Files(), before);
+
+  Shell linked;
+  const std::string dir = linked.t().dir();
+  ASSERT_EQ(link((dir + "/suite/morvadex/compact/12345678.9").c_str(),
+                 (dir + "/backup/12345678.9").c_str()),
+            0);
+  EXPECT_EQ(linked.Run({"copy", "C:morvadex\\compact\\12345678.9", "A:"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(linked.Screen(), "File cannot be copied onto itself")) << linked.Screen();
+  EXPECT_EQ(linked.Run(Command{{"erase", "C:morvadex\\compact\\12345678.9"}, "A:"}),
+            Outcome::kFailed);
+  EXPECT_EQ(linked.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
+}
+
+// The case of the issue, with real bind mounts in a mount namespace of the
+// test's own: drive A: a second mount of MORVADEX\compact, drive S: one of
+// the suite's directory. No backup formats, copies onto or erases the
+// originals through them.
+TEST(DosShell, BindMountsOfTheSuitesFoldersAreTheFoldersThemselves) {
+  Shell shell("\nY\n\n");
+  const std::string dir = shell.t().dir();
+  shell.t().MakeDir("suite/backup-disk");
+  shell.t().MakeDir("suite-again");
+  shell.t().WriteFile("suite/xcolor", "Y");
+  shell.t().WriteFile("suite/drives.cfg", "A: backup-disk\nS: ../suite-again\n");
+  const Files before = shell.All();
+  std::string why_not;
+  const std::optional<std::string> seen = testing::InPrivateMounts(
+      {{dir + "/suite/morvadex/compact", dir + "/suite/backup-disk"},
+       {dir + "/suite", dir + "/suite-again"}},
+      [&] {
+        std::string outcomes;
+        for (const Command& command :
+             {Command{{"format", "A:"}}, Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
+              Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}, Command{{"format", "S:"}},
+              Command{{"copy", "C:morvadex\\compact\\*.*", "S:*.*"}}}) {
+          outcomes += shell.Run(command) == Outcome::kDone ? "done;" : "failed;";
+        }
+        return outcomes + "\n" + shell.Screen();
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << "no private mount namespace for a bind mount can be made here: " << why_not;
+  EXPECT_TRUE(seen->starts_with("failed;failed;failed;failed;failed;\n")) << *seen;
+  for (const char* line : {"Drive A: holds the suite's own data; not formatted",
+                           "Drive A: holds the suite's own data; nothing copied onto it",
+                           "Not erased, its copy on A: is gone or differs - 12345678.9",
+                           "Not erased, its copy on A: is gone or differs - 87654321.0",
+                           "Drive S: holds the suite's own data; not formatted",
+                           "Drive S: holds the suite's own data; nothing copied onto it"}) {
+    EXPECT_TRUE(Shows(*seen, line)) << line << "\n" << *seen;
+  }
+  EXPECT_EQ(shell.All(), before);
+  EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
+}
+
+// A folder whose name begins with another's is no part of it: a link in
+// one drive to its sibling leads out of the drive, and a drive beside the
+// suite whose name begins with the suite's is a drive like any other.
+TEST(DosShell, AFolderWhoseNameBeginsWithAnothersIsNoPartOfIt) {
+  Shell shell("Y\n\n");
+  const std::string dir = shell.t().dir();
+  shell.t().WriteFile("backup2/12345678.9", "the sibling's\n");
+  shell.t().WriteFile("suite-old/12345678.9", "an old suite's\n");
+  stdfs::create_directory_symlink(dir + "/backup2", dir + "/backup/link");
+  shell.t().WriteFile("suite/drives.cfg", "A: ../backup\nB: ../backup2\nD: ../suite-old\n");
+  EXPECT_EQ(shell.Run({"erase", "A:link\\*.*"}), Outcome::kFailed);
+  EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\12345678.9", "A:link\\12345678.9"}),
+            Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "Access denied")) << shell.Screen();
+  EXPECT_EQ(shell.t().ReadFile("backup2/12345678.9"), "the sibling's\n");
+  EXPECT_EQ(shell.Run({"format", "D:"}), Outcome::kDone) << shell.Screen();
+  EXPECT_FALSE(shell.t().Exists("suite-old/12345678.9"));
+  EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "D:*.*"}), Outcome::kDone);
+  EXPECT_EQ(shell.t().ReadFile("suite-old/12345678.9"), "day one\n");
+  EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
 }
 
 // Two sources that would land on one file: neither is copied, the command
@@ -501,6 +693,19 @@ TEST(DosShell, TemporariesOfAKilledCopyAreInvisible) {
   }
 }
 
+// A copy first removes the temporaries that copies cut short left where it
+// writes, and leaves the one of a copy at work.
+TEST(DosShell, ACopyFirstRemovesTheLeftoversWhereItWrites) {
+  Shell shell;
+  shell.t().WriteFile("backup/.12345678.9.tmp-999999-1", "half a copy");
+  std::unique_ptr<WritableFile> at_work;
+  ASSERT_EQ(shell.t().real_fs().Create(shell.t().dir() + "/backup/.87654321.0.tmp-1-1", &at_work), 0);
+  EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\12345678.9", "A:"}), Outcome::kDone);
+  EXPECT_FALSE(shell.t().Exists("backup/.12345678.9.tmp-999999-1"));
+  EXPECT_TRUE(shell.t().Exists("backup/.87654321.0.tmp-1-1"));
+  EXPECT_EQ(shell.t().ReadFile("backup/12345678.9"), "day one\n");
+}
+
 // A copy keeps the source's modification time and permission bits, never
 // more open than the file it replaces.
 TEST(DosShell, ACopyKeepsTheTimeAndTheBitsOfItsSource) {
@@ -534,6 +739,134 @@ TEST(DosShell, ACopyKeepsTheTimeAndTheBitsOfItsSource) {
       EXPECT_EQ(st.st_mtim.tv_nsec, 123456789) << copy;
     }
   }
+}
+
+// A restored file that is new gets the backup's bits narrowed by the
+// creation mask and without execute bits (every file of a FAT stick shows
+// 0777); a file it replaces keeps its own.
+TEST(DosShell, ARestoredNewFileTakesTheUmaskAndAReplacedOneKeepsItsBits) {
+  for (const mode_t mask : {022, 077}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    Shell shell;
+    const std::string dir = shell.t().dir();
+    shell.t().WriteFile("backup/11111111.1", "new to the suite\n");
+    shell.t().WriteFile("backup/12345678.9", "day one, backed up\n");
+    for (const char* file : {"/backup/11111111.1", "/backup/12345678.9"}) {
+      ASSERT_EQ(chmod((dir + file).c_str(), 0777), 0);
+    }
+    ASSERT_EQ(chmod((dir + "/suite/morvadex/compact/12345678.9").c_str(), 0640), 0);
+    const mode_t old = umask(mask);
+    const Outcome outcome = shell.Run({"copy", "A:*.*", "C:morvadex\\compact\\*.*"});
+    umask(old);
+    ASSERT_EQ(outcome, Outcome::kDone) << shell.Screen();
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/suite/morvadex/compact/11111111.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    ASSERT_EQ(stat((dir + "/suite/morvadex/compact/12345678.9").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one, backed up\n");
+  }
+}
+
+// A disk that holds no permission bits (a FAT stick): setting them fails
+// with EPERM, and the copy is whole all the same.
+class NoModesFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override {
+    std::unique_ptr<WritableFile> file;
+    if (const int error = inner().Create(path, &file); error != 0) return error;
+    *out = std::make_unique<NoModes>(std::move(file));
+    return 0;
+  }
+
+ private:
+  class NoModes : public WritableFile {
+   public:
+    explicit NoModes(std::unique_ptr<WritableFile> inner) : inner_(std::move(inner)) {}
+    int Append(std::string_view data) override { return inner_->Append(data); }
+    int AppendFrom(ReadableFile& source) override { return inner_->AppendFrom(source); }
+    int Sync() override { return inner_->Sync(); }
+    int SetMode(std::uint32_t) override { return EPERM; }
+    int Close() override { return inner_->Close(); }
+    void KeepAttributes(std::uint32_t, std::int64_t mtime, std::int64_t mtime_nsec) override {
+      inner_->KeepAttributes(0777, mtime, mtime_nsec);
+    }
+    std::uint32_t CreatedMode() const override { return 0777; }
+
+   private:
+    std::unique_ptr<WritableFile> inner_;
+  };
+};
+
+TEST(DosShell, ACopyOntoADiskWithoutPermissionBitsIsWhole) {
+  MemoryFileSystem memory;
+  memory.AddFile("/suite/drives.cfg", "A: /stick\n");
+  memory.AddFile("/suite/morvadex/compact/12345678.9", "day one\n");
+  memory.AddFile("/suite/morvadex/compact/87654321.0", "day two\n");
+  memory.AddFile("/stick/12345678.9", "an older copy\n");
+  NoModesFileSystem stick(memory);
+  std::istringstream keys;
+  ScriptedKeyboard keyboard(keys);
+  Screen screen;
+  DosShell shell(screen, keyboard, stick, "/suite");
+  EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone)
+      << screen.Text();
+  EXPECT_EQ(*memory.Contents("/stick/12345678.9"), "day one\n");
+  EXPECT_EQ(*memory.Contents("/stick/87654321.0"), "day two\n");
+  EXPECT_TRUE(Shows(screen.Text(), "        2 file(s) copied")) << screen.Text();
+}
+
+// A suite on a read-only medium is backed up as ever; what would change it
+// (an erase, a restore) fails, says why, and changes nothing.
+TEST(DosShell, ASuiteOnAReadOnlyMediumIsBackedUpAndNeverChanged) {
+  MemoryShell shell("Y\n");
+  shell.fs.MakeReadOnly("/scratch/suite");
+  EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kDone)
+      << shell.Screen();
+  EXPECT_EQ(*shell.fs.Contents("/scratch/backup/12345678.9"), "day one\n");
+  const auto before = shell.fs.Files();
+  EXPECT_EQ(shell.Run(Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "Write-protected - 12345678.9")) << shell.Screen();
+  EXPECT_EQ(shell.Run({"copy", "A:11111111.1", "C:morvadex\\compact\\11111111.1"}),
+            Outcome::kFailed);
+  EXPECT_TRUE(Shows(shell.Screen(), "Write-protected")) << shell.Screen();
+  EXPECT_EQ(shell.fs.Files(), before);
+}
+
+// The same with the suite on a real read-only mount (a second path to it,
+// mounted read-only, as the current directory).
+TEST(DosShell, ASuiteOnAReadOnlyMountIsBackedUpAndNeverChanged) {
+  Shell shell("Y\n");
+  const std::string dir = shell.t().dir();
+  shell.t().MakeDir("suite-read-only");
+  shell.t().WriteFile("backup/11111111.1", "a backup\n");
+  shell.t().WriteFile("suite/drives.cfg", "A: " + dir + "/backup\n");
+  std::string why_not;
+  const std::optional<std::string> seen = testing::InPrivateMounts(
+      {{dir + "/suite", dir + "/suite-read-only", true}},
+      [&] {
+        RealFileSystem fs;
+        std::istringstream keys("Y\n");
+        ScriptedKeyboard keyboard(keys);
+        Screen screen;
+        DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only");
+        std::string outcomes;
+        for (const Command& command :
+             {Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
+              Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"},
+              Command{{"copy", "A:11111111.1", "C:morvadex\\compact\\11111111.1"}}}) {
+          outcomes += read_only.Run(command) == Outcome::kDone ? "done;" : "failed;";
+        }
+        return outcomes + "\n" + screen.Text();
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << "no private mount namespace for a read-only mount: " << why_not;
+  EXPECT_TRUE(seen->starts_with("done;failed;failed;\n")) << *seen;
+  EXPECT_TRUE(Shows(*seen, "Write-protected - 12345678.9")) << *seen;
+  EXPECT_EQ(shell.t().ReadFile("backup/12345678.9"), "day one\n");
+  EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
+  EXPECT_FALSE(shell.t().Exists("suite/morvadex/compact/11111111.1"));
 }
 
 // What went wrong with a drive is named: the letter missing from

@@ -83,11 +83,14 @@ DriveTable DriveTable::Parse(std::string_view text, const std::string& root,
 
 DriveTable DriveTable::Load(FileSystem& fs, const std::string& root) {
   std::string text;
-  const int error = fs.ReadAll(root + "/drives.cfg", &text);
+  const int error = fs.ReadAll(root + "/drives.cfg", &text, kMaxDriveTable);
   if (error != 0) {
     DriveTable table(root);
-    table.problems_.push_back(error == ENOENT ? "there is no drives.cfg in " + root
-                                              : "drives.cfg cannot be read: " + CauseOf(error));
+    table.problems_.push_back(
+        error == ENOENT  ? "there is no drives.cfg in " + root
+        : error == EFBIG ? "drives.cfg is not read: it is larger than " +
+                               std::to_string(kMaxDriveTable / 1024) + " KiB"
+                         : "drives.cfg cannot be read: " + CauseOf(error));
     return table;
   }
   const char* home = std::getenv("HOME");

@@ -8,8 +8,11 @@
 // comment line; blank lines are skipped. A line that does not parse, a C:
 // line and a second line for the same letter count for nothing; each is
 // kept as a problem, with its line number, to be shown where a drive is
-// found missing.
+// found missing. The file is a few lines: one larger than kMaxDriveTable
+// is not read (and says so), so that no file put there costs every command
+// its size in memory and time.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +21,9 @@
 namespace rt {
 
 class FileSystem;
+
+// 26 letters with long folders fit many times over.
+inline constexpr std::uint64_t kMaxDriveTable = 8 * 1024;
 
 class DriveTable {
  public:

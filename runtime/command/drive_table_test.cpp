@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/files/memory_filesystem.h"
+
 namespace rt {
 namespace {
 
@@ -74,6 +76,28 @@ TEST(DriveTable, WithoutATableOnlyCExists) {
   ASSERT_NE(table.Folder('c'), nullptr);
   EXPECT_EQ(*table.Folder('c'), "/suite");
   EXPECT_EQ(table.Folder('A'), nullptr);
+}
+
+// The table is a few lines: one up to the cap is read, a larger one (a
+// file of any size put there) is not read at all and says so.
+TEST(DriveTable, ATableLargerThanTheCapIsNotRead) {
+  const std::string line = "A: /backup\n";
+  const std::string padding = "#" + std::string(kMaxDriveTable - line.size() - 2, '-') + "\n";
+  for (const size_t extra : {size_t{0}, size_t{1}, size_t{64} << 20}) {
+    SCOPED_TRACE(extra);
+    MemoryFileSystem fs;
+    fs.AddFile("/suite/drives.cfg", line + padding + std::string(extra, '#'));
+    const DriveTable table = DriveTable::Load(fs, "/suite");
+    if (extra == 0) {
+      ASSERT_NE(table.Folder('A'), nullptr);
+      EXPECT_EQ(*table.Folder('A'), "/backup");
+      EXPECT_TRUE(table.problems().empty());
+    } else {
+      EXPECT_EQ(table.Folder('A'), nullptr);
+      EXPECT_EQ(table.problems(),
+                std::vector<std::string>{"drives.cfg is not read: it is larger than 8 KiB"});
+    }
+  }
 }
 
 }  // namespace

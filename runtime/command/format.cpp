@@ -9,59 +9,86 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-}  // namespace
-
-// Formatting a drive here means erasing from its folder what a DOS disk
-// could hold: the regular files at its top with DOS names, and the
-// temporaries a killed copy left there. Everything else (dotfiles, longer
-// names, subfolders) is left alone and counted. C: and any drive whose
-// folder holds the suite's data are refused.
-Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
+// The drive's folder, once the user has put the disk in; nullptr, with the
+// message, for a bad drive or one over the suite's own data.
+const DriveFolderFound* DriveToFormat(ShellContext& context, const std::string& drive) {
   Screen& screen = context.screen;
-  const std::string& drive = arguments[0];
   if (drive.size() != 2 || !IsLetter(drive[0]) || drive[1] != ':') {
     screen.PrintLine("Invalid drive specification");
-    return Outcome::kFailed;
+    return nullptr;
   }
   const char letter = UpperCase(drive)[0];
   screen.PrintText(std::string("Insert new disk for drive ") + letter +
                    ": and press ENTER when ready...");
   context.keyboard.ReadLine(screen);
-
-  const std::string* folder = DriveFolder(context, letter);
-  if (folder == nullptr) return Outcome::kFailed;
-  if (letter == 'C' || OverlapWithSuite(context, *folder) != SuiteOverlap::kNone) {
+  const DriveFolderFound* folder = DriveFolder(context, letter);
+  if (folder == nullptr) return nullptr;
+  // By identity: a second path to the suite's folders (a bind mount, the
+  // same disk mounted twice) is refused as the folders themselves are.
+  if (letter == 'C' || OverlapWithSuite(context, folder->path) != SuiteOverlap::kNone) {
     screen.PrintLine(std::string("Drive ") + letter + ": holds the suite's own data; not formatted");
-    screen.PrintLine("Its folder " + *folder);
-    return Outcome::kFailed;
+    screen.PrintLine("Its folder " + folder->path);
+    return nullptr;
   }
+  return folder;
+}
+
+struct Erased {
+  int erased = 0;
+  int kept = 0;
+  bool failed = false;
+};
+
+// Erases one entry of the folder if a DOS disk could hold it: a regular
+// file with a DOS name, or a temporary that no copy at work holds.
+void EraseEntry(ShellContext& context, const std::string& folder, const FileInfo& entry,
+                Erased* erased) {
+  const bool regular = !entry.is_directory && !entry.is_special;
+  const bool dos_file = regular && IsDosFileName(entry.name);
+  const bool temporary = regular && !dos_file && IsTemporaryName(entry.name);
+  if (!dos_file && !temporary) {
+    ++erased->kept;
+    return;
+  }
+  // A symbolic link is erased as the link itself; what it points to stays.
+  const std::string path = folder + "/" + entry.name;
+  const int error = temporary ? context.fs.RemoveLeftover(path) : context.fs.Remove(path);
+  if (temporary && (error == EBUSY || error == ELOOP)) {
+    ++erased->kept;
+    return;
+  }
+  if (error != 0) {
+    context.screen.PrintLine(DosErrorText(error) + " - " + UpperCase(entry.name));
+    erased->failed = true;
+    return;
+  }
+  ++erased->erased;
+}
+
+}  // namespace
+
+// Formatting a drive here means erasing from its folder what a DOS disk
+// could hold: the regular files at its top with DOS names, and the
+// temporaries a killed copy left there. Everything else (dotfiles, longer
+// names, subfolders, the temporary of a copy at work) is left alone and
+// counted. C: and any drive whose folder holds the suite's data are refused.
+Outcome RunFormat(ShellContext& context, const CommandArguments& arguments) {
+  Screen& screen = context.screen;
+  const DriveFolderFound* folder = DriveToFormat(context, arguments[0]);
+  if (folder == nullptr) return Outcome::kFailed;
   std::vector<FileInfo> entries;
-  if (const int error = context.fs.ListNames(*folder, &entries); error != 0) {
+  if (const int error = context.fs.ListNames(folder->path, &entries); error != 0) {
     screen.PrintLine(DosErrorText(error));
     return Outcome::kFailed;
   }
-  Outcome outcome = Outcome::kDone;
-  int erased = 0;
-  int kept = 0;
-  for (const FileInfo& entry : entries) {
-    const bool disk_file = !entry.is_directory && !entry.is_special &&
-                           (IsDosFileName(entry.name) || IsTemporaryName(entry.name));
-    // A symbolic link is erased as the link itself; what it points to stays.
-    if (!disk_file) {
-      ++kept;
-      continue;
-    }
-    if (const int removed = context.fs.Remove(*folder + "/" + entry.name); removed != 0) {
-      screen.PrintLine(DosErrorText(removed) + " - " + UpperCase(entry.name));
-      outcome = Outcome::kFailed;
-      continue;
-    }
-    ++erased;
-  }
-  screen.PrintLine(outcome == Outcome::kDone ? "Format complete" : "Format failed");
-  screen.PrintLine(kept == 0 ? ColumnText("%9d file(s) erased", erased)
-                             : ColumnText("%9d file(s) erased, %d other entries kept", erased, kept));
-  return outcome;
+  Erased erased;
+  for (const FileInfo& entry : entries) EraseEntry(context, folder->path, entry, &erased);
+  screen.PrintLine(erased.failed ? "Format failed" : "Format complete");
+  screen.PrintLine(erased.kept == 0
+                       ? ColumnText("%9d file(s) erased", erased.erased)
+                       : ColumnText("%9d file(s) erased, %d other entries kept", erased.erased,
+                                    erased.kept));
+  return erased.failed ? Outcome::kFailed : Outcome::kDone;
 }
 
 }  // namespace rt

@@ -1,6 +1,8 @@
 #include "runtime/command/shell_target.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "runtime/command/wildcard.h"
 #include "runtime/files/dos_path.h"
@@ -37,27 +39,46 @@ bool IsDirectory(FileSystem& fs, const std::string& path) {
 
 // The folders below the suite's directory that hold its own data.
 const char* const kSuiteDataFolders[] = {"MORVADEX", "aNEW#", "tempstor"};
-// The one of them that restores fill.
-const char kSuiteDataDirectory[] = "MORVADEX\\compact";
 
-// True when the resolved `path` is the resolved `folder` or lies below it.
-bool Within(const std::string& path, const std::string& folder) {
-  if (folder == "/") return !path.empty() && path.front() == '/';
-  return path.compare(0, folder.size(), folder) == 0 &&
-         (path.size() == folder.size() || path[folder.size()] == '/');
+bool Holds(const std::vector<FileId>& ids, const FileId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The resolved path of `path`, which may not exist yet: then its directory
-// is resolved and the last name kept. Empty when neither exists.
-std::string ResolvedPath(FileSystem& fs, const std::string& path) {
-  std::string real;
-  if (fs.Canonical(path, &real) == 0) return real;
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  const size_t slash = p.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  if (fs.Canonical(slash == 0 ? "/" : p.substr(0, slash), &real) != 0) return std::string();
-  return (real == "/" ? "" : real) + p.substr(slash);
+// The suite's directories by identity: its own chain, its data folders and
+// the folders directly in them, and the data directory. A suite whose
+// directory cannot be listed has no chain: nothing is known to lie apart
+// from its data, so every drive counts as holding it.
+SuiteIdentity FindSuite(ShellContext& context) {
+  SuiteIdentity suite;
+  Identities& ids = context.ids;
+  std::vector<FileInfo> entries;
+  if (context.fs.ListNames(context.root, &entries) != 0) return suite;
+  suite.chain = ids.ChainOf(context.root);
+  for (const FileInfo& entry : entries) {
+    const bool data_folder =
+        std::any_of(std::begin(kSuiteDataFolders), std::end(kSuiteDataFolders),
+                    [&](const char* data) { return SameDosName(entry.name, data); });
+    if (!data_folder || !entry.is_directory) continue;
+    const std::string dir = context.root + "/" + entry.name;
+    FileId id;
+    if (ids.Of(dir, &id)) suite.data.push_back(id);
+    std::vector<FileInfo> inside;
+    if (context.fs.ListNames(dir, &inside) != 0) continue;
+    for (const FileInfo& folder : inside) {
+      if (folder.is_directory && ids.Of(dir + "/" + folder.name, &id)) suite.data.push_back(id);
+    }
+  }
+  std::string host;
+  FileId id;
+  if (ResolveDosPath(context.fs, context.root, kSuiteDataDirectory, &host) == 0 && ids.Of(host, &id)) {
+    suite.data_directory = id;
+  }
+  return suite;
+}
+
+const SuiteIdentity& SuiteOf(ShellContext& context) {
+  if (!context.suite) context.suite = FindSuite(context);
+  return *context.suite;
 }
 
 }  // namespace
@@ -97,9 +118,8 @@ std::string DosErrorText(int error) {
   return cause;
 }
 
-bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& folder) {
-  const std::string real = ResolvedPath(fs, path);
-  return !real.empty() && Within(real, folder);
+bool InsideDrive(ShellContext& context, const std::string& path, const DosTarget& target) {
+  return context.ids.LiesWithin(path, target.drive_id);
 }
 
 bool IsDosFileName(std::string_view name) {
@@ -118,7 +138,7 @@ bool IsDosFileName(std::string_view name) {
   return true;
 }
 
-const std::string* DriveFolder(ShellContext& context, char letter) {
+const DriveFolderFound* DriveFolder(ShellContext& context, char letter) {
   letter = UpperCase(std::string(1, letter))[0];
   if (const auto found = context.resolved.find(letter); found != context.resolved.end()) {
     return &found->second;
@@ -131,10 +151,10 @@ const std::string* DriveFolder(ShellContext& context, char letter) {
     for (const std::string& problem : context.drives.problems()) screen.PrintLine(problem);
     return nullptr;
   }
-  std::string real;
-  int error = context.fs.Canonical(*folder, &real);
+  DriveFolderFound found;
+  int error = context.fs.Canonical(*folder, &found.path);
   FileInfo info;
-  if (error == 0 && (context.fs.Stat(real, &info) != 0 || !info.is_directory)) error = ENOTDIR;
+  if (error == 0 && (context.fs.Stat(found.path, &info) != 0 || !info.is_directory)) error = ENOTDIR;
   if (error != 0) {
     const std::string why = error == ENOENT    ? " does not exist"
                             : error == ENOTDIR ? " is not a folder"
@@ -143,42 +163,39 @@ const std::string* DriveFolder(ShellContext& context, char letter) {
     screen.PrintLine("Its folder " + *folder + why);
     return nullptr;
   }
-  std::string& slot = context.resolved[letter];
-  slot = std::move(real);
-  return &slot;
+  found.id = info.id;
+  return &(context.resolved[letter] = std::move(found));
 }
 
-SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& folder) {
-  std::string root = ResolvedPath(context.fs, context.root);
-  if (root.empty()) root = context.root;
-  if (Within(root, folder)) return SuiteOverlap::kHoldsTheSuite;
-  std::vector<FileInfo> entries;
-  if (context.fs.List(root, &entries) != 0) return SuiteOverlap::kNone;
-  for (const FileInfo& entry : entries) {
-    for (const char* data : kSuiteDataFolders) {
-      if (!SameDosName(entry.name, data)) continue;
-      const std::string real = ResolvedPath(context.fs, root + "/" + entry.name);
-      if (!real.empty() && Within(folder, real)) return SuiteOverlap::kInItsData;
-    }
+SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& dir) {
+  const SuiteIdentity& suite = SuiteOf(context);
+  const std::vector<FileId> chain = context.ids.ChainOf(dir);
+  if (suite.chain.empty() || chain.empty() || Holds(suite.chain, chain.front())) {
+    return SuiteOverlap::kHoldsTheSuite;
+  }
+  for (const FileId& id : chain) {
+    if (Holds(suite.data, id)) return SuiteOverlap::kInItsData;
   }
   return SuiteOverlap::kNone;
 }
 
 bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir) {
-  std::string host;
-  if (ResolveDosPath(context.fs, context.root, kSuiteDataDirectory, &host) != 0) return false;
-  const std::string real = ResolvedPath(context.fs, host);
-  return !real.empty() && real == ResolvedPath(context.fs, dir);
+  const SuiteIdentity& suite = SuiteOf(context);
+  FileId id;
+  return suite.data_directory && context.ids.Of(dir, &id) && id == *suite.data_directory;
 }
 
 NameIndex::NameIndex(FileSystem& fs, const std::string& dir) {
   std::vector<FileInfo> entries;
-  if (fs.ListNames(dir, &entries) != 0) return;
-  for (FileInfo& entry : entries) {
+  if (fs.ListNames(dir, &entries) == 0) *this = NameIndex(entries);
+}
+
+NameIndex::NameIndex(const std::vector<FileInfo>& entries) {
+  for (const FileInfo& entry : entries) {
     // In byte order, so the first of the names that differ only in case
     // stays the one found for them.
     folded_.emplace(UpperCase(entry.name), entry.name);
-    exact_.insert(std::move(entry.name));
+    exact_.insert(entry.name);
   }
 }
 
@@ -188,47 +205,61 @@ std::string NameIndex::Find(const std::string& name) const {
   return found == folded_.end() ? name : found->second;
 }
 
-bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* target) {
-  Screen& screen = context.screen;
-  std::string_view path = argument;
-  target->drive = 'C';
+namespace {
+
+// The argument's drive letter (C: when it has none) and the path after it;
+// false, with the message, for a colon anywhere but after a first letter.
+bool SplitDrive(Screen& screen, std::string_view argument, char* drive, std::string_view* path) {
+  *drive = 'C';
+  *path = argument;
   const size_t colon = argument.find(':');
-  if (colon != std::string_view::npos) {
-    if (colon != 1 || !IsLetter(argument[0])) {
-      screen.PrintLine("Invalid drive specification");
-      return false;
-    }
-    target->drive = UpperCase(argument.substr(0, 1))[0];
-    path = argument.substr(2);
-  }
-  if (!ValidDosPath(path)) {
-    screen.PrintLine("Invalid filename");
+  if (colon == std::string_view::npos) return true;
+  if (colon != 1 || !IsLetter(argument[0])) {
+    screen.PrintLine("Invalid drive specification");
     return false;
   }
-  const std::string* folder = DriveFolder(context, target->drive);
-  if (folder == nullptr) return false;
-  target->drive_folder = *folder;
+  *drive = UpperCase(argument.substr(0, 1))[0];
+  *path = argument.substr(2);
+  return true;
+}
 
-  // A drive's current directory is its root, so a leading "\" changes nothing.
-  std::string_view relative = path;
-  while (!relative.empty() && relative.front() == '\\') relative.remove_prefix(1);
-  const size_t last = relative.rfind('\\');
-  const std::string_view dir_part =
-      last == std::string_view::npos ? std::string_view() : relative.substr(0, last);
-  const std::string_view name = last == std::string_view::npos ? relative : relative.substr(last + 1);
-  // No DOS name begins with "."; only "." and ".." themselves do.
-  std::string_view trimmed = name;
+// A path below its drive, taken apart at its last "".
+struct PathParts {
+  std::string_view relative;  // the path without a leading "" (a drive's
+                              // current directory is its root)
+  std::string_view dir_part;  // the directories, up to the last ""
+  std::string_view name;      // the last name
+};
+
+PathParts SplitPath(std::string_view path) {
+  PathParts parts;
+  parts.relative = path;
+  while (!parts.relative.empty() && parts.relative.front() == '\\') parts.relative.remove_prefix(1);
+  const size_t last = parts.relative.rfind('\\');
+  if (last == std::string_view::npos) {
+    parts.name = parts.relative;
+  } else {
+    parts.dir_part = parts.relative.substr(0, last);
+    parts.name = parts.relative.substr(last + 1);
+  }
+  return parts;
+}
+
+// Wildcards only in the last name, and no name beginning with "." but "."
+// and ".." themselves (no DOS name does).
+bool NamesDosCouldWrite(const PathParts& parts) {
+  std::string_view trimmed = parts.name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
-  if (HasWildcard(dir_part) ||
-      (trimmed.starts_with('.') && trimmed != "." && trimmed != "..")) {
-    screen.PrintLine("Invalid filename");
-    return false;
-  }
-  target->shown_prefix = std::string(argument.substr(0, argument.size() - name.size()));
+  return !HasWildcard(parts.dir_part) &&
+         !(trimmed.starts_with('.') && trimmed != "." && trimmed != "..");
+}
 
-  std::string dir_host = *folder;
-  if (!dir_part.empty()) {
-    const int error = ResolveDosPath(context.fs, *folder, dir_part, &dir_host);
+// The directory the names are in: found, a directory, and inside the drive.
+bool FindDirectory(ShellContext& context, const PathParts& parts, DosTarget* target) {
+  Screen& screen = context.screen;
+  std::string dir_host = target->drive_folder;
+  if (!parts.dir_part.empty()) {
+    const int error = ResolveDosPath(context.fs, target->drive_folder, parts.dir_part, &dir_host);
     if (error != 0) {
       screen.PrintLine(DosErrorText(error));
       return false;
@@ -238,30 +269,28 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
     screen.PrintLine("Path not found");
     return false;
   }
-  if (!InsideFolder(context.fs, dir_host, *folder)) {
+  if (!InsideDrive(context, dir_host, *target)) {
     screen.PrintLine("Access denied");
     return false;
   }
-  target->dir_host = dir_host;
-  target->name = std::string(name);
+  target->dir_host = std::move(dir_host);
+  return true;
+}
 
-  if (name.empty()) {
-    target->kind = DosTarget::Kind::kDirectory;
-    return true;
-  }
-  if (HasWildcard(name)) {
-    target->kind = DosTarget::Kind::kPattern;
-    return true;
-  }
+// The last name, neither empty nor a pattern: a directory it names (all
+// that is in it), else the one name, which may not exist yet.
+bool FindLastName(ShellContext& context, std::string_view argument, const PathParts& parts,
+                  DosTarget* target) {
+  Screen& screen = context.screen;
   std::string host;
-  const int error = ResolveDosPath(context.fs, *folder, relative, &host);
+  const int error = ResolveDosPath(context.fs, target->drive_folder, parts.relative, &host);
   if (error != 0) {
     screen.PrintLine(DosErrorText(error));
     return false;
   }
   FileInfo info;
   if (context.fs.Stat(host, &info) == 0) {
-    if (!InsideFolder(context.fs, host, *folder)) {
+    if (!InsideDrive(context, host, *target)) {
       screen.PrintLine("Access denied");
       return false;
     }
@@ -278,8 +307,42 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
     }
   }
   target->kind = DosTarget::Kind::kName;
-  target->host = host;
+  target->host = std::move(host);
   return true;
+}
+
+}  // namespace
+
+bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* target) {
+  Screen& screen = context.screen;
+  std::string_view path;
+  if (!SplitDrive(screen, argument, &target->drive, &path)) return false;
+  if (!ValidDosPath(path)) {
+    screen.PrintLine("Invalid filename");
+    return false;
+  }
+  const DriveFolderFound* folder = DriveFolder(context, target->drive);
+  if (folder == nullptr) return false;
+  target->drive_folder = folder->path;
+  target->drive_id = folder->id;
+
+  const PathParts parts = SplitPath(path);
+  if (!NamesDosCouldWrite(parts)) {
+    screen.PrintLine("Invalid filename");
+    return false;
+  }
+  target->shown_prefix = std::string(argument.substr(0, argument.size() - parts.name.size()));
+  if (!FindDirectory(context, parts, target)) return false;
+  target->name = std::string(parts.name);
+  if (parts.name.empty()) {
+    target->kind = DosTarget::Kind::kDirectory;
+    return true;
+  }
+  if (HasWildcard(parts.name)) {
+    target->kind = DosTarget::Kind::kPattern;
+    return true;
+  }
+  return FindLastName(context, argument, parts, target);
 }
 
 std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& target,
@@ -307,7 +370,7 @@ std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& targe
     }
     const std::string host = target.dir_host + "/" + info.name;
     // The directory lies in the drive's folder; only a link can lead out.
-    if (info.is_link && !InsideFolder(context.fs, host, target.drive_folder)) continue;
+    if (info.is_link && !InsideDrive(context, host, target)) continue;
     if (!with_directories) {
       FileInfo details;
       if (context.fs.Stat(host, &details) != 0 || details.is_directory || details.is_special) {

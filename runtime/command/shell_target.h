@@ -6,18 +6,38 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/command/drive_table.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/files/filesystem.h"
 
 namespace rt {
 
 class Screen;
 class Keyboard;
+
+// A drive's folder as this command found it: its path with every link
+// resolved, and its identity.
+struct DriveFolderFound {
+  std::string path;
+  FileId id;
+};
+
+// The suite's own directories by identity, as this command found them.
+struct SuiteIdentity {
+  // The suite's directory and each directory above it, nearest first.
+  std::vector<FileId> chain;
+  // Its data folders (MORVADEX, aNEW#, tempstor, in any spelling) and the
+  // folders directly in them (MORVADEX\compact, the food blocks of aNEW#).
+  std::vector<FileId> data;
+  // MORVADEX\compact, where restores go; empty when there is none.
+  std::optional<FileId> data_directory;
+};
 
 struct ShellContext {
   Screen& screen;
@@ -28,9 +48,15 @@ struct ShellContext {
   // For erase: the directory argument on which an identical copy of each
   // file must stand for the file to be erased; empty erases without it.
   std::string copies_on;
-  // The drive folders found so far in this command, resolved (letter -> path).
-  std::map<char, std::string> resolved = {};
+  // The drive folders found so far in this command (letter -> folder).
+  std::map<char, DriveFolderFound> resolved = {};
+  // The identities looked at in this command, and the suite's.
+  Identities ids = Identities(fs);
+  std::optional<SuiteIdentity> suite = {};
 };
+
+// The suite's data directory, the one of its folders that restores fill.
+inline constexpr std::string_view kSuiteDataDirectory = "MORVADEX\\compact";
 
 // What an argument names.
 struct DosTarget {
@@ -46,6 +72,7 @@ struct DosTarget {
   bool named_directory = false;
   char drive = 'C';           // upper case
   std::string drive_folder;   // host folder of the drive, resolved
+  FileId drive_id;            // and its identity
   std::string dir_host;       // host path of the directory the names are in
   std::string name;           // kPattern: the pattern; kName: the name as given
   std::string host;           // kName: the resolved host path of the name
@@ -59,24 +86,29 @@ struct DosEntry {
   FileInfo info;
 };
 
-// The resolved host folder of a drive (symbolic links, "." and ".." gone).
-// On a letter that is not in the table, or a folder that is not there, prints
-// why (naming drives.cfg and the folder) and gives nullptr.
-const std::string* DriveFolder(ShellContext& context, char letter);
+// The folder of a drive (symbolic links, "." and ".." resolved; its
+// identity). On a letter that is not in the table, or a folder that is not
+// there, prints why (naming drives.cfg and the folder) and gives nullptr.
+const DriveFolderFound* DriveFolder(ShellContext& context, char letter);
 
-// How a resolved drive folder meets the suite's own data.
+// How a directory meets the suite's own data, decided by identity (a bind
+// mount or a second mount of the suite's folders is the suite's folder).
 enum class SuiteOverlap {
   kNone,          // a folder of its own (a backup folder inside the suite's directory too)
   kHoldsTheSuite, // the suite's directory, or a folder holding it
   kInItsData,     // one of its data folders (MORVADEX with compact, aNEW#,
-                  // tempstor, in any spelling), or a folder inside one
+                  // tempstor, in any spelling) or a folder directly in one,
+                  // or a folder below those
 };
 // Neither kind is ever formatted. A drive in the data receives no copies; one
 // holding the suite receives them only in the data directory (restores).
-SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& folder);
+// A directory that cannot be looked at, or a suite whose own directory
+// cannot, counts as holding the suite.
+SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& dir);
 
 // True when the host directory `dir` is the suite's data directory
-// MORVADEX\compact, the one place of the suite that restores write to.
+// MORVADEX\compact (by identity), the one place of the suite that restores
+// write to.
 bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir);
 
 // Takes an argument apart. On a refusal (a drive that is not in the table or
@@ -94,9 +126,10 @@ bool ParseTarget(ShellContext& context, std::string_view argument, DosTarget* ta
 std::vector<DosEntry> MatchEntries(ShellContext& context, const DosTarget& target,
                                    bool with_directories);
 
-// True when `path` (after following symbolic links) is the resolved `folder`
-// or below it; a path that does not exist yet counts by its directory.
-bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& folder);
+// True when `path` (after following symbolic links) is the drive's folder
+// or lies below it, by the identities of its parents; a path that does not
+// exist yet counts by its directory.
+bool InsideDrive(ShellContext& context, const std::string& path, const DosTarget& target);
 
 // The names of one directory, listed once per command, to find a name in
 // as DOS does: the entry of that name (exact case first, else the first in
@@ -105,6 +138,7 @@ bool InsideFolder(FileSystem& fs, const std::string& path, const std::string& fo
 class NameIndex {
  public:
   NameIndex(FileSystem& fs, const std::string& dir);
+  explicit NameIndex(const std::vector<FileInfo>& entries);
   std::string Find(const std::string& name) const;
 
  private:

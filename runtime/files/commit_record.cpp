@@ -69,8 +69,10 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A temporary beside its own target, both plain.
+// A temporary beside its own target, both plain; or a plain target alone,
+// to be removed.
 bool Sound(const CommitEntry& entry) {
+  if (entry.temp.empty()) return PlainRelative(entry.target);
   return PlainRelative(entry.temp) && PlainRelative(entry.target) &&
          DirOf(entry.temp) == DirOf(entry.target) &&
          IsTemporaryNameOf(NameOf(entry.temp), NameOf(entry.target));
@@ -95,8 +97,7 @@ std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries) {
   return record;
 }
 
-bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries,
-                        std::string_view record_dir, const RemovalAllowed& removable) {
+bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries) {
   if (record.substr(0, kHeader.size()) != kHeader) return false;
   std::vector<CommitEntry> found;
   size_t at = kHeader.size();
@@ -108,11 +109,7 @@ bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entri
     if (!ReadCounted(record, &at, &entry.target)) return false;
     if (at >= record.size() || record[at] != '\n') return false;
     ++at;
-    const bool sound = entry.temp.empty()
-                           ? removable && PlainRelative(entry.target) &&
-                                 DirOf(entry.target) == record_dir && removable(NameOf(entry.target))
-                           : Sound(entry);
-    if (!sound) return false;
+    if (!Sound(entry)) return false;
     found.push_back(std::move(entry));
   }
   const std::string expected_end =
@@ -133,8 +130,25 @@ std::string RelativeTo(const std::string& root, const std::string& host) {
   return host.substr(prefix.size());
 }
 
+bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view record,
+                      const CommitTargets& targets, std::string* stray,
+                      const CommitTargets& removable) {
+  for (const CommitEntry& entry : entries) {
+    // Entries are sound (a temporary beside its target, plain names), so the
+    // same directory text is the same directory.
+    const std::string_view name = NameOf(entry.target);
+    if (DirOf(entry.target) != DirOf(record) || !targets || !targets(name) ||
+        (entry.temp.empty() && (!removable || !removable(name)))) {
+      *stray = entry.target;
+      return false;
+    }
+  }
+  return true;
+}
+
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  RecoveryFailure* failure, const RemovalAllowed& removable) {
+                  const CommitTargets& targets, RecoveryFailure* failure,
+                  const CommitTargets& removable) {
   const auto fail = [failure](int error, const std::string& host) {
     failure->error = error;
     failure->host = host;
@@ -145,8 +159,12 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
   if (read_error != 0 && read_error != ENOENT) return fail(read_error, record);
   if (read_error == 0) {
     std::vector<CommitEntry> entries;
-    const std::string record_dir = RelativeTo(root, DirHost(record));
-    if (!DecodeCommitRecord(bytes, &entries, record_dir, removable)) return fail(EBADMSG, record);
+    if (!DecodeCommitRecord(bytes, &entries)) return fail(EBADMSG, record);
+    const std::string relative = RelativeTo(root, record);
+    if (relative.empty() ||
+        !NamesOnlyTargets(entries, relative, targets, &failure->stray, removable)) {
+      return fail(EBADMSG, record);
+    }
     std::set<std::string> dirs;
     for (const CommitEntry& entry : entries) {
       if (entry.temp.empty()) continue;  // removals follow the renames
@@ -171,14 +189,8 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
     if (int error = fs.Remove(record)) return fail(error, record);
   }
   // Leftovers of runs that stopped before deciding their set.
-  const std::string dir = DirHost(record);
-  std::vector<FileInfo> entries;
-  if (fs.ListNames(dir, &entries) != 0) return 0;
-  for (const FileInfo& entry : entries) {
-    if (entry.is_directory || !IsTemporaryName(entry.name)) continue;
-    const std::string path = dir + "/" + entry.name;
-    if (int error = fs.Remove(path)) return fail(error, path);
-  }
+  std::string path;
+  if (int error = RemoveLeftoverTemporaries(fs, DirHost(record), &path)) return fail(error, path);
   return 0;
 }
 

@@ -8,20 +8,23 @@
 //
 // A set may also remove files: an entry with no temporary removes its
 // target, after every rename. A removal is acted on only where the program
-// that reads the record allows it (the files a program may drop, say the
-// day files of a diet record beyond its day count); a record with any other
-// removal is damaged.
+// that reads the record allows it (the files it may drop, say the day files
+// of a diet record beyond its day count); a record with any other removal
+// names a stray.
 //
 // The format, in bytes:
 //   ZELMORA COMMIT 1\n
 //   <length>:<temporary> <length>:<target>\n     one line per file
 //   END <count> <checksum>\n
 // (a removal has the length 0 and no temporary). Paths are relative to the
-// suite directory, "/"-separated, with lengths so that any byte of a name is
-// kept; the checksum (FNV-1a, 64 bits, 16 hex digits) covers every byte
-// before "END". A record that is cut short, holds anything else, or names
-// anything but a temporary beside its own target or an allowed removal is
-// damaged and is never acted on.
+// suite directory, "/"-separated, with lengths so
+// that any byte of a name is kept; the checksum (FNV-1a, 64 bits, 16 hex
+// digits) covers every byte before "END". A record that is cut short, holds
+// anything else, or names anything but a temporary beside its own target is
+// damaged and is never acted on. So is one that names a target outside the
+// record's own directory, or one there that the program does not write
+// (CommitTargets): a checksum proves a record whole, not that this program
+// wrote it.
 
 #include <functional>
 #include <string>
@@ -37,31 +40,42 @@ struct CommitEntry {
   bool operator==(const CommitEntry&) const = default;
 };
 
-// Whether a record may remove the file named `name` (its last path
-// component) from the record's own directory. Empty: no removal at all.
-using RemovalAllowed = std::function<bool(std::string_view name)>;
+// The files a program replaces through commit records: true for the last
+// name of a file it writes in the record's directory. Each program that
+// commits declares its own (the diet analysis: the four result files of a
+// user's stem).
+using CommitTargets = std::function<bool(std::string_view name)>;
 
 std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries);
-// False for a damaged record. A removal is sound only when it names a
-// file of the record's directory (`record_dir`, relative to the suite) that
-// `removable` allows.
-bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries,
-                        std::string_view record_dir = {}, const RemovalAllowed& removable = {});
+// False for a damaged record.
+bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries);
+
+// Whether every entry names a target in the directory of `record` (a path
+// relative to the suite directory, as the entries are) that `targets` takes,
+// and every removal one that `removable` takes too (none when it is empty);
+// when not, the first that does not is in *stray.
+bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view record,
+                      const CommitTargets& targets, std::string* stray,
+                      const CommitTargets& removable = {});
 
 // What a roll-forward did not manage: the errno and the host path it was on
-// (the record itself, a temporary, a directory).
+// (the record itself, a temporary, a directory); for a record naming what
+// it may not, that target (relative to the suite directory).
 struct RecoveryFailure {
   int error = 0;
   std::string host;
+  std::string stray;
 };
 
 // Rolls forward the record at host path `record` below `root`, if there is
-// one, and then removes every temporary left in the record's directory (none
-// of them belongs to a decided set any more). Returns 0, EBADMSG for a
-// damaged record (left untouched, as is everything it names), or the error
-// of the step that failed (the record then stays for the next start).
+// one, and then removes the temporaries left in the record's directory that
+// no program holds (none of them belongs to a decided set any more).
+// Returns 0, EBADMSG for a damaged record or one naming a file beyond
+// `targets` (left untouched, as is everything it names), or the error of
+// the step that failed (the record then stays for the next start).
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  RecoveryFailure* failure, const RemovalAllowed& removable = {});
+                  const CommitTargets& targets, RecoveryFailure* failure,
+                  const CommitTargets& removable = {});
 
 // The host path below `root` of a path relative to it, and the reverse
 // (empty when `host` is not below root).

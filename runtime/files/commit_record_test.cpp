@@ -61,28 +61,41 @@ TEST(CommitRecord, DamagedRecordsAreNeverActedOn) {
   EXPECT_EQ(read, std::vector<CommitEntry>{});  // never touched by a damaged record
 }
 
-// A removal (no temporary) is sound only where the reader allows it: a file
-// of the record's own directory that its predicate names.
-TEST(CommitRecord, RemovalsOnlyOfAllowedFilesOfTheRecordsDirectory) {
-  const RemovalAllowed day_files = [](std::string_view name) { return name == "12345678.9E5"; };
-  const std::vector<CommitEntry> removal = {
-      {"MORVADEX/.12345678.9G.tmp-7-1", "MORVADEX/12345678.9G"},
-      {"", "MORVADEX/12345678.9E5"}};
-  std::vector<CommitEntry> read;
-  ASSERT_TRUE(DecodeCommitRecord(EncodeCommitRecord(removal), &read, "MORVADEX", day_files));
-  EXPECT_EQ(read, removal);
-  const std::vector<std::pair<std::vector<CommitEntry>, std::string>> unsound = {
-      {removal, ""},  // no predicate given: no removal at all
-      {{{"", "MORVADEX/12345678.9G"}}, "MORVADEX"},
-      {{{"", "OTHER/12345678.9E5"}}, "MORVADEX"},
-      {{{"", "MORVADEX/../12345678.9E5"}}, "MORVADEX"},
-      {{{"", ""}}, "MORVADEX"},
+// A removal (no temporary) is a stray unless the reader allows it: a file
+// of the record's own directory that is a target and that `removable` takes.
+TEST(CommitRecord, RemovalsOnlyOfAllowedTargetsOfTheRecordsDirectory) {
+  const CommitTargets targets = [](std::string_view name) {
+    return name == "12345678.9G" || name == "12345678.9E5";
   };
-  for (const auto& [entries, dir] : unsound) {
-    EXPECT_FALSE(DecodeCommitRecord(EncodeCommitRecord(entries), &read, dir,
-                                    dir.empty() ? RemovalAllowed() : day_files))
-        << entries.back().target;
+  const CommitTargets day_files = [](std::string_view name) { return name == "12345678.9E5"; };
+  const std::vector<CommitEntry> removal = {
+      {"MORVADEX/.12345678.9G.tmp-7-1", "MORVADEX/12345678.9G"}, {"", "MORVADEX/12345678.9E5"}};
+  std::vector<CommitEntry> read;
+  ASSERT_TRUE(DecodeCommitRecord(EncodeCommitRecord(removal), &read));
+  EXPECT_EQ(read, removal);
+  std::string stray;
+  EXPECT_TRUE(NamesOnlyTargets(read, "MORVADEX/.commit", targets, &stray, day_files));
+  EXPECT_FALSE(NamesOnlyTargets(read, "MORVADEX/.commit", targets, &stray));  // none allowed
+  EXPECT_EQ(stray, "MORVADEX/12345678.9E5");
+  const std::vector<std::vector<CommitEntry>> strays = {
+      {{"", "MORVADEX/12345678.9G"}},  // a target, but not one to remove
+      {{"", "OTHER/12345678.9E5"}},
+  };
+  for (const auto& entries : strays) {
+    ASSERT_TRUE(DecodeCommitRecord(EncodeCommitRecord(entries), &read));
+    EXPECT_FALSE(NamesOnlyTargets(read, "MORVADEX/.commit", targets, &stray, day_files))
+        << entries[0].target;
   }
+  for (const char* path : {"MORVADEX/../12345678.9E5", ""}) {
+    EXPECT_FALSE(DecodeCommitRecord(EncodeCommitRecord({{"", path}}), &read)) << path;
+  }
+}
+
+// The files these records may name: those of one stem, as a program that
+// writes four results would declare them.
+bool kResults(std::string_view name) {
+  return name.size() == 11 && name.starts_with("12345678.9") &&
+         std::string_view("HLMN").find(name.back()) != std::string_view::npos;
 }
 
 class RecoverCommitTest : public ::testing::Test {
@@ -92,7 +105,7 @@ class RecoverCommitTest : public ::testing::Test {
     fs_.AddFile("/suite/MORVADEX/12345678.9L", "new L");  // renamed before the stop
     fs_.AddFile("/suite/MORVADEX/12345678.9G", "diet");
   }
-  int Recover() { return RecoverCommit(fs_, "/suite", kRecord, &failure_); }
+  int Recover() { return RecoverCommit(fs_, "/suite", kRecord, kResults, &failure_); }
   static constexpr char kRecord[] = "/suite/MORVADEX/.commit";
   MemoryFileSystem fs_;
   RecoveryFailure failure_;
@@ -131,13 +144,30 @@ TEST_F(RecoverCommitTest, ADamagedRecordChangesNothing) {
   EXPECT_EQ(fs_.Files(), before);
 }
 
-TEST_F(RecoverCommitTest, NoRecordOnlyRemovesLeftovers) {
-  fs_.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
-  ASSERT_EQ(Recover(), 0);
-  EXPECT_EQ(*fs_.Contents("/suite/MORVADEX/12345678.9H"), "old H");
-  EXPECT_EQ(fs_.Files().size(), 3u);
-  fs_.AddDirectory("/suite/MORVADEX/.x.tmp-1-1");  // a directory is never removed
-  EXPECT_EQ(Recover(), 0);
+// A whole record naming a file the program does not replace, or one
+// outside the record's own directory, is refused as damaged: the first
+// such target is told, and nothing is renamed, not even the files before it.
+TEST_F(RecoverCommitTest, ARecordNamingFilesBeyondItsTargetsChangesNothing) {
+  const char* const strays[] = {"MORVADEX/12345678.9G", "other/12345678.9H",
+                                "MORVADEX/sub/12345678.9H", "12345678.9H"};
+  for (const std::string stray : strays) {
+    SCOPED_TRACE(stray);
+    MemoryFileSystem fs;
+    fs.AddFile("/suite/MORVADEX/12345678.9H", "old H");
+    fs.AddFile("/suite/" + stray, "old");
+    const std::string dir = stray.substr(0, stray.rfind('/') + 1);
+    const std::string temp = dir + "." + stray.substr(dir.size()) + ".tmp-7-2";
+    fs.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
+    fs.AddFile("/suite/" + temp, "new");
+    fs.AddFile(kRecord, EncodeCommitRecord({{"MORVADEX/.12345678.9H.tmp-7-1", "MORVADEX/12345678.9H"},
+                                            {temp, stray}}));
+    const auto before = fs.Files();
+    RecoveryFailure failure;
+    EXPECT_EQ(RecoverCommit(fs, "/suite", kRecord, kResults, &failure), EBADMSG);
+    EXPECT_EQ(failure.host, kRecord);
+    EXPECT_EQ(failure.stray, stray);
+    EXPECT_EQ(fs.Files(), before);
+  }
 }
 
 TEST_F(RecoverCommitTest, RemovalsFollowTheRenames) {
@@ -148,13 +178,25 @@ TEST_F(RecoverCommitTest, RemovalsFollowTheRenames) {
                            {"", "MORVADEX/12345678.9E5"},
                            {"", "MORVADEX/12345678.9E6"},  // removed before the stop
                        }));
-  const RemovalAllowed day_files = [](std::string_view name) { return name.find('E') != name.npos; };
-  ASSERT_EQ(RecoverCommit(fs_, "/suite", kRecord, &failure_, day_files), 0);
+  const CommitTargets day_files = [](std::string_view name) { return name.find('E') != name.npos; };
+  const CommitTargets targets = [&day_files](std::string_view name) {
+    return kResults(name) || day_files(name);
+  };
+  ASSERT_EQ(RecoverCommit(fs_, "/suite", kRecord, targets, &failure_, day_files), 0);
   EXPECT_EQ(fs_.Files(), (std::map<std::string, std::string>{
                              {"/suite/MORVADEX/12345678.9G", "diet"},
                              {"/suite/MORVADEX/12345678.9H", "new H"},
                              {"/suite/MORVADEX/12345678.9L", "new L"},
                          }));
+}
+
+TEST_F(RecoverCommitTest, NoRecordOnlyRemovesLeftovers) {
+  fs_.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
+  ASSERT_EQ(Recover(), 0);
+  EXPECT_EQ(*fs_.Contents("/suite/MORVADEX/12345678.9H"), "old H");
+  EXPECT_EQ(fs_.Files().size(), 3u);
+  fs_.AddDirectory("/suite/MORVADEX/.x.tmp-1-1");  // a directory is never removed
+  EXPECT_EQ(Recover(), 0);
 }
 
 }  // namespace

@@ -260,12 +260,9 @@ std::string Files::CloseFileTakingBytes(int channel) {
   return bytes;
 }
 
-void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                         const std::function<void()>& on_wait, const RemovalAllowed& removable) {
-  const std::string lock_path(lock_dos_path);
+bool Files::FindGuardPaths(std::string_view lock_dos_path, std::string_view record_dos_path,
+                           std::string* lock_host) {
   record_dos_path_ = std::string(record_dos_path);
-  removable_ = removable;
-  std::string lock_host;
   std::optional<bool> is_directory;
   // The directories found from here on are taken as found until the lock
   // is released: while a run holds it, the suite's directories keep their
@@ -274,11 +271,54 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
   // one (a name not as written) serves the other.
   guarded_ = true;
   ListingOnce once(fs_);
-  if (dirs_.Resolve(once, root_, lock_dos_path, &lock_host, &is_directory) != 0 ||
+  if (dirs_.Resolve(once, root_, lock_dos_path, lock_host, &is_directory) != 0 ||
       dirs_.Resolve(once, root_, record_dos_path, &record_host_, &is_directory) != 0) {
     ReleaseLock();
-    return;  // a directory that does not exist: nothing there to guard
+    return false;  // a directory that does not exist: nothing there to guard
   }
+  return true;
+}
+
+void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
+                         CommitTargets targets, const std::function<void()>& on_wait,
+                         CommitTargets removable) {
+  targets_ = std::move(targets);
+  removable_ = std::move(removable);
+  std::string lock_host;
+  if (!FindGuardPaths(lock_dos_path, record_dos_path, &lock_host)) return;
+  if (!TakeLock(lock_host, std::string(lock_dos_path), on_wait)) return;
+  FinishLastCommit();
+}
+
+Files::ReadGuard Files::GuardReads(std::string_view lock_dos_path,
+                                   std::string_view record_dos_path, CommitTargets targets,
+                                   const std::function<void()>& on_wait, std::string* why,
+                                   CommitTargets removable) {
+  targets_ = std::move(targets);
+  removable_ = std::move(removable);
+  std::string lock_host;
+  if (!FindGuardPaths(lock_dos_path, record_dos_path, &lock_host)) return ReadGuard::kUnlocked;
+  FileInfo info;
+  const auto pending = [&] { return fs_.Stat(record_host_, &info) == 0; };
+  if (!TakeLock(lock_host, std::string(lock_dos_path), on_wait)) {
+    if (!pending()) return ReadGuard::kUnlocked;
+    const std::string dir = DirOfHost(lock_host);
+    *why = DosFormOf(dir) + ": " + CauseOf(fs_.CheckWritable(dir));
+    return ReadGuard::kBeingReplaced;
+  }
+  if (!pending()) return ReadGuard::kLocked;
+  RecoveryFailure failure;
+  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure, removable_);
+  if (error == EBADMSG) FailRefusedRecord(failure);
+  // A failure after the record went (a leftover temporary that stays) has
+  // left the set whole all the same.
+  if (error == 0 || !pending()) return ReadGuard::kLocked;
+  *why = DosFormOf(failure.host) + ": " + CauseOf(error);
+  return ReadGuard::kBeingReplaced;
+}
+
+bool Files::TakeLock(const std::string& lock_host, const std::string& lock_dos_path,
+                     const std::function<void()>& on_wait) {
   // Held, the lock file may go on a signal as it goes at the release. A
   // quick try creates the file and registers it in one step that a signal
   // cannot cut in two (it would leave the file behind); only the wait for
@@ -299,25 +339,32 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
     error = fs_.Lock(lock_host, true, &lock_);
     if (error == 0) lock_slot_ = RegisterTempFile(lock_host);
   }
-  if (error == ENOENT || error == ENOTDIR || error == EROFS || error == EACCES) {
-    ReleaseLock();
-    return;
-  }
-  if (error != 0) {
-    ReleaseLock();
-    Fail("cannot lock", lock_path, CauseOf(error));
-  }
+  if (error == 0) return true;
+  ReleaseLock();
+  // Where nothing can be written, nothing will be replaced: no lock is
+  // needed. Anywhere else a run without the lock could replace files
+  // another run is replacing.
+  if (fs_.CheckWritable(DirOfHost(lock_host)) != 0) return false;
+  Fail("cannot lock", lock_dos_path, CauseOf(error));
+}
 
+void Files::FinishLastCommit() {
   RecoveryFailure failure;
-  error = RecoverCommit(fs_, root_, record_host_, &failure, removable_);
-  if (error == EBADMSG) {
-    Fail("cannot finish the last replacement of", record_dos_path_,
-         "the commit record is damaged; nothing was changed (look at the files it names, "
-         "then remove it)");
-  }
+  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure, removable_);
+  if (error == EBADMSG) FailRefusedRecord(failure);
   if (error != 0) {
     Fail("cannot finish the last replacement of", DosFormOf(failure.host), CauseOf(error));
   }
+}
+
+void Files::FailRefusedRecord(const RecoveryFailure& failure) {
+  std::string cause = "the commit record is damaged";
+  if (!failure.stray.empty()) {
+    cause = "the commit record names " + DosFormOf(HostBelow(root_, failure.stray)) +
+            ", which is no file this program replaces beside it";
+  }
+  Fail("cannot finish the last replacement of", record_dos_path_,
+       cause + "; nothing was changed (look at the files it names, then remove it)");
 }
 
 void Files::ReleaseGuard() { ReleaseLock(); }
@@ -383,6 +430,12 @@ void Files::CommitOutputs() {
   for (const std::string& host : removals) {
     entries.push_back({"", RelativeTo(root_, host)});
     dirs.insert(DirOfHost(host));
+  }
+  // A record the next start would refuse is never written.
+  std::string stray;
+  if (!NamesOnlyTargets(entries, RelativeTo(root_, record_host_), targets_, &stray, removable_)) {
+    Fail("cannot write", DosFormOf(HostBelow(root_, stray)),
+         "not a file this program replaces beside " + record_dos_path_);
   }
   const std::string record_dir = DirOfHost(record_host_);
   TemporaryFile record;

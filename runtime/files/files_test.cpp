@@ -14,6 +14,7 @@
 
 #include "runtime/program/failure.h"
 #include "runtime/files/filesystem.h"
+#include "runtime/files/memory_filesystem.h"
 #include "runtime/testing/counting_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
@@ -21,6 +22,9 @@ namespace rt {
 namespace {
 
 using Mode = Files::Mode;
+
+// The files the guarded commits below replace.
+bool kHAndL(std::string_view name) { return name == "h" || name == "l"; }
 
 // The message of the failure `body` ends with, or "no failure".
 std::string FailureOf(const std::function<void()>& body) {
@@ -296,7 +300,9 @@ TEST_F(FilesTest, AGuardedRunLooksItsDirectoryUpOnce) {
   t_.WriteFile("DATA/H", "old H");
   testing::CountingFileSystem counting(fs_);
   Files files(counting, t_.dir());
-  files.GuardCommits("data\\lock", "data\\record", nullptr);
+  files.GuardCommits(
+      "data\\lock", "data\\record", [](std::string_view name) { return name == "H" || name == "new"; },
+      nullptr);
   // "data", the lock and the record as written; the suite for "data",
   // DATA for both names, and the sweep of DATA.
   EXPECT_EQ(counting.stats, 3);
@@ -348,7 +354,7 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
   const char kRecord[] = "D\\.commit";
   auto run = [&](FileSystem& fs) {
     Files files(fs, t_.dir());
-    files.GuardCommits(kLock, kRecord, nullptr);
+    files.GuardCommits(kLock, kRecord, kHAndL, nullptr);
     files.HoldOutputs();
     files.OpenFile("D\\h", 1, Mode::kOutput);
     files.PrintNumberLine(1.0f, 1);
@@ -406,7 +412,7 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
             EXPECT_EQ(t_.ReadFile("D/h") + t_.ReadFile("D/l"), "old hold l");
           }
         }
-        Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, nullptr);  // the next start
+        Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, kHAndL, nullptr);  // the next start
         const std::vector<std::string> now = t_.ListAll();
         const std::string contents = now.size() == 2 ? t_.ReadFile("D/h") + t_.ReadFile("D/l") : "";
         const bool wholly_old = now == old_names && (!with_old || contents == "old hold l");
@@ -426,10 +432,13 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
 TEST_F(FilesTest, ARemovalInACommitGoesWithTheSet) {
   const char kLock[] = "D\\.lock";
   const char kRecord[] = "D\\.commit";
-  const RemovalAllowed only_r = [](std::string_view name) { return name == "r" || name == "gone"; };
+  const CommitTargets only_r = [](std::string_view name) { return name == "r" || name == "gone"; };
+  const CommitTargets targets = [](std::string_view name) {
+    return name == "h" || name == "r" || name == "gone";
+  };
   auto run = [&](FileSystem& fs) {
     Files files(fs, t_.dir());
-    files.GuardCommits(kLock, kRecord, nullptr, only_r);
+    files.GuardCommits(kLock, kRecord, targets, nullptr, only_r);
     files.HoldOutputs();
     files.OpenFile("D\\h", 1, Mode::kOutput);
     files.PrintLine("new h", 1);
@@ -453,7 +462,7 @@ TEST_F(FilesTest, ARemovalInACommitGoesWithTheSet) {
     setup();
     FaultyFileSystem faulty(fs_, k, EIO, FaultyFileSystem::Fault::kStopDead);
     FailureOf([&] { run(faulty); });
-    Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, nullptr, only_r);  // the next start
+    Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, targets, nullptr, only_r);  // the next start
     const std::vector<std::string> now = t_.ListAll();
     const bool wholly_old = now == std::vector<std::string>{"D/h", "D/r"} &&
                             t_.ReadFile("D/h") == "old h" && t_.ReadFile("D/r") == "old r";
@@ -464,10 +473,126 @@ TEST_F(FilesTest, ARemovalInACommitGoesWithTheSet) {
 
   setup();
   Files files(fs_, t_.dir());
-  files.GuardCommits(kLock, kRecord, nullptr, only_r);
+  files.GuardCommits(kLock, kRecord, targets, nullptr, only_r);
   files.HoldOutputs();
   EXPECT_EQ(FailureOf([&] { files.RemoveInCommit("D\\h"); }),
             "cannot remove D\\h: it is not a file this program replaces");
+}
+
+// A disk whose locks fail with one error, in a folder that can or cannot
+// be written.
+class RefusingLocks : public ForwardingFileSystem {
+ public:
+  RefusingLocks(FileSystem& inner, int lock_error, int writable)
+      : ForwardingFileSystem(inner), lock_error_(lock_error), writable_(writable) {}
+  int Lock(const std::string&, bool, std::unique_ptr<FileLock>*) override { return lock_error_; }
+  int CheckWritable(const std::string&) override { return writable_; }
+
+ private:
+  int lock_error_, writable_;
+};
+
+// Only a folder that cannot be written goes without the lock (nothing will
+// be replaced there either); any other failure to lock fails the run with
+// one sentence, before the record of an earlier run is touched.
+TEST_F(FilesTest, OnlyAFolderThatCannotBeWrittenGoesWithoutTheLock) {
+  struct Case {
+    int lock_error, writable;
+    const char* failure;  // nullptr: passed over
+  };
+  const Case cases[] = {
+      {EACCES, 0, "cannot lock D\\.lock: access denied"},
+      {kNotALockFile, 0,
+       "cannot lock D\\.lock: not a regular file (a link, a folder, a pipe or a device)"},
+      {EIO, 0, "cannot lock D\\.lock: input/output error"},
+      {EDEADLK, 0, nullptr},  // set below: the system's words
+      {EACCES, EACCES, nullptr},
+      {EROFS, EROFS, nullptr},
+      {ENOENT, ENOENT, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lock_error) + ", folder " + std::to_string(c.writable));
+    t_.WriteFile("D/h", "old h");
+    t_.WriteFile("D/.h.tmp-7-1", "new h");
+    t_.WriteFile("D/.commit", EncodeCommitRecord({{"D/.h.tmp-7-1", "D/h"}}));
+    const std::vector<std::string> before = t_.ListAll();
+    RefusingLocks refusing(fs_, c.lock_error, c.writable);
+    Files files(refusing, t_.dir());
+    const std::string failure =
+        FailureOf([&] { files.GuardCommits("D\\.lock", "D\\.commit", kHAndL, nullptr); });
+    if (c.writable != 0) {
+      EXPECT_EQ(failure, "no failure");
+    } else {
+      EXPECT_EQ(failure, c.failure != nullptr ? std::string(c.failure)
+                                              : "cannot lock D\\.lock: " + CauseOf(c.lock_error));
+    }
+    EXPECT_EQ(t_.ListAll(), before);
+    EXPECT_EQ(t_.ReadFile("D/h"), "old h");
+  }
+}
+
+// A reader takes the writers' lock and finishes what a writer left decided;
+// what it may not do (a folder it cannot write) it tells instead, and it
+// never takes a set half replaced for a whole one.
+TEST(GuardReads, ReadsUnderTheLockAfterAPendingReplacementOrSaysItIsBeingReplaced) {
+  using Guard = Files::ReadGuard;
+  constexpr char kLock[] = "D\\.lock", kRecord[] = "D\\.commit";
+  const std::string record = EncodeCommitRecord({{"D/.h.tmp-7-1", "D/h"}});
+  const struct {
+    const char* what;
+    bool read_only, directory, pending, lock_file, leftover;
+    Guard guard;
+    std::string why, h;  // what *why and D/h hold after
+  } cases[] = {
+      {"nothing pending", false, true, false, false, false, Guard::kLocked, "", "old"},
+      {"a pending set finished", false, true, true, false, false, Guard::kLocked, "", "new"},
+      {"a leftover temporary stays", false, true, false, false, true, Guard::kLocked, "", "old"},
+      {"no directory", false, false, false, false, false, Guard::kUnlocked, "", ""},
+      {"read-only, nothing pending", true, true, false, false, false, Guard::kUnlocked, "", "old"},
+      {"read-only, pending, no lock file", true, true, true, false, false, Guard::kBeingReplaced,
+       "D: write-protected", "old"},
+      {"read-only, pending, a lock file left", true, true, true, true, false,
+       Guard::kBeingReplaced, "D\\h: write-protected", "old"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem memory;
+    if (c.directory) memory.AddFile("/s/D/h", "old");
+    if (c.pending) {
+      memory.AddFile("/s/D/.h.tmp-7-1", "new");
+      memory.AddFile("/s/D/.commit", record);
+    }
+    if (c.lock_file) memory.AddFile("/s/D/.lock", "");
+    if (c.leftover) memory.AddFile("/s/D/.l.tmp-7-2", "half");
+    if (c.read_only) memory.MakeReadOnly("/s/D");
+    std::string why;
+    {
+      Files files(memory, "/s");
+      EXPECT_EQ(files.GuardReads(kLock, kRecord, kHAndL, nullptr, &why), c.guard) << c.what;
+      std::unique_ptr<FileLock> other;
+      if (c.guard == Guard::kLocked) {
+        EXPECT_EQ(memory.Lock("/s/D/.lock", false, &other), EWOULDBLOCK) << c.what;
+      }
+    }
+    EXPECT_EQ(why, c.why) << c.what;
+    const std::string* h = memory.Contents("/s/D/h");
+    EXPECT_EQ(h ? *h : "", c.h) << c.what;
+    EXPECT_EQ(memory.Contents("/s/D/.commit") != nullptr, c.pending && c.guard != Guard::kLocked)
+        << c.what;
+    EXPECT_EQ(memory.Contents("/s/D/.l.tmp-7-2") != nullptr, c.leftover) << c.what;
+  }
+
+  // A record the writers would refuse is refused here too.
+  for (const std::string& refused :
+       {std::string("ZELMORA COMMIT 1\ncut short"), EncodeCommitRecord({{"D/.x.tmp-7-1", "D/x"}})}) {
+    MemoryFileSystem memory;
+    memory.AddFile("/s/D/x", "");
+    memory.AddFile("/s/D/.commit", refused);
+    Files files(memory, "/s");
+    std::string why;
+    EXPECT_NE(FailureOf([&] { files.GuardReads(kLock, kRecord, kHAndL, nullptr, &why); })
+                  .find("cannot finish the last replacement of D\\.commit: the commit record "),
+              std::string::npos);
+  }
 }
 
 TEST_F(FilesTest, AnUnguardedCommitRenamesInTurn) {

@@ -48,12 +48,17 @@ class RealReadableFile : public ReadableFile {
   int fd_;
 };
 
+// Holds the file (an flock on it) through a second descriptor of the same
+// open file, so that the hold lasts past Close until the writer goes.
 class RealWritableFile : public WritableFile {
  public:
-  explicit RealWritableFile(int fd) : fd_(fd) {}
+  RealWritableFile(int fd, int hold_fd, std::uint32_t created_mode)
+      : fd_(fd), hold_fd_(hold_fd), created_mode_(created_mode) {}
   ~RealWritableFile() override {
     if (fd_ >= 0) ::close(fd_);
+    if (hold_fd_ >= 0) ::close(hold_fd_);
   }
+  std::uint32_t CreatedMode() const override { return created_mode_; }
   int Append(std::string_view data) override {
     if (fd_ < 0) return EBADF;
     while (!data.empty()) {
@@ -109,6 +114,8 @@ class RealWritableFile : public WritableFile {
 
  private:
   int fd_;
+  int hold_fd_;
+  std::uint32_t created_mode_;
 };
 
 FileInfo InfoOf(std::string name, const struct stat& st) {
@@ -120,7 +127,20 @@ FileInfo InfoOf(std::string name, const struct stat& st) {
   info.mtime_nsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
   info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
   info.is_special = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+  info.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return info;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// flock, tried again when a signal cuts it short.
+int FlockOf(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 std::string LastName(const std::string& path) {
@@ -292,10 +312,31 @@ int RealFileSystem::OpenRead(const std::string& path, std::unique_ptr<ReadableFi
 
 int RealFileSystem::Create(const std::string& path, std::unique_ptr<WritableFile>* out) {
   const Where at = Locate(path);
-  const int fd = ::openat(at.dir, at.path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  *out = std::make_unique<RealWritableFile>(fd);
-  return 0;
+  // A sweep of leftovers (RemoveLeftover) that locked the new file between
+  // its creation and its hold has removed the name: the file is made again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Open for reading too: a file system that keeps flock as a byte-range
+    // lock (NFS) takes a shared one only on a readable descriptor.
+    const int fd = ::openat(at.dir, at.path, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    struct stat st;
+    // A file system without flock holds nothing; the file is written all the same.
+    (void)FlockOf(fd, LOCK_SH);
+    if (::fstat(fd, &st) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
+    if (st.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    const int hold_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    *out = std::make_unique<RealWritableFile>(fd, hold_fd,
+                                              static_cast<std::uint32_t>(st.st_mode & 07777));
+    return 0;
+  }
+  return EEXIST;
 }
 
 int RealFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -317,6 +358,31 @@ int RealFileSystem::MakeDirectory(const std::string& path) {
 int RealFileSystem::RemoveDirectory(const std::string& path) {
   const Where at = Locate(path);
   return ::unlinkat(at.dir, at.path, AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+int RealFileSystem::RemoveLeftover(const std::string& path) {
+  const Where at = Locate(path);
+  const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  int error = CheckRegular(fd, &st);
+  if (error == 0) {
+    error = FlockOf(fd, LOCK_EX | LOCK_NB);
+    if (error == EWOULDBLOCK) error = EBUSY;
+  }
+  // The name still leads to the file locked: one put in its place meanwhile
+  // is not judged by this lock.
+  struct stat now;
+  if (error == 0 && ::fstatat(at.dir, at.path, &now, AT_SYMLINK_NOFOLLOW) != 0) error = errno;
+  if (error == 0 && !SameFile(now, st)) error = EBUSY;
+  if (error == 0 && ::unlinkat(at.dir, at.path, 0) != 0) error = errno;
+  ::close(fd);
+  return error;
+}
+
+int RealFileSystem::CheckWritable(const std::string& dir) {
+  const Where at = Locate(dir);
+  return ::faccessat(at.dir, at.path, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 int RealFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
@@ -359,16 +425,20 @@ class RealFileLock : public FileLock {
 
 int RealFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
   while (true) {
-    // O_NONBLOCK: a pipe put in the lock file's place does not hold the open.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a pipe put in the lock file's place does not hold the
+    // open. O_NOFOLLOW: a link in its place, dangling or not, never makes
+    // or locks a file elsewhere.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
     // Reading is enough to lock: a lock file of another user stays usable.
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return errno == ELOOP || errno == EISDIR ? kNotALockFile : errno;
     struct stat st;
     int error = CheckRegular(fd, &st);
-    while (error == 0 && ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-      if (errno == EINTR) continue;
-      error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    if (error == EISDIR || error == kNotAFile) error = kNotALockFile;
+    if (error == 0) {
+      error = FlockOf(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+      if (error == EAGAIN) error = EWOULDBLOCK;
     }
     if (error != 0) {
       ::close(fd);
@@ -377,7 +447,7 @@ int RealFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<Fil
     // Locked the file the name still leads to, not one its last holder
     // removed meanwhile.
     struct stat now;
-    if (::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+    if (::lstat(path.c_str(), &now) == 0 && SameFile(now, st)) {
       *out = std::make_unique<RealFileLock>(fd, path);
       return 0;
     }
@@ -424,6 +494,7 @@ class FaultyWritableFile : public WritableFile {
   void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
     inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
+  std::uint32_t CreatedMode() const override { return inner_->CreatedMode(); }
 
  private:
   FaultyFileSystem& fs_;
@@ -489,6 +560,13 @@ int FaultyFileSystem::RemoveDirectory(const std::string& path) {
   if (int error = Count()) return error;
   return inner_.RemoveDirectory(path);
 }
+
+int FaultyFileSystem::RemoveLeftover(const std::string& path) {
+  if (int error = Count()) return error;
+  return inner_.RemoveLeftover(path);
+}
+
+int FaultyFileSystem::CheckWritable(const std::string& dir) { return inner_.CheckWritable(dir); }
 
 int FaultyFileSystem::FreeBytes(const std::string& dir, std::uint64_t* out) {
   return inner_.FreeBytes(dir, out);

@@ -20,8 +20,20 @@ namespace rt {
 
 // A path that names something other than a regular file or a directory.
 inline constexpr int kNotAFile = ENOSTR;
+// A lock file that is no regular file (a symbolic link, dangling or not, a
+// directory, a pipe or a device).
+inline constexpr int kNotALockFile = ENOTUNIQ;
 // No limit on the bytes ReadAll takes.
 inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
+
+// What a file or directory is, whatever path leads to it: two paths with
+// the same identity (a symbolic link, a bind mount, the same disk mounted
+// twice, a hard link) reach one file.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
 
 struct FileInfo {
   std::string name;  // the last component
@@ -32,6 +44,7 @@ struct FileInfo {
   std::uint32_t mode = 0644;    // permission bits
   bool is_special = false;      // a device, pipe or socket: neither file nor directory
   bool is_link = false;         // listed as a symbolic link (the rest is of its target)
+  FileId id;                    // filled in by Stat and List (not by ListNames)
 };
 
 // A file open for reading, from its start.
@@ -60,6 +73,9 @@ class WritableFile {
   // last Append. Best effort: a disk that holds no permission bits (a FAT
   // stick) keeps what it can, and the file is whole all the same.
   virtual void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) = 0;
+  // The permission bits the file was created with: 0666 narrowed by the
+  // process's creation mask (umask), as the file system applied it.
+  virtual std::uint32_t CreatedMode() const = 0;
 };
 
 // An exclusive lock held until it is destroyed.
@@ -88,7 +104,9 @@ class FileSystem {
   // Opens a regular file for reading: a directory is EISDIR, a pipe or a
   // device kNotAFile (found without waiting for a writer).
   virtual int OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* out) = 0;
-  // Creates a new file; fails with EEXIST when the path exists.
+  // Creates a new file; fails with EEXIST when the path exists. The file is
+  // held while its WritableFile lives (after its Close too), in this
+  // process and against every other: RemoveLeftover leaves it alone.
   virtual int Create(const std::string& path, std::unique_ptr<WritableFile>* out) = 0;
   // Renames over an existing file atomically.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
@@ -97,12 +115,22 @@ class FileSystem {
   // removes an empty one (ENOTEMPTY otherwise).
   virtual int MakeDirectory(const std::string& path) = 0;
   virtual int RemoveDirectory(const std::string& path) = 0;
+  // Removes a file left behind: the regular file at `path` (a symbolic link
+  // is not followed, and is ELOOP) unless a program holds it (see Create):
+  // then EBUSY, and the file stays.
+  virtual int RemoveLeftover(const std::string& path) = 0;
+  // 0 when this process may create and remove files in the directory `dir`;
+  // otherwise why not (EACCES, EROFS, ENOENT, ENOTDIR).
+  virtual int CheckWritable(const std::string& dir) = 0;
   virtual int FreeBytes(const std::string& dir, std::uint64_t* out) = 0;
   // Flushes a directory's entries (renames, removals) to stable storage.
   virtual int SyncDirectory(const std::string& dir) = 0;
   // Takes the exclusive lock of the file at `path`, creating the file when
   // it is missing; releasing the lock removes the file. With wait false, a
   // lock held elsewhere is EWOULDBLOCK; with wait true the call waits for it.
+  // The last name is never followed: a symbolic link there, or anything but
+  // a regular file, is kNotALockFile. A lock file that cannot be opened for
+  // writing (another user's) is locked through reading.
   virtual int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) = 0;
   // The path of an existing file or directory with every symbolic link,
   // "." and ".." resolved.
@@ -128,6 +156,8 @@ class RealFileSystem : public FileSystem {
   int Remove(const std::string& path) override;
   int MakeDirectory(const std::string& path) override;
   int RemoveDirectory(const std::string& path) override;
+  int RemoveLeftover(const std::string& path) override;
+  int CheckWritable(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;
@@ -172,6 +202,8 @@ class ForwardingFileSystem : public FileSystem {
   int Remove(const std::string& path) override { return inner_.Remove(path); }
   int MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
   int RemoveDirectory(const std::string& path) override { return inner_.RemoveDirectory(path); }
+  int RemoveLeftover(const std::string& path) override { return inner_.RemoveLeftover(path); }
+  int CheckWritable(const std::string& dir) override { return inner_.CheckWritable(dir); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
     return inner_.FreeBytes(dir, out);
   }
@@ -191,8 +223,9 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Passes every operation to `inner`, counting the operations that change
-// the disk (Create, Append or AppendFrom, Sync, Close, Rename, Remove,
-// MakeDirectory, RemoveDirectory, SyncDirectory), and fails the fail_at-th of them (from 1; 0 never) with
+// the disk (Create, Append or AppendFrom, Sync, Close, Rename, Remove or
+// RemoveLeftover, MakeDirectory, RemoveDirectory, SyncDirectory), and fails
+// the fail_at-th of them (from 1; 0 never) with
 // `error` (ENOSPC, EIO) without passing it on. Reading operations and locks
 // are never failed. A disk that stops dead fails that change and every
 // later one: what is on it is what a crash at that step would leave.
@@ -214,6 +247,8 @@ class FaultyFileSystem : public FileSystem {
   int Remove(const std::string& path) override;
   int MakeDirectory(const std::string& path) override;
   int RemoveDirectory(const std::string& path) override;
+  int RemoveLeftover(const std::string& path) override;
+  int CheckWritable(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   int Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) override;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,11 +198,102 @@ TEST_P(FileSystemTest, LocksAreExclusiveAndRemoveTheirFile) {
   ASSERT_EQ(fs_.Lock(Path("lock"), true, &second), 0);
   second.reset();
 
-  t_.MakeDir("dir");
-  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
-  EXPECT_EQ(fs_.Lock(Path("dir"), false, &first), EISDIR);
-  EXPECT_EQ(fs_.Lock(Path("pipe"), false, &first), kNotAFile);
   EXPECT_EQ(fs_.Lock(Path("none/lock"), false, &first), ENOENT);
+}
+
+// The lock file's name is never followed, and only a regular file is
+// locked: a link there, dangling or to a file elsewhere, neither makes nor
+// locks a file outside, and every other kind is refused by name.
+TEST_P(FileSystemTest, ALockFileThatIsNoRegularFileIsRefused) {
+  t_.MakeDir("dir");
+  t_.MakeDir("elsewhere");
+  t_.WriteFile("elsewhere/kept", "kept");
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(Path("elsewhere/made").c_str(), Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(Path("elsewhere/kept").c_str(), Path("to-a-file").c_str()), 0);
+  ASSERT_EQ(symlink(Path("dir").c_str(), Path("to-a-dir").c_str()), 0);
+  for (const char* name : {"dir", "pipe", "dangling", "to-a-file", "to-a-dir"}) {
+    std::unique_ptr<FileLock> lock;
+    EXPECT_EQ(fs_.Lock(Path(name), false, &lock), kNotALockFile) << name;
+    EXPECT_EQ(lock, nullptr) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("elsewhere/made")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling")));
+  EXPECT_EQ(t_.ReadFile("elsewhere/kept"), "kept");
+}
+
+// A file being written is held against every other open of it, in this
+// process too, until its writer goes (also after its close, until the
+// temporary is renamed): only a file that no program holds is removed as
+// a leftover, and never through a link.
+TEST_P(FileSystemTest, AFileBeingWrittenIsHeldUntilItsWriterGoes) {
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs_.Create(Path("held"), &file), 0);
+  ASSERT_EQ(file->Append("half"), 0);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("held")), EBUSY);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("held")), EBUSY);
+  ASSERT_EQ(fs_.Rename(Path("held"), Path("renamed")), 0);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("renamed")), EBUSY);
+  file.reset();
+  EXPECT_EQ(fs_.RemoveLeftover(Path("renamed")), 0);
+  EXPECT_FALSE(t_.Exists("renamed"));
+
+  t_.WriteFile("elsewhere/kept", "kept");
+  ASSERT_EQ(symlink(Path("elsewhere/kept").c_str(), Path("link").c_str()), 0);
+  t_.MakeDir("dir");
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("link")), ELOOP);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("dir")), EISDIR);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("pipe")), kNotAFile);
+  EXPECT_EQ(fs_.RemoveLeftover(Path("none")), ENOENT);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+  EXPECT_EQ(t_.ReadFile("elsewhere/kept"), "kept");
+}
+
+// One file, one identity, by every path that leads to it: a hard link and
+// a symbolic link; another file has another.
+TEST_P(FileSystemTest, AFileHasOneIdentityByEveryPath) {
+  t_.WriteFile("a", "same");
+  t_.WriteFile("other", "same");
+  ASSERT_EQ(link(Path("a").c_str(), Path("hard").c_str()), 0);
+  ASSERT_EQ(symlink(Path("a").c_str(), Path("soft").c_str()), 0);
+  t_.MakeDir("dir");
+  ASSERT_EQ(symlink(Path("dir").c_str(), Path("to-dir").c_str()), 0);
+  const auto id = [&](const std::string& name) {
+    FileInfo info;
+    EXPECT_EQ(fs_.Stat(Path(name), &info), 0) << name;
+    return info.id;
+  };
+  EXPECT_EQ(id("hard"), id("a"));
+  EXPECT_EQ(id("soft"), id("a"));
+  EXPECT_EQ(id("to-dir"), id("dir"));
+  EXPECT_NE(id("other"), id("a"));
+  std::vector<FileInfo> listed;
+  ASSERT_EQ(fs_.List(t_.dir(), &listed), 0);
+  for (const FileInfo& entry : listed) EXPECT_EQ(entry.id, id(entry.name)) << entry.name;
+}
+
+// A new file is created with 0666 narrowed by the creation mask; a
+// directory can be written in or says why not.
+TEST_P(FileSystemTest, NewFilesTakeTheUmaskAndDirectoriesSayWhetherTheyTakeFiles) {
+  for (const mode_t mask : {022, 077}) {
+    const mode_t old = umask(mask);
+    std::unique_ptr<WritableFile> file;
+    const std::string name = "new" + std::to_string(mask);
+    const int created = fs_.Create(Path(name), &file);
+    umask(old);
+    ASSERT_EQ(created, 0);
+    EXPECT_EQ(file->CreatedMode(), 0666u & ~mask);
+    struct stat st;
+    ASSERT_EQ(stat(Path(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  }
+  t_.MakeDir("dir");
+  t_.WriteFile("plain", "");
+  EXPECT_EQ(fs_.CheckWritable(Path("dir")), 0);
+  EXPECT_EQ(fs_.CheckWritable(Path("none")), ENOENT);
+  EXPECT_EQ(fs_.CheckWritable(Path("plain/x")), ENOTDIR);
 }
 
 TEST_P(FileSystemTest, AStoppedDiskFailsEveryChangeFromThenOn) {

@@ -4,11 +4,30 @@
 
 namespace rt {
 
+namespace {
+
+// The device every node of this file system lies on.
+constexpr std::uint64_t kDevice = 1;
+
+// True when `key` is `folder` or lies below it (both Normal paths).
+bool Below(const std::string& key, const std::string& folder) {
+  if (folder == "/") return true;
+  return key.compare(0, folder.size(), folder) == 0 &&
+         (key.size() == folder.size() || key[folder.size()] == '/');
+}
+
+}  // namespace
+
 // Appends go straight into the node, as a real file's data reaches the page
-// cache; Close and Sync only check that the file is still there.
+// cache; Close and Sync only check that the file is still there. The writer
+// holds its file's inode until it goes.
 class MemoryFileSystem::Writer : public WritableFile {
  public:
-  Writer(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  Writer(MemoryFileSystem& fs, std::string path, std::uint64_t inode, std::uint32_t mode)
+      : fs_(fs), path_(std::move(path)), inode_(inode), mode_(mode), held_(fs.held_) {
+    held_->insert(inode_);
+  }
+  ~Writer() override { held_->erase(held_->find(inode_)); }
   int Append(std::string_view data) override {
     if (closed_) return EBADF;
     auto it = fs_.nodes_.find(path_);
@@ -32,6 +51,7 @@ class MemoryFileSystem::Writer : public WritableFile {
     it->second.mtime = mtime;
     it->second.mtime_nsec = mtime_nsec;
   }
+  std::uint32_t CreatedMode() const override { return mode_; }
   int Close() override {
     if (closed_) return EBADF;
     closed_ = true;
@@ -41,6 +61,9 @@ class MemoryFileSystem::Writer : public WritableFile {
  private:
   MemoryFileSystem& fs_;
   std::string path_;
+  std::uint64_t inode_;
+  std::uint32_t mode_;
+  std::shared_ptr<std::multiset<std::uint64_t>> held_;
   bool closed_ = false;
 };
 
@@ -52,6 +75,7 @@ FileInfo MemoryFileSystem::InfoOf(std::string name, const Node& node) {
   info.mtime = node.mtime;
   info.mtime_nsec = node.mtime_nsec;
   info.mode = node.mode;
+  info.id = {kDevice, node.inode};
   return info;
 }
 
@@ -71,10 +95,41 @@ std::string MemoryFileSystem::Parent(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-int MemoryFileSystem::CheckParent(const std::string& path) const {
-  auto it = nodes_.find(Parent(path));
+std::string MemoryFileSystem::Key(const std::string& path) const {
+  std::string key = Normal(path);
+  // A target may itself lie below another mount point; a loop of binds
+  // ends after a bounded number of steps, as a disk's lookups do.
+  for (int step = 0; step < 40 && !binds_.empty(); ++step) {
+    bool moved = false;
+    for (const auto& [point, target] : binds_) {
+      if (!Below(key, point)) continue;
+      key = Normal(target + key.substr(point.size()));
+      moved = true;
+      break;
+    }
+    if (!moved) break;
+  }
+  return key;
+}
+
+MemoryFileSystem::Node& MemoryFileSystem::Make(const std::string& key, Node node) {
+  node.inode = next_inode_++;
+  Node& made = nodes_[key];
+  made = std::move(node);
+  return made;
+}
+
+int MemoryFileSystem::CheckParent(const std::string& key) const {
+  auto it = nodes_.find(Key(Parent(key)));
   if (it == nodes_.end()) return ENOENT;
   if (!it->second.is_directory) return ENOTDIR;
+  return 0;
+}
+
+int MemoryFileSystem::CheckChangeable(const std::string& key) const {
+  for (const std::string& folder : read_only_) {
+    if (Below(key, folder)) return EROFS;
+  }
   return 0;
 }
 
@@ -85,20 +140,39 @@ std::uint64_t MemoryFileSystem::Used() const {
 }
 
 void MemoryFileSystem::AddDirectory(const std::string& path) {
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   if (p != "/") AddDirectory(Parent(p));
-  nodes_[p].is_directory = true;
+  auto it = nodes_.find(p);
+  if (it == nodes_.end()) {
+    Make(p, Node{true, {}, 0755});
+  } else {
+    it->second.is_directory = true;
+  }
 }
 
 void MemoryFileSystem::AddFile(const std::string& path, std::string contents) {
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   AddDirectory(Parent(p));
-  nodes_[p] = Node{false, std::move(contents)};
+  Make(p, Node{false, std::move(contents)});
 }
 
+void MemoryFileSystem::Bind(const std::string& mount_point, const std::string& target) {
+  const std::string point = Normal(mount_point);
+  if (point == "/") return;
+  AddDirectory(point);
+  binds_[point] = Key(target);
+}
+
+void MemoryFileSystem::MakeReadOnly(const std::string& dir) { read_only_.insert(Key(dir)); }
+
 const std::string* MemoryFileSystem::Contents(const std::string& path) const {
-  auto it = nodes_.find(Normal(path));
+  auto it = nodes_.find(Key(path));
   return it == nodes_.end() || it->second.is_directory ? nullptr : &it->second.data;
+}
+
+std::uint32_t MemoryFileSystem::Mode(const std::string& path) const {
+  auto it = nodes_.find(Key(path));
+  return it == nodes_.end() ? 0 : it->second.mode;
 }
 
 std::map<std::string, std::string> MemoryFileSystem::Files() const {
@@ -110,7 +184,7 @@ std::map<std::string, std::string> MemoryFileSystem::Files() const {
 }
 
 int MemoryFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
-  const std::string d = Normal(dir);
+  const std::string d = Key(dir);
   auto it = nodes_.find(d);
   if (it == nodes_.end()) return ENOENT;
   if (!it->second.is_directory) return ENOTDIR;
@@ -120,21 +194,24 @@ int MemoryFileSystem::List(const std::string& dir, std::vector<FileInfo>* out) {
        child != nodes_.end() && child->first.compare(0, prefix.size(), prefix) == 0; ++child) {
     const std::string name = child->first.substr(prefix.size());
     if (name.empty() || name.find('/') != std::string::npos) continue;
-    out->push_back(InfoOf(name, child->second));
+    // A mount point is listed as what is mounted there.
+    const auto shown = nodes_.find(Key(child->first));
+    out->push_back(InfoOf(name, shown == nodes_.end() ? child->second : shown->second));
   }
   return 0;
 }
 
 int MemoryFileSystem::Stat(const std::string& path, FileInfo* out) {
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   auto it = nodes_.find(p);
   if (it == nodes_.end()) return CheckParent(p) ? CheckParent(p) : ENOENT;
-  *out = InfoOf(p.substr(p.rfind('/') + 1), it->second);
+  const std::string shown = Normal(path);
+  *out = InfoOf(shown.substr(shown.rfind('/') + 1), it->second);
   return 0;
 }
 
 int MemoryFileSystem::ReadAll(const std::string& path, std::string* out, std::uint64_t limit) {
-  auto it = nodes_.find(Normal(path));
+  auto it = nodes_.find(Key(path));
   if (it == nodes_.end()) return ENOENT;
   if (it->second.is_directory) return EISDIR;
   if (it->second.data.size() > limit) return EFBIG;
@@ -168,22 +245,25 @@ int MemoryFileSystem::OpenRead(const std::string& path, std::unique_ptr<Readable
 }
 
 int MemoryFileSystem::Create(const std::string& path, std::unique_ptr<WritableFile>* out) {
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   if (nodes_.count(p)) return EEXIST;
   if (int error = CheckParent(p)) return error;
-  nodes_[p] = Node{false, {}, 0666 & ~0022u};
-  *out = std::make_unique<Writer>(*this, p);
+  if (int error = CheckChangeable(p)) return error;
+  const std::uint32_t mode = 0666 & ~creation_mask_;
+  const Node& made = Make(p, Node{false, {}, mode});
+  *out = std::make_unique<Writer>(*this, p, made.inode, mode);
   return 0;
 }
 
 int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-  const std::string f = Normal(from), t = Normal(to);
+  const std::string f = Key(from), t = Key(to);
   auto it = nodes_.find(f);
   if (it == nodes_.end()) return ENOENT;
   if (it->second.is_directory) return EISDIR;  // only files are renamed here
   if (int error = CheckParent(t)) return error;
   auto target = nodes_.find(t);
   if (target != nodes_.end() && target->second.is_directory) return EISDIR;
+  if (int error = CheckChangeable(f) ? CheckChangeable(f) : CheckChangeable(t)) return error;
   if (f == t) return 0;
   Node node = std::move(it->second);
   nodes_.erase(it);
@@ -192,23 +272,26 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 int MemoryFileSystem::Remove(const std::string& path) {
-  auto it = nodes_.find(Normal(path));
+  const std::string p = Key(path);
+  auto it = nodes_.find(p);
   if (it == nodes_.end()) return ENOENT;
   if (it->second.is_directory) return EISDIR;
+  if (int error = CheckChangeable(p)) return error;
   nodes_.erase(it);
   return 0;
 }
 
 int MemoryFileSystem::MakeDirectory(const std::string& path) {
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   if (nodes_.count(p)) return EEXIST;
   if (int error = CheckParent(p)) return error;
-  nodes_[p] = Node{true, {}, 0755};
+  if (int error = CheckChangeable(p)) return error;
+  Make(p, Node{true, {}, 0777 & ~creation_mask_});
   return 0;
 }
 
 int MemoryFileSystem::RemoveDirectory(const std::string& path) {
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   auto it = nodes_.find(p);
   if (it == nodes_.end()) return ENOENT;
   if (!it->second.is_directory) return ENOTDIR;
@@ -217,8 +300,26 @@ int MemoryFileSystem::RemoveDirectory(const std::string& path) {
   const std::string below = p + "/";
   auto child = nodes_.lower_bound(below);
   if (child != nodes_.end() && child->first.compare(0, below.size(), below) == 0) return ENOTEMPTY;
+  if (int error = CheckChangeable(p)) return error;
   nodes_.erase(it);
   return 0;
+}
+
+int MemoryFileSystem::RemoveLeftover(const std::string& path) {
+  const std::string p = Key(path);
+  auto it = nodes_.find(p);
+  if (it == nodes_.end()) return ENOENT;
+  if (it->second.is_directory) return EISDIR;
+  if (held_->count(it->second.inode) != 0) return EBUSY;
+  return Remove(path);
+}
+
+int MemoryFileSystem::CheckWritable(const std::string& dir) {
+  const std::string d = Key(dir);
+  auto it = nodes_.find(d);
+  if (it == nodes_.end()) return ENOENT;
+  if (!it->second.is_directory) return ENOTDIR;
+  return CheckChangeable(d);
 }
 
 int MemoryFileSystem::FreeBytes(const std::string&, std::uint64_t* out) {
@@ -242,17 +343,13 @@ int MemoryFileSystem::Canonical(const std::string& path, std::string* out) {
       continue;
     }
     resolved = resolved == "/" ? "/" + name : resolved + "/" + name;
-    auto it = nodes_.find(resolved);
+    auto it = nodes_.find(Key(resolved));
     if (it == nodes_.end()) return ENOENT;
     if (!it->second.is_directory && end != p.size()) return ENOTDIR;
   }
   *out = resolved;
   return 0;
 }
-
-}  // namespace rt
-
-namespace rt {
 
 class MemoryFileSystem::HeldLock : public FileLock {
  public:
@@ -266,7 +363,7 @@ class MemoryFileSystem::HeldLock : public FileLock {
 };
 
 int MemoryFileSystem::SyncDirectory(const std::string& dir) {
-  auto it = nodes_.find(Normal(dir));
+  auto it = nodes_.find(Key(dir));
   if (it == nodes_.end()) return ENOENT;
   return it->second.is_directory ? 0 : ENOTDIR;
 }
@@ -274,10 +371,14 @@ int MemoryFileSystem::SyncDirectory(const std::string& dir) {
 int MemoryFileSystem::Lock(const std::string& path, bool wait, std::unique_ptr<FileLock>* out) {
   // The lock file is made for the lock and gone with it, as on a disk; in
   // memory it is only the lock.
-  const std::string p = Normal(path);
+  const std::string p = Key(path);
   if (int error = CheckParent(p)) return error;
   auto it = nodes_.find(p);
-  if (it != nodes_.end() && it->second.is_directory) return EISDIR;
+  if (it != nodes_.end() && it->second.is_directory) return kNotALockFile;
+  // A missing lock file cannot be made on a read-only folder.
+  if (it == nodes_.end()) {
+    if (int error = CheckChangeable(p)) return error;
+  }
   if (locked_->count(p)) return wait ? EDEADLK : EWOULDBLOCK;
   locked_->insert(p);
   *out = std::make_unique<HeldLock>(locked_, p);

@@ -2,6 +2,12 @@
 // A file system held in memory, for fuzzing and fast tests: whole suites are
 // built without touching the disk. Paths are "/"-separated host paths; "/"
 // always exists. A capacity (bytes of file data in all) makes a full disk.
+//
+// Every file and directory has an identity of its own (FileInfo::id). A
+// directory can be given a second path (Bind, as a bind mount or a disk
+// mounted twice does), and a folder can be made read-only (as a read-only
+// medium): the guards that decide by identity are tried here without a
+// mount.
 
 #include <cstdint>
 #include <map>
@@ -20,9 +26,21 @@ class MemoryFileSystem : public FileSystem {
   // Test setup: a directory and its parents; a file (its parents made).
   void AddDirectory(const std::string& path);
   void AddFile(const std::string& path, std::string contents);
+  // Makes the directory `mount_point` (made when missing; not "/") a second
+  // path of the existing directory `target`: what lies below either is the
+  // same file, with the same identity. As on a disk, ".." of the mount
+  // point leads to the mount point's parent, and Canonical keeps the path.
+  void Bind(const std::string& mount_point, const std::string& target);
+  // Every change below `dir` (through any path) fails with EROFS.
+  void MakeReadOnly(const std::string& dir);
+  // The creation mask new files are made with (022 unless set).
+  void SetCreationMask(std::uint32_t mask) { creation_mask_ = mask & 0777; }
   // The contents of a file, or nullptr when there is none.
   const std::string* Contents(const std::string& path) const;
-  // Every file path, sorted.
+  // The permission bits of a file or directory (0 when there is none).
+  std::uint32_t Mode(const std::string& path) const;
+  // Every file path, sorted (the files below a bound folder once, by their
+  // own path).
   std::map<std::string, std::string> Files() const;
 
   int List(const std::string& dir, std::vector<FileInfo>* out) override;
@@ -39,6 +57,8 @@ class MemoryFileSystem : public FileSystem {
   int Remove(const std::string& path) override;
   int MakeDirectory(const std::string& path) override;
   int RemoveDirectory(const std::string& path) override;
+  int RemoveLeftover(const std::string& path) override;
+  int CheckWritable(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
   int SyncDirectory(const std::string& dir) override;
   // Locks held through this file system; waiting for one held here would
@@ -53,18 +73,32 @@ class MemoryFileSystem : public FileSystem {
     std::string data;
     std::uint32_t mode = 0644;
     std::int64_t mtime = 0, mtime_nsec = 0;
+    std::uint64_t inode = 0;
   };
   static FileInfo InfoOf(std::string name, const Node& node);
   class Writer;
   class HeldLock;
   static std::string Normal(const std::string& path);
   static std::string Parent(const std::string& path);
-  int CheckParent(const std::string& path) const;
+  // The path of the node a path leads to: Normal, with every bound mount
+  // point replaced by its target.
+  std::string Key(const std::string& path) const;
+  Node& Make(const std::string& key, Node node);
+  int CheckParent(const std::string& key) const;
+  // EROFS for a key below a read-only folder, else 0.
+  int CheckChangeable(const std::string& key) const;
   std::uint64_t Used() const;
 
-  std::map<std::string, Node> nodes_{{"/", Node{true, {}, 0755}}};
-  // Shared with the locks handed out, which may outlive the file system.
+  std::map<std::string, Node> nodes_{{"/", Node{true, {}, 0755, 0, 0, 1}}};
+  std::map<std::string, std::string> binds_;  // mount point -> target, both Normal
+  std::set<std::string> read_only_;           // keys of read-only folders
+  std::uint64_t next_inode_ = 2;
+  std::uint32_t creation_mask_ = 022;
+  // Shared with the locks and writers handed out, which may outlive the
+  // file system: the paths locked, the inodes held by writers.
   std::shared_ptr<std::set<std::string>> locked_ = std::make_shared<std::set<std::string>>();
+  std::shared_ptr<std::multiset<std::uint64_t>> held_ =
+      std::make_shared<std::multiset<std::uint64_t>>();
   std::uint64_t capacity_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 
 namespace rt {
 namespace {
@@ -63,6 +64,103 @@ TEST(MemoryFileSystem, CapacityMakesAFullDisk) {
   EXPECT_EQ(*fs.Contents("/d/g"), "1234");
 }
 
+// A bound folder is the same directory by a second path: what is made or
+// removed through one is there through the other, with one identity; ".."
+// of the mount point is its own parent, as on a disk.
+TEST(MemoryFileSystem, ABindGivesADirectoryASecondPath) {
+  MemoryFileSystem fs;
+  fs.AddFile("/suite/data/a", "1");
+  fs.AddFile("/suite/data/other", "2");
+  fs.Bind("/mnt/again", "/suite/data");
+  const auto id = [&](const std::string& path) {
+    FileInfo info;
+    EXPECT_EQ(fs.Stat(path, &info), 0) << path;
+    return info.id;
+  };
+  EXPECT_EQ(id("/mnt/again"), id("/suite/data"));
+  EXPECT_EQ(id("/mnt/again/a"), id("/suite/data/a"));
+  EXPECT_NE(id("/suite/data/a"), id("/suite/data/other"));
+  EXPECT_NE(id("/mnt"), id("/suite"));
+  std::vector<FileInfo> listed;
+  ASSERT_EQ(fs.List("/mnt", &listed), 0);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].is_directory);
+  EXPECT_EQ(listed[0].id, id("/suite/data"));
+
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs.Create("/mnt/again/b", &file), 0);
+  ASSERT_EQ(file->Append("new"), 0);
+  EXPECT_EQ(*fs.Contents("/suite/data/b"), "new");
+  ASSERT_EQ(fs.Remove("/suite/data/a"), 0);
+  FileInfo info;
+  EXPECT_EQ(fs.Stat("/mnt/again/a", &info), ENOENT);
+  std::string path;
+  ASSERT_EQ(fs.Canonical("/mnt/again/../again/b", &path), 0);
+  EXPECT_EQ(path, "/mnt/again/b");
+  ASSERT_EQ(fs.Canonical("/mnt/again/..", &path), 0);
+  EXPECT_EQ(path, "/mnt");
+  // Each file once, by its own path.
+  EXPECT_EQ(fs.Files(), (std::map<std::string, std::string>{{"/suite/data/b", "new"},
+                                                            {"/suite/data/other", "2"}}));
+}
+
+// A read-only folder, by whatever path it is reached, is read as ever and
+// refuses every change, as a read-only medium does.
+TEST(MemoryFileSystem, AReadOnlyFolderRefusesEveryChange) {
+  MemoryFileSystem fs;
+  fs.AddFile("/ro/f", "x");
+  fs.AddDirectory("/rw");
+  fs.MakeReadOnly("/ro");
+  fs.Bind("/ro-too", "/ro");
+  std::unique_ptr<WritableFile> file;
+  std::unique_ptr<FileLock> lock;
+  EXPECT_EQ(fs.Create("/ro/g", &file), EROFS);
+  EXPECT_EQ(fs.Create("/ro-too/g", &file), EROFS);
+  EXPECT_EQ(fs.Rename("/ro/f", "/rw/f"), EROFS);
+  EXPECT_EQ(fs.Remove("/ro-too/f"), EROFS);
+  EXPECT_EQ(fs.RemoveLeftover("/ro/f"), EROFS);
+  EXPECT_EQ(fs.Lock("/ro/lock", false, &lock), EROFS);  // no lock file can be made
+  EXPECT_EQ(fs.CheckWritable("/ro"), EROFS);
+  EXPECT_EQ(fs.CheckWritable("/rw"), 0);
+  EXPECT_EQ(fs.CheckWritable("/none"), ENOENT);
+  EXPECT_EQ(fs.CheckWritable("/ro/f"), ENOTDIR);
+  std::string data;
+  EXPECT_EQ(fs.ReadAll("/ro-too/f", &data), 0);
+  EXPECT_EQ(data, "x");
+}
+
+// A file being written is held until its writer goes, also after its
+// close: only then is it a leftover that RemoveLeftover removes.
+TEST(MemoryFileSystem, AFileBeingWrittenIsHeldUntilItsWriterGoes) {
+  MemoryFileSystem fs;
+  fs.AddFile("/d/left", "of a killed run");
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs.Create("/d/held", &file), 0);
+  EXPECT_EQ(fs.RemoveLeftover("/d/held"), EBUSY);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(fs.RemoveLeftover("/d/held"), EBUSY);
+  ASSERT_EQ(fs.Rename("/d/held", "/d/renamed"), 0);
+  EXPECT_EQ(fs.RemoveLeftover("/d/renamed"), EBUSY);  // the file, whatever its name
+  file.reset();
+  EXPECT_EQ(fs.RemoveLeftover("/d/renamed"), 0);
+  EXPECT_EQ(fs.RemoveLeftover("/d/left"), 0);
+  EXPECT_EQ(fs.RemoveLeftover("/d/left"), ENOENT);
+  EXPECT_EQ(fs.RemoveLeftover("/d"), EISDIR);
+  EXPECT_TRUE(fs.Files().empty());
+}
+
+TEST(MemoryFileSystem, NewFilesTakeTheCreationMask) {
+  for (const std::uint32_t mask : {022u, 077u, 0u}) {
+    MemoryFileSystem fs;
+    fs.AddDirectory("/d");
+    fs.SetCreationMask(mask);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(fs.Create("/d/f", &file), 0);
+    EXPECT_EQ(file->CreatedMode(), 0666 & ~mask) << mask;
+    EXPECT_EQ(fs.Mode("/d/f"), 0666 & ~mask) << mask;
+  }
+}
+
 }  // namespace
 }  // namespace rt
 
@@ -80,7 +178,7 @@ TEST(MemoryFileSystem, LocksAreExclusiveAndLeaveNoFile) {
   first.reset();
   EXPECT_EQ(fs.Lock("/d/lock", false, &second), 0);
   EXPECT_EQ(fs.Lock("/none/lock", false, &first), ENOENT);
-  EXPECT_EQ(fs.Lock("/d", false, &first), EISDIR);
+  EXPECT_EQ(fs.Lock("/d", false, &first), kNotALockFile);
 }
 
 TEST(MemoryFileSystem, ModesAndSizeLimits) {

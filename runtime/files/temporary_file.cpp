@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 #include "runtime/program/cleanup.h"
 #include "runtime/files/filesystem.h"
@@ -62,6 +63,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
     path_ = std::move(other.path_);
     target_ = std::move(other.target_);
     writer_ = std::move(other.writer_);
+    written_ = other.written_;
     replaced_mode_ = other.replaced_mode_;
     cleanup_slot_ = other.cleanup_slot_;
     other.fs_ = nullptr;
@@ -70,13 +72,38 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   return *this;
 }
 
+int RemoveLeftoverTemporaries(FileSystem& fs, const std::string& dir, std::string* failed) {
+  std::vector<FileInfo> entries;
+  if (fs.ListNames(dir, &entries) != 0) return 0;
+  return RemoveLeftoverTemporaries(fs, dir, entries, failed);
+}
+
+int RemoveLeftoverTemporaries(FileSystem& fs, const std::string& dir,
+                              const std::vector<FileInfo>& entries, std::string* failed) {
+  for (const FileInfo& entry : entries) {
+    if (entry.is_directory || entry.is_special || !IsTemporaryName(entry.name)) continue;
+    const std::string path = dir + "/" + entry.name;
+    const int error = fs.RemoveLeftover(path);
+    // Held by a program at work, gone meanwhile, or a link: not a leftover.
+    if (error == 0 || error == EBUSY || error == ENOENT || error == ELOOP) continue;
+    if (failed != nullptr) *failed = path;
+    return error;
+  }
+  return 0;
+}
+
 int TemporaryFile::Create(FileSystem& fs, const std::string& target) {
+  FileInfo old;
+  const bool exists = fs.Stat(target, &old) == 0;
+  return Create(fs, target, exists ? &old : nullptr);
+}
+
+int TemporaryFile::Create(FileSystem& fs, const std::string& target, const FileInfo* replaced) {
   Discard();
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  FileInfo old;
-  const bool replaces = fs.Stat(target, &old) == 0 && !old.is_directory;
+  const bool replaces = replaced != nullptr && !replaced->is_directory;
 
   std::unique_ptr<WritableFile> writer;
   std::string path;
@@ -97,11 +124,12 @@ int TemporaryFile::Create(FileSystem& fs, const std::string& target) {
     writer_ = std::move(writer);
     cleanup_slot_ = RegisterTempFile(path_);
   }
-  replaced_mode_ = replaces ? old.mode : 0777;
+  written_ = false;
+  replaced_mode_ = replaces ? replaced->mode : writer_->CreatedMode() & 0666;
   if (replaces) {
     // A file system that cannot hold the bits (a FAT stick) refuses them;
     // the contents matter more than the mode there.
-    const int mode_error = writer_->SetMode(old.mode);
+    const int mode_error = writer_->SetMode(replaced->mode);
     if (mode_error != 0 && mode_error != EPERM && mode_error != EOPNOTSUPP &&
         mode_error != EINVAL) {
       Discard();
@@ -112,17 +140,17 @@ int TemporaryFile::Create(FileSystem& fs, const std::string& target) {
 }
 
 int TemporaryFile::Write(std::string_view data) {
-  if (!writer_) return EBADF;
+  if (!writer_ || written_) return EBADF;
   int error = writer_->Append(data);
   if (error == 0) error = writer_->Sync();
   const int close_error = writer_->Close();
   if (error == 0) error = close_error;
-  writer_.reset();
+  written_ = true;  // closed, whatever the outcome: never closed again
   return error;
 }
 
 int TemporaryFile::WriteCopy(ReadableFile& source, const FileInfo& copied) {
-  if (!writer_) return EBADF;
+  if (!writer_ || written_) return EBADF;
   int error = writer_->AppendFrom(source);
   if (error == 0) {
     writer_->KeepAttributes(copied.mode & replaced_mode_ & 0777, copied.mtime, copied.mtime_nsec);
@@ -130,12 +158,12 @@ int TemporaryFile::WriteCopy(ReadableFile& source, const FileInfo& copied) {
   }
   const int close_error = writer_->Close();
   if (error == 0) error = close_error;
-  writer_.reset();
+  written_ = true;
   return error;
 }
 
 int TemporaryFile::Rename() {
-  if (fs_ == nullptr || writer_) return EBADF;
+  if (fs_ == nullptr || !written_) return EBADF;
   const int error = fs_->Rename(path_, target_);
   if (error == 0) Release();
   return error;
@@ -143,21 +171,21 @@ int TemporaryFile::Rename() {
 
 void TemporaryFile::Discard() {
   if (fs_ == nullptr) return;
-  if (writer_) writer_->Close();
-  writer_.reset();
+  if (writer_ && !written_) writer_->Close();
   fs_->Remove(path_);
   Release();
 }
 
 void TemporaryFile::Keep() {
-  if (writer_) writer_->Close();
-  writer_.reset();
+  if (writer_ && !written_) writer_->Close();
   Release();
 }
 
 void TemporaryFile::Release() {
   ReleaseTempFile(cleanup_slot_);
   cleanup_slot_ = -1;
+  writer_.reset();  // the hold goes with it
+  written_ = false;
   fs_ = nullptr;
 }
 

@@ -4,7 +4,9 @@
 // closed, and only then renamed over the file it replaces, so that file is
 // either its old self or the whole new version. While it exists the
 // temporary is registered for removal on SIGINT, SIGTERM and SIGHUP; a
-// temporary neither renamed nor kept is removed when it is destroyed.
+// temporary neither renamed nor kept is removed when it is destroyed. Until
+// then it is held (FileSystem::Create): a sweep of leftovers by another
+// program, or another run, leaves it alone.
 //
 // The name is "." + the target's name + ".tmp-" + process number + "-" +
 // counter: it starts with "." and is longer than 8.3, so no DOS name the
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -26,6 +29,17 @@ struct FileInfo;
 bool IsTemporaryName(std::string_view name);
 // Whether `name` is the name of a temporary for a target named `target_name`.
 bool IsTemporaryNameOf(std::string_view name, std::string_view target_name);
+
+// Removes the temporaries left in the directory `dir` (regular files of a
+// temporary's name) that no program holds: those of a run that was killed
+// or lost its disk. A temporary being written, and anything that is not a
+// regular file, stays. Gives 0 (also when `dir` cannot be listed), or the
+// error of the first removal that failed, with its host path in *failed;
+// the sweep stops there.
+int RemoveLeftoverTemporaries(FileSystem& fs, const std::string& dir, std::string* failed = nullptr);
+// The same among the entries of `dir` as listed a moment ago.
+int RemoveLeftoverTemporaries(FileSystem& fs, const std::string& dir,
+                              const std::vector<FileInfo>& entries, std::string* failed = nullptr);
 
 class TemporaryFile {
  public:
@@ -41,13 +55,17 @@ class TemporaryFile {
   // for the next. When the target exists, the temporary takes its
   // permission bits, so the replaced file keeps them.
   int Create(FileSystem& fs, const std::string& target);
+  // The same for a target already looked at: `replaced` is what it is, or
+  // nullptr when there is no file of that name.
+  int Create(FileSystem& fs, const std::string& target, const FileInfo* replaced);
   // Writes the whole contents, flushes them to stable storage and closes.
   int Write(std::string_view data);
   // The same for a copy: writes the rest of `source` in chunks of constant
   // memory, gives the temporary the modification time of the file it copies
   // (`copied`) and its permission bits, narrowed to those of the file it
-  // replaces (a copy is never open to more users than either); flushes and
-  // closes.
+  // replaces (a copy is never open to more users than either); a new file
+  // takes them narrowed by the creation mask (umask) and without execute
+  // bits, as a data file made here would be. Flushes and closes.
   int WriteCopy(ReadableFile& source, const FileInfo& copied);
   // Renames the written temporary over its target.
   int Rename();
@@ -66,8 +84,13 @@ class TemporaryFile {
 
   FileSystem* fs_ = nullptr;  // null: no temporary on disk in our charge
   std::string path_, target_;
+  // Kept after the close, until the temporary is renamed, removed or kept:
+  // it holds the file.
   std::unique_ptr<WritableFile> writer_;
-  std::uint32_t replaced_mode_ = 0777;  // the bits of the file replaced; all for a new one
+  bool written_ = false;  // written whole, flushed and closed
+  // The bits of the file replaced; for a new one those it was created with,
+  // without execute bits.
+  std::uint32_t replaced_mode_ = 0666;
   int cleanup_slot_ = -1;
 };
 

@@ -25,12 +25,14 @@ struct KnownOption {
   std::string_view name;
   bool takes_value;
   Action action;
+  bool value_optional = false;
 };
 
 std::vector<KnownOption> KnownOptions(std::span<const OptionSpec> options) {
   std::vector<KnownOption> known;
   for (const OptionSpec& option : options) {
-    known.push_back({option.name, !option.value_name.empty(), Action::kRun});
+    known.push_back(
+        {option.name, !option.value_name.empty(), Action::kRun, option.value_optional});
   }
   known.push_back({"help", false, Action::kHelp});
   known.push_back({"version", false, Action::kVersion});
@@ -119,6 +121,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
     std::string value;
     if (equals != std::string_view::npos) {
       value = text.substr(equals + 1);
+    } else if (option->value_optional) {
+      const bool next_is_value = i + 1 < arguments.size() && !options_end &&
+                                 !(arguments[i + 1].size() > 1 && arguments[i + 1][0] == '-');
+      if (next_is_value) value = arguments[++i];
     } else if (option->takes_value) {
       if (i + 1 == arguments.size()) return Refusal("option " + full_name + " requires an argument");
       value = arguments[++i];
@@ -133,7 +139,11 @@ std::string HelpText(std::string_view usage, std::span<const OptionSpec> options
   std::vector<std::pair<std::string, std::string_view>> rows;
   for (const OptionSpec& option : options) {
     std::string spelled = Spelled(option.name);
-    if (!option.value_name.empty()) spelled += " " + std::string(option.value_name);
+    if (option.value_optional) {
+      spelled += " [" + std::string(option.value_name) + "]";
+    } else if (!option.value_name.empty()) {
+      spelled += " " + std::string(option.value_name);
+    }
     rows.emplace_back(std::move(spelled), option.description);
   }
   rows.emplace_back("--help", "show this help and exit");

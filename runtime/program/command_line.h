@@ -3,7 +3,8 @@
 //
 // Options are spelled as GNU programs spell them: every program has --help
 // and --version, and a program may declare options of its own, flags
-// (--ascii) and options taking a value (--user NUMBER or --user=NUMBER).
+// (--ascii), options taking a value (--user NUMBER or --user=NUMBER) and
+// options whose value may be left out (--sources, --sources NUTRIENT).
 // Each is also taken as any shorter prefix that fits it alone (--he, --us);
 // a full name is never ambiguous. The options are taken in order and the
 // first that decides ends the scan, so "--help --version" shows the help
@@ -38,6 +39,10 @@ struct OptionSpec {
   std::string_view name;         // without the "--"
   std::string_view value_name;   // e.g. "NUMBER" when it takes a value; empty for a flag
   std::string_view description;  // its line in the help
+  // The value may be left out ("--sources" or "--sources CALO"): it is the
+  // next argument only when that is not an option, which is unambiguous
+  // because no program takes operands.
+  bool value_optional = false;
 };
 
 // One of a program's own options as the command line gave it.

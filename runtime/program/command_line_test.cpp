@@ -23,6 +23,10 @@ constexpr OptionSpec kReportOptions[] = {
     {"ascii", "", "bars of '#'"},
     {"user", "NUMBER", "another user"},
 };
+constexpr OptionSpec kOptionalValue[] = {
+    {"sources", "NUTRIENT", "", true},
+    {"csv", "", ""},
+};
 constexpr OptionSpec kCrowdedOptions[] = {
     {"user", "NUMBER", ""},
     {"users", "", ""},
@@ -98,6 +102,17 @@ TEST(CommandLine, TheFirstOptionThatDecidesWins) {
       {kReportOptions, {"--csv", "--bogus", "--help"}, Action::kRefuse, "unrecognized option '--bogus'"},
       {kReportOptions, {"--user", "1", "--v"}, Action::kVersion, ""},
 
+      // A value that may be left out is the next argument only when that is
+      // no option; "--" ends the options, and the value with them.
+      {kOptionalValue, {"--sources"}, Action::kRun, "", {{"sources", ""}}},
+      {kOptionalValue, {"--sources", "CALO"}, Action::kRun, "", {{"sources", "CALO"}}},
+      {kOptionalValue, {"--so=CALO"}, Action::kRun, "", {{"sources", "CALO"}}},
+      {kOptionalValue, {"--sources", "--csv"}, Action::kRun, "", {{"sources", ""}, {"csv", ""}}},
+      {kOptionalValue, {"--sources", "-"}, Action::kRun, "", {{"sources", "-"}}},
+      {kOptionalValue, {"--sources", "--", "x"}, Action::kRefuse, "extra operand 'x'"},
+      {kOptionalValue, {"--sources", "a", "b"}, Action::kRefuse, "extra operand 'b'"},
+      {kOptionalValue, {"--sources", "--help"}, Action::kHelp, ""},
+
       // A full name is never ambiguous; a prefix of several options is.
       {kCrowdedOptions, {"--user", "3", "--users"}, Action::kRun, "", {{"user", "3"}, {"users", ""}}},
       {kCrowdedOptions,
@@ -143,6 +158,15 @@ TEST(CommandLine, OperandsWhereAProgramTakesThem) {
     EXPECT_EQ(line.action, c.action) << c.arguments[0];
     EXPECT_EQ(line.operands, c.operands) << c.arguments[0];
   }
+}
+
+TEST(CommandLine, TheHelpShowsAValueThatMayBeLeftOutInBrackets) {
+  EXPECT_EQ(HelpText("Usage: x\n", kOptionalValue),
+            "Usage: x\n\nOptions:\n"
+            "  --sources [NUTRIENT]  \n"
+            "  --csv                 \n"
+            "  --help                show this help and exit\n"
+            "  --version             show the version and exit\n");
 }
 
 TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {

@@ -67,6 +67,7 @@ std::string CauseOf(int errno_value) {
     case ENAMETOOLONG: return "name too long";
     case EFBIG: return "file too large";
     case kNotAFile: return "not a file (a pipe or a device)";
+    case kNotALockFile: return "not a regular file (a link, a folder, a pipe or a device)";
     default: return std::strerror(errno_value);
   }
 }

@@ -28,6 +28,7 @@ class LoggedFile : public WritableFile {
   void KeepAttributes(std::uint32_t mode, std::int64_t mtime, std::int64_t mtime_nsec) override {
     inner_->KeepAttributes(mode, mtime, mtime_nsec);
   }
+  std::uint32_t CreatedMode() const override { return inner_->CreatedMode(); }
 
  private:
   std::vector<DiskOperation>& log_;
@@ -58,6 +59,11 @@ int LoggingFileSystem::SyncDirectory(const std::string& dir) {
 int LoggingFileSystem::Remove(const std::string& path) {
   log_.push_back({"remove", path, ""});
   return inner().Remove(path);
+}
+
+int LoggingFileSystem::RemoveLeftover(const std::string& path) {
+  log_.push_back({"remove", path, ""});
+  return inner().RemoveLeftover(path);
 }
 
 }  // namespace rt::testing

@@ -28,6 +28,7 @@ class LoggingFileSystem : public ForwardingFileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int RemoveLeftover(const std::string& path) override;
   int SyncDirectory(const std::string& dir) override;
 
  private:

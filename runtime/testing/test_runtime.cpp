@@ -45,7 +45,7 @@ void TestRuntime::MakeDir(const std::string& relative) {
 std::vector<std::string> TestRuntime::ListAll() const {
   std::vector<std::string> all;
   for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-    if (entry.is_regular_file()) all.push_back(fs::relative(entry.path(), dir_).string());
+    if (entry.is_regular_file()) all.push_back(entry.path().lexically_relative(dir_).string());
   }
   std::sort(all.begin(), all.end());
   return all;
