@@ -4,6 +4,7 @@
 #include <string>
 
 #include "suite/results_lock.h"
+#include "suite/data_commit.h"
 #include "suite/user_number.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
@@ -184,8 +185,9 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   // Held until the four are read: no analysis replaces them meanwhile.
   rt::Files files(fs, root);
   std::string why;
-  if (files.GuardReads(suite::kResultsLock, suite::kResultsCommitRecord, suite::IsResultFileName,
-                       on_wait, &why) == rt::Files::ReadGuard::kBeingReplaced) {
+  // The data directory's guard: a record there may also be a diet record's.
+  if (suite::GuardDataDirectoryReads(files, on_wait, &why) ==
+      rt::Files::ReadGuard::kBeingReplaced) {
     rt::Fail("cannot read the results in", "MORVADEX",
              "they are being replaced, and this run cannot finish the replacement (" + why + ")");
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
+#include "suite/data_commit.h"
 #include "suite/user_number.h"
 #include "runtime/files/commit_record.h"
 #include "runtime/program/failure.h"
@@ -86,9 +87,9 @@ std::string RunAsThisUser(const std::string& root) {
   return std::to_string(status) + " " + err;
 }
 
-// The files a program's records may name: the result files of the
-// analysis, of any user's stem in any case; a set of another program (the
-// diet record files) is declared the same way.
+// The files a record of the data directory may name: the result files of
+// the analysis and the diet record files of the recording, of any user's
+// stem in any case; a record may remove day files alone.
 TEST(DietScanCommitRecord, TheTargetsAreTheFilesOfAUsersStem) {
   struct Case {
     const char* name;
@@ -103,20 +104,22 @@ TEST(DietScanCommitRecord, TheTargetsAreTheFilesOfAUsersStem) {
       {"12345678.9HH", false, false}, {"1\\2.H", false, false},       {"1:2.H", false, false},
       {"1/2.H", false, false},        {".dietscan.lock", false, false},
   };
-  const auto diet_record = [](std::string_view name) {
-    return suite::IsUserFileName(name, {"G", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
-                                 "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "E10"});
-  };
   for (const Case& c : cases) {
     EXPECT_EQ(IsResultFileName(c.name), c.result) << c.name;
-    EXPECT_EQ(diet_record(c.name), c.diet_record) << c.name;
+    EXPECT_EQ(suite::IsDietRecordFileName(c.name), c.diet_record) << c.name;
+    EXPECT_EQ(suite::IsDataDirectoryFile(c.name), c.result || c.diet_record) << c.name;
+    EXPECT_EQ(suite::IsDietRecordDayFile(c.name),
+              c.diet_record && std::string_view(c.name).find_first_of("Gg") == std::string_view::npos)
+        << c.name;
   }
 }
 
 // A record with a sound checksum and a temporary beside every target, as
 // one that was crafted or left by another program would be: acted on only
-// when every target is a result file of some user beside the record.
-TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
+// when every target is a result file or a diet record file of some user
+// beside the record (the recording replaces the diet record through the
+// same record), and every removal a day file of a diet record.
+TEST(DietScanCommitRecord, OnlyARecordOfTheDataDirectorysFilesBesideItIsRolledForward) {
   struct Case {
     const char* what;
     std::vector<rt::CommitEntry> entries;
@@ -125,10 +128,9 @@ TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
   const Case cases[] = {
       {"a food record of aNEW#", {{"aNEW#/100/.51.tmp-7-1", "aNEW#/100/51"}}, "aNEW#\\100\\51"},
       {"a file at the suite's top", {{".xcolor.tmp-7-1", "xcolor"}}, "xcolor"},
-      {"a diet record of MORVADEX", {{"MORVADEX/.12345678.9E1.tmp-7-1", "MORVADEX/12345678.9E1"}},
-       "MORVADEX\\12345678.9E1"},
-      {"another program's file there (the day count)",
-       {{"MORVADEX/.12345678.9G.tmp-7-1", "MORVADEX/12345678.9G"}}, "MORVADEX\\12345678.9G"},
+      {"a removal of a result file", {{"", "MORVADEX/12345678.9H"}}, "MORVADEX\\12345678.9H"},
+      {"a removal of the day count", {{"", "MORVADEX/12345678.9G"}}, "MORVADEX\\12345678.9G"},
+      {"a removal of a food record", {{"", "aNEW#/100/51"}}, "aNEW#\\100\\51"},
       {"a name beginning with a dot", {{"MORVADEX/..dietscan.lock.tmp-7-1", "MORVADEX/.dietscan.lock"}},
        "MORVADEX\\.dietscan.lock"},
       {"a folder below MORVADEX", {{"MORVADEX/old/.12345678.9H.tmp-7-1", "MORVADEX/old/12345678.9H"}},
@@ -143,6 +145,11 @@ TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
       {"the results of another user", {{"MORVADEX/.98765432.1H.tmp-7-1", "MORVADEX/98765432.1H"},
                                        {"MORVADEX/.98765432.1N.tmp-7-2", "MORVADEX/98765432.1N"}},
        nullptr},
+      {"a diet record, its day count and a day removed",
+       {{"MORVADEX/.12345678.9E1.tmp-7-1", "MORVADEX/12345678.9E1"},
+        {"MORVADEX/.12345678.9G.tmp-7-2", "MORVADEX/12345678.9G"},
+        {"", "MORVADEX/12345678.9E2"}},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +159,13 @@ TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
     t.WriteFile("MORVADEX/old/12345678.9H", "an older result");
     outside.WriteFile("12345678.9H", "not the suite's");
     stdfs::create_directory_symlink(outside.dir(), t.dir() + "/MORVADEX/out");
-    for (const rt::CommitEntry& entry : c.entries) t.WriteFile(entry.temp, "crafted");
+    for (const rt::CommitEntry& entry : c.entries) {
+      if (!entry.temp.empty()) {
+        t.WriteFile(entry.temp, "crafted");
+      } else if (!t.Exists(entry.target)) {
+        t.WriteFile(entry.target, "to be removed");
+      }
+    }
     t.WriteFile("MORVADEX/.dietscan.commit", rt::EncodeCommitRecord(c.entries));
     const Tree before = RegularFilesBelow(t.dir());
     const Tree outside_before = RegularFilesBelow(outside.dir());
@@ -163,6 +176,10 @@ TEST(DietScanCommitRecord, OnlyARecordOfResultFilesBesideItIsRolledForward) {
     if (c.named == nullptr) {
       EXPECT_EQ(status, 0) << err;
       for (const rt::CommitEntry& entry : c.entries) {
+        if (entry.temp.empty()) {
+          EXPECT_FALSE(t.Exists(entry.target));
+          continue;
+        }
         EXPECT_EQ(t.ReadFile(entry.target), "crafted");
         EXPECT_FALSE(t.Exists(entry.temp));
       }

@@ -4,6 +4,7 @@
 
 #include "runtime/files/files.h"
 #include "runtime/display/screen.h"
+#include "suite/data_commit.h"
 #include "suite/diet_walk.h"
 
 namespace dietscan {
@@ -13,7 +14,7 @@ DietScan::DietScan(rt::Runtime& runtime, RatioTable ratios) : rt_(runtime), rati
 void DietScan::Run() {
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
-  rt_.files.GuardCommits(kLockFile, kCommitRecord, IsResultFileName, [this] {
+  GuardDataDirectory(rt_.files, [this] {
     rt_.screen.PrintLine(kWaitingForLock);
     rt_.screen.Sync();
   });

@@ -2,7 +2,7 @@
 // The four result files beside the diet records, one number text a line:
 // H the meal averages, L the daily averages, M the day totals, N the day
 // count. They replace the old four together or not at all, one run at a
-// time per data directory (GuardResultFiles).
+// time per data directory (suite/data_commit.h).
 
 #include <string_view>
 

@@ -8,13 +8,6 @@
 
 namespace dietscan {
 
-void ApplyColourSetting(rt::Files& files, rt::Screen& screen) {
-  files.OpenFile("xcolor", 1, rt::Files::Mode::kInput);
-  const rt::Text flag = files.ReadTextField(1);
-  files.CloseFile(1);
-  if (flag == "Y") screen.SetColor(7, 1);
-}
-
 UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen) {
   screen.ClearScreen();
   UserNumber user;

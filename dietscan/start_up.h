@@ -8,6 +8,7 @@
 
 #include "dietscan/suite_names.h"
 #include "runtime/text/text.h"
+#include "suite/colour_setting.h"
 #include "suite/user_number.h"
 
 namespace rt {
@@ -27,9 +28,6 @@ inline constexpr std::string_view kCompleted = "The diet analysis has been compl
 struct UserNumber {
   rt::Text user_ssn;
 };
-
-// Sets white on blue when the first field of xcolor is exactly "Y".
-void ApplyColourSetting(rt::Files& files, rt::Screen& screen);
 
 // Clears the screen and reads UserSsn; a value outside 1 to 999999999 ends
 // the run (status 2) before any diet file is opened.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/files/commit_record.h"
@@ -17,20 +18,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool sound = rt::DecodeCommitRecord(record, &entries);
   if (sound && rt::EncodeCommitRecord(entries) != record) std::abort();
 
-  rt::MemoryFileSystem fs;
-  fs.AddFile("/secret", "keep");
-  fs.AddFile("/suite/MORVADEX/12345678.9G", "1\r\n");
-  fs.AddFile("/suite/MORVADEX/.12345678.9H.tmp-1-1", "new");
-  fs.AddFile("/suite/MORVADEX/.12345678.9G.tmp-1-2", "new");
-  fs.AddFile("/suite/.secret.tmp-1-3", "new");
-  fs.AddFile("/suite/MORVADEX/.commit", record);
-  const auto targets = [](std::string_view name) { return name == "12345678.9H"; };
-  rt::RecoveryFailure failure;
-  const int error = rt::RecoverCommit(fs, "/suite", "/suite/MORVADEX/.commit", targets, &failure);
-  if (!sound && error == 0) std::abort();
-  const auto files = fs.Files();
-  if (files.count("/secret") != 1 || files.at("/secret") != "keep") std::abort();
-  const auto g = files.find("/suite/MORVADEX/12345678.9G");
-  if (g == files.end() || g->second != "1\r\n") std::abort();
+  // Rolled forward by a program that writes one result, and by one that may
+  // also remove one day file: nothing else is ever replaced or removed.
+  for (const bool with_removal : {false, true}) {
+    rt::MemoryFileSystem fs;
+    fs.AddFile("/secret", "keep");
+    fs.AddFile("/suite/MORVADEX/12345678.9G", "1\r\n");
+    fs.AddFile("/suite/MORVADEX/12345678.9E5", "a day beyond the count");
+    fs.AddFile("/suite/MORVADEX/.12345678.9H.tmp-1-1", "new");
+    fs.AddFile("/suite/MORVADEX/.12345678.9G.tmp-1-2", "new");
+    fs.AddFile("/suite/.secret.tmp-1-3", "new");
+    fs.AddFile("/suite/MORVADEX/.commit", record);
+    const auto targets = [with_removal](std::string_view name) {
+      return name == "12345678.9H" || (with_removal && name == "12345678.9E5");
+    };
+    const rt::CommitTargets removable =
+        with_removal ? rt::CommitTargets([](std::string_view name) { return name == "12345678.9E5"; })
+                     : rt::CommitTargets();
+    rt::RecoveryFailure failure;
+    const int error =
+        rt::RecoverCommit(fs, "/suite", "/suite/MORVADEX/.commit", targets, &failure, removable);
+    if (!sound && error == 0) std::abort();
+    const auto files = fs.Files();
+    if (files.count("/secret") != 1 || files.at("/secret") != "keep") std::abort();
+    const auto g = files.find("/suite/MORVADEX/12345678.9G");
+    if (g == files.end() || g->second != "1\r\n") std::abort();
+    if (!with_removal && files.count("/suite/MORVADEX/12345678.9E5") != 1) std::abort();
+  }
   return 0;
 }

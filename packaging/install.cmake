@@ -1,9 +1,11 @@
 # Installation and the Debian package.
 #
 # `cmake --install build [--strip]` puts the programs of ZELMORA_PROGRAMS in
-# bin/, their gzipped manual pages in share/man/man1/, and the README (without
-# its source-tree sections), the changelog, the copyright file and the sample
-# suite in share/doc/zelmora/. `cpack -G DEB` in the build tree makes the
+# bin/, their gzipped manual pages in share/man/man1/, the food database that
+# a new suite copies in share/zelmora/aNEW#, and the README (without its
+# source-tree sections), the changelog, the copyright file, the sample
+# suite (without its food database, which is the same one) and its record
+# as CSV in share/doc/zelmora/. `cpack -G DEB` in the build tree makes the
 # Debian package of the same files, stripped.
 
 include(GNUInstallDirs)
@@ -68,13 +70,18 @@ add_custom_target(zelmora_docs ALL DEPENDS ${zelmora_gzipped})
 install(FILES ${zelmora_staged}/README.md ${zelmora_staged}/copyright
               ${zelmora_staged}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/suite/aNEW#"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zelmora)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/suite DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        PATTERN .gitattributes EXCLUDE)
+        PATTERN .gitattributes EXCLUDE
+        PATTERN "aNEW#" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/sample-record.csv
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_PACKAGE_NAME zelmora)
 set(CPACK_PACKAGE_VENDOR "ZELMORA developers")
 set(CPACK_PACKAGE_CONTACT "${ZELMORA_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diet analysis, report, backup and restore of a personal health suite")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diet record, analysis, report, backup and restore of a health suite")
 # Read here rather than named as CPACK_PACKAGE_DESCRIPTION_FILE, which CPack
 # would escape as XML ("'" becoming "&apos;").
 file(READ ${PROJECT_SOURCE_DIR}/packaging/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)

@@ -14,7 +14,7 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   const int m = Cell(meal);
   const float factor = portion.portion_factor;
   const auto add = [&](int j, std::string_view field) {
-    const float amount = factor * static_cast<float>(rt::TextValue(field));
+    const float amount = ScaledAmount(factor, field);
     totals.eamt[j] = amount;
     // The amount's text is read back as a double, and so is the sum's.
     TextTotal& total = totals.accu[j][d][m];
@@ -34,6 +34,15 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   } else {
     for (int j = 0; j < kNutrientCount; ++j) add(j, food.food_field(FoodFieldOf(j)));
   }
+}
+
+EntryCount CountEntry(std::string_view entry, const FoodComposition& food, RatioTable ratios) {
+  EntryCount count;
+  PortionOf(entry, food, ratios, count.portion);
+  for (int j = 0; j < kNutrientCount; ++j) {
+    count.amounts[j] = ScaledAmount(count.portion.portion_factor, food.food_field(FoodFieldOf(j)));
+  }
+  return count;
 }
 
 }  // namespace suite

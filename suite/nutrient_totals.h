@@ -44,9 +44,25 @@ struct NutrientTotals {
   ByNutrient<float> eamt{};
 };
 
+// An entry's amount of one nutrient: the value of its food field as a
+// single, times the PortionFactor, as a single. Inline: the analysis takes
+// it 26 times an entry.
+inline float ScaledAmount(float portion_factor, std::string_view field) {
+  return portion_factor * static_cast<float>(rt::TextValue(field));
+}
+
 // Adds the 26 nutrient fields of `food`, each scaled by the PortionFactor,
 // to the totals of (day, meal).
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
                      NutrientTotals& totals);
+
+// How the analysis counts one entry of a food, without a diet record
+// around it: its portion (PortionOf) and the 26 amounts it adds to the
+// totals of its day and meal (what AccumulateEntry sets as EAMT).
+struct EntryCount {
+  Portion portion;
+  ByNutrient<float> amounts{};
+};
+EntryCount CountEntry(std::string_view entry, const FoodComposition& food, RatioTable ratios);
 
 }  // namespace suite

@@ -9,6 +9,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "suite/test_fixtures.h"
 #include "runtime/text/numbers.h"
@@ -111,6 +113,36 @@ TEST(NutrientTotals, EveryTotalIsWhatItsTextsReadAs) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(total.value()), std::bit_cast<std::uint64_t>(sum))
           << '"' << field << "\" times " << factor << " in day " << day << ", meal " << meal;
       ASSERT_EQ(rt::TextValue(total.text()), sum);
+    }
+  }
+}
+
+// One entry counted alone gives the portion ConvertPortion sets and the
+// amounts AccumulateEntry adds, for named, serving and gram measures and a
+// food counted in servings.
+TEST(NutrientTotals, AnEntryCountedAloneIsCountedAsInTheAnalysis) {
+  const RatioTable ratios{kServingWeightTable};  // new number 3 holds 1.89
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1.5", "a cup"}, {"2", "a standard serving"}, {"1", "150"}, {".5", "a teaspoon"}};
+  for (const char* new_number : {"3", "1"}) {  // 1 holds 0: counted in servings
+    const FoodComposition food =
+        FoodOf(Record("F", new_number, {{0, "244"}, {1, "215"}, {2, "148.8"}, {27, "7"}}));
+    for (const auto& [amount, measure] : cases) {
+      SCOPED_TRACE(std::string(new_number) + " " + amount + " " + measure);
+      const std::string entry = testing::Entry("F", "57", amount, measure);
+      const EntryCount alone = CountEntry(entry, food, ratios);
+      DietRecord record;
+      record.meal_entry_count[2][1] = 1;
+      DietListing listing;
+      listing.current_day = 1;
+      listing.current_entry = entry;
+      Portion portion;
+      ConvertPortion(listing, food, record, ratios, portion);
+      EXPECT_EQ(alone.portion.portion_factor, portion.portion_factor);
+      EXPECT_EQ(alone.portion.volume_ratio, portion.volume_ratio);
+      NutrientTotals totals;
+      AccumulateEntry(1, 2, food, portion, totals);
+      for (int j = 0; j < kNutrientCount; ++j) EXPECT_EQ(alone.amounts[j], totals.eamt[j]) << j;
     }
   }
 }

@@ -55,6 +55,11 @@ std::optional<float> LookUpVolumeRatio(float n, RatioTable ratios) {
   return found;
 }
 
+float VolumeRatioOf(const FoodComposition& food, RatioTable ratios) {
+  const float n = Single(Columns(food.food_record, 56, 5));
+  return LookUpVolumeRatio(n, ratios).value_or(0.0f);
+}
+
 float PortionFactorOf(std::string_view amount, std::string_view measure, float ratio,
                       std::string_view weight) {
   for (const NamedMeasure& named : kNamedMeasures) {
@@ -63,9 +68,7 @@ float PortionFactorOf(std::string_view amount, std::string_view measure, float r
   const float servings = Single(amount);
   if (IsServingMeasure(measure)) return servings;
   const float grams_of_serving = Single(weight);
-  // A serving of no weight cannot be scaled by grams: such a food counts in
-  // servings, as one without a ratio does.
-  if (ratio == 0 || grams_of_serving == 0) return servings;
+  if (!CountsByVolume(ratio, grams_of_serving)) return servings;
   const double factor = static_cast<double>(Single(measure)) /
                         (static_cast<double>(ratio) * static_cast<double>(grams_of_serving)) *
                         static_cast<double>(servings);
@@ -84,21 +87,22 @@ std::array<bool, 7> MealsOf(float day_entry_number, const DietRecord& record, fl
   return in_meal;
 }
 
-void ConvertPortion(const DietListing& listing, const FoodComposition& food,
-                    const DietRecord& record, RatioTable ratios, Portion& portion) {
-  const std::string_view amount = Columns(listing.current_entry, 81, 20);
-  const std::string_view measure = Columns(listing.current_entry, 101, 30);
+void PortionOf(std::string_view entry, const FoodComposition& food, RatioTable ratios,
+               Portion& portion) {
+  const std::string_view amount = Columns(entry, 81, 20);
+  const std::string_view measure = Columns(entry, 101, 30);
   // The ratio belongs to the entry's own food: serving measures make no
   // lookup, and a new number the table has no entry for (blank, 0,
   // fractional, above 583) gives 0, so the entry counts by its amount in
   // servings. Nothing carries over from the entry before.
-  portion.volume_ratio = 0;
-  if (!IsServingMeasure(measure)) {
-    const float n = Single(Columns(food.food_record, 56, 5));
-    portion.volume_ratio = LookUpVolumeRatio(n, ratios).value_or(0.0f);
-  }
+  portion.volume_ratio = IsServingMeasure(measure) ? 0.0f : VolumeRatioOf(food, ratios);
   portion.portion_factor =
       PortionFactorOf(amount, measure, portion.volume_ratio, food.food_field(0));
+}
+
+void ConvertPortion(const DietListing& listing, const FoodComposition& food,
+                    const DietRecord& record, RatioTable ratios, Portion& portion) {
+  PortionOf(listing.current_entry, food, ratios, portion);
   portion.day_entry_number = portion.day_entry_number + 1;
   portion.in_meal = MealsOf(portion.day_entry_number, record, listing.current_day);
 }

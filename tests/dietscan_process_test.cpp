@@ -26,16 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/processes.h"
 #include "tests/sample_suite.h"
 
 namespace {
 
 using namespace tests;
-using Clock = std::chrono::steady_clock;
-
-// Longer than a single run's: a case here runs the program many times.
-constexpr auto kRunPatience = std::chrono::seconds(30);
-
+using namespace processes;
 // The sample suite with old results; a second suite may be made beside it.
 class Scratch : public SuiteWithOldResults {
  public:
@@ -52,80 +49,19 @@ class Scratch : public SuiteWithOldResults {
   }
 };
 
-struct Ended {
-  int status = -1;  // the wait status; -1 when it did not end in time
-  std::string err;
-};
-
-// Starts `program` with `argument` (or none) in `dir`, input from /dev/null,
-// the screen log thrown away and standard error into `err`; `limit` bytes
-// (when not 0) is the file size limit of the process.
-pid_t Start(const std::string& program, const std::string& argument, const fs::path& dir,
-            const fs::path& err, rlim_t limit = 0, const fs::path& out_path = "/dev/null") {
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err_fd < 0 || dup2(in, 0) != 0 || dup2(out, 1) != 1 ||
-        dup2(err_fd, 2) != 2 || chdir(dir.c_str()) != 0) {
-      _exit(126);
-    }
-    if (limit != 0) {
-      const struct rlimit size {limit, limit};
-      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
-    }
-    if (argument.empty()) {
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  const auto deadline = Clock::now() + kRunPatience;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return status;
-}
-
-Ended RunToEnd(const std::string& program, const std::string& argument, const fs::path& dir,
-          rlim_t limit = 0) {
-  const fs::path err = dir.parent_path() / (dir.filename().string() + ".stderr");
-  Ended ended;
-  ended.status = Wait(Start(program, argument, dir, err, limit));
-  ended.err = ReadWholeFile(err);
-  return ended;
-}
-
-bool Exited(const Ended& ended, int code) {
-  return ended.status != -1 && WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == code;
-}
-
 // The next start: a user number it refuses at once, after its guard.
 void NextStartThatFailsEarly(const Scratch& s) {
   const fs::path ssn = s.suite() / "tempstor" / "ssn";
   const std::string kept = ReadWholeFile(ssn);
   WriteWholeFile(ssn, "0\r\n");
-  const Ended next = RunToEnd(DIETSCAN_PATH, "", s.suite());
+  const Ended next = RunToEnd(DIETSCAN_PATH, {}, s.suite());
   WriteWholeFile(ssn, kept);
   EXPECT_TRUE(Exited(next, 2)) << next.status << " " << next.err;
 }
 
 TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
   Scratch s;
-  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, "0", s.suite());
+  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, {"0"}, s.suite());
   ASSERT_TRUE(Exited(whole, 0)) << whole.err;
   const FileTree fresh = s.Results();
   ASSERT_EQ(fresh.size(), 4u);
@@ -139,7 +75,7 @@ TEST(DietScanKilled, AtEveryChangeOfItsRunTheNextStartLeavesAWholeSet) {
   for (long k = 1; k <= changes; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k) + " of " + std::to_string(changes));
     s.PutOldResults();
-    const Ended killed = RunToEnd(CRASH_DRIVER_PATH, std::to_string(k), s.suite());
+    const Ended killed = RunToEnd(CRASH_DRIVER_PATH, {std::to_string(k)}, s.suite());
     ASSERT_TRUE(killed.status != -1 && WIFSIGNALED(killed.status) &&
                 WTERMSIG(killed.status) == SIGKILL)
         << killed.status << " " << killed.err;
@@ -163,7 +99,7 @@ struct Report {
 Report RunReport(const fs::path& dir) {
   const fs::path out = dir.parent_path() / "report.out", err = dir.parent_path() / "report.err";
   Report report;
-  report.status = Wait(Start(DIETREPORT_PATH, "", dir, err, 0, out));
+  report.status = Wait(Start(DIETREPORT_PATH, {}, dir, err, 0, out));
   report.out = ReadWholeFile(out);
   report.err = ReadWholeFile(err);
   return report;
@@ -174,7 +110,7 @@ Report PutThreeDayResults(const Scratch& s) {
   const fs::path g = s.data() / "12345678.9G";
   const std::string kept = ReadWholeFile(g);
   WriteWholeFile(g, "3\r\n");
-  const Ended three = RunToEnd(DIETSCAN_PATH, "", s.suite());
+  const Ended three = RunToEnd(DIETSCAN_PATH, {}, s.suite());
   WriteWholeFile(g, kept);
   EXPECT_TRUE(Exited(three, 0)) << three.err;
   return RunReport(s.suite());
@@ -186,11 +122,11 @@ Report PutThreeDayResults(const Scratch& s) {
 TEST(DietReportAfterAKilledAnalysis, IsOfTheOldOrTheNewSetWhole) {
   Scratch s;
   const Report old = PutThreeDayResults(s);
-  ASSERT_TRUE(Exited({old.status, old.err}, 0)) << old.err;
-  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, "0", s.suite());
+  ASSERT_TRUE(Exited({old.status, old.out, old.err}, 0)) << old.err;
+  const Ended whole = RunToEnd(CRASH_DRIVER_PATH, {"0"}, s.suite());
   ASSERT_TRUE(Exited(whole, 0)) << whole.err;
   const Report fresh = RunReport(s.suite());
-  ASSERT_TRUE(Exited({fresh.status, fresh.err}, 0)) << fresh.err;
+  ASSERT_TRUE(Exited({fresh.status, fresh.out, fresh.err}, 0)) << fresh.err;
   ASSERT_NE(old.out, fresh.out);
   std::smatch count;
   ASSERT_TRUE(std::regex_search(whole.err, count, std::regex("changes ([0-9]+)"))) << whole.err;
@@ -200,9 +136,9 @@ TEST(DietReportAfterAKilledAnalysis, IsOfTheOldOrTheNewSetWhole) {
   for (long k = 1; k <= changes; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k) + " of " + std::to_string(changes));
     PutThreeDayResults(s);
-    RunToEnd(CRASH_DRIVER_PATH, std::to_string(k), s.suite());
+    RunToEnd(CRASH_DRIVER_PATH, {std::to_string(k)}, s.suite());
     const Report report = RunReport(s.suite());
-    EXPECT_TRUE(Exited({report.status, report.err}, 0)) << report.err;
+    EXPECT_TRUE(Exited({report.status, report.out, report.err}, 0)) << report.err;
     EXPECT_TRUE(report.out == old.out || report.out == fresh.out) << report.out;
     saw_old += report.out == old.out;
     saw_new += report.out == fresh.out;
@@ -221,7 +157,7 @@ TEST(DietReportAfterAKilledAnalysis, IsOfTheOldOrTheNewSetWhole) {
 TEST(DietReportBesideAnalyses, EachIsOfOneWholeAnalysis) {
   Scratch s;
   const Report three = PutThreeDayResults(s);
-  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", s.suite()), 0));
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, s.suite()), 0));
   const Report four = RunReport(s.suite());
   ASSERT_NE(three.out, four.out);
 
@@ -229,12 +165,12 @@ TEST(DietReportBesideAnalyses, EachIsOfOneWholeAnalysis) {
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     WriteWholeFile(s.data() / "12345678.9G", round % 2 ? "3\r\n" : "4\r\n");
-    const pid_t analysis = Start(DIETSCAN_PATH, "", s.suite(), s.top() / "scan.err");
+    const pid_t analysis = Start(DIETSCAN_PATH, {}, s.suite(), s.top() / "scan.err");
     int status = 0;
     while (waitpid(analysis, &status, WNOHANG) == 0) {
       const Report report = RunReport(s.suite());
       ++reports;
-      EXPECT_TRUE(Exited({report.status, report.err}, 0)) << report.err;
+      EXPECT_TRUE(Exited({report.status, report.out, report.err}, 0)) << report.err;
       EXPECT_TRUE(report.out == three.out || report.out == four.out) << report.out;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -261,17 +197,17 @@ TEST(DietScanTwoAtOnce, NeverLeaveAMixedSet) {
     WriteWholeFile(entry.path(), record);
   }
 
-  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", s.suite()), 0));
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, s.suite()), 0));
   const FileTree first = s.Results();
-  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, "", other), 0));
+  ASSERT_TRUE(Exited(RunToEnd(DIETSCAN_PATH, {}, other), 0));
   const FileTree second = s.Results();
   ASSERT_NE(first, second);
 
   for (int pair = 0; pair < 40; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     s.PutOldResults();
-    const pid_t a = Start(DIETSCAN_PATH, "", s.suite(), s.top() / "a.stderr");
-    const pid_t b = Start(DIETSCAN_PATH, "", other, s.top() / "b.stderr");
+    const pid_t a = Start(DIETSCAN_PATH, {}, s.suite(), s.top() / "a.stderr");
+    const pid_t b = Start(DIETSCAN_PATH, {}, other, s.top() / "b.stderr");
     const int status_a = Wait(a);
     const int status_b = Wait(b);
     EXPECT_TRUE(status_a != -1 && WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0)
@@ -317,7 +253,7 @@ TEST(DietScanHostileFiles, EndWithAReportAndTheOldResults) {
     SCOPED_TRACE(c.name);
     Scratch s;
     c.prepare(s);
-    const Ended ended = RunToEnd(DIETSCAN_PATH, "", s.suite(), c.limit);
+    const Ended ended = RunToEnd(DIETSCAN_PATH, {}, s.suite(), c.limit);
     EXPECT_TRUE(Exited(ended, 1)) << ended.status;
     EXPECT_EQ(ended.err, c.report);
     EXPECT_EQ(s.Results(), s.OldResults());

@@ -8,7 +8,8 @@
  * and, once every step is done, each temporary renamed onto its path, in the
  * order written. tools/bench-dietscan makes the list: the files the
  * analysis reads in its order, the size of its screen log and of its four
- * result files.
+ * result files; tools/bench-dietrecord those of a food search and of an
+ * import (up to 21 files written).
  * With --commit the floor also does what makes the replacement all or none
  * and one run at a time: an exclusive flock on a lock file in the data
  * directory first; before the renames a small record written through a
@@ -23,7 +24,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#define MAX_RESULTS 8
+#define MAX_RESULTS 32
 
 static char buffer[1 << 16];
 

@@ -69,8 +69,10 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A temporary beside its own target, both plain.
+// A temporary beside its own target, both plain; or a plain target alone,
+// to be removed.
 bool Sound(const CommitEntry& entry) {
+  if (entry.temp.empty()) return PlainRelative(entry.target);
   return PlainRelative(entry.temp) && PlainRelative(entry.target) &&
          DirOf(entry.temp) == DirOf(entry.target) &&
          IsTemporaryNameOf(NameOf(entry.temp), NameOf(entry.target));
@@ -129,11 +131,14 @@ std::string RelativeTo(const std::string& root, const std::string& host) {
 }
 
 bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view record,
-                      const CommitTargets& targets, std::string* stray) {
+                      const CommitTargets& targets, std::string* stray,
+                      const CommitTargets& removable) {
   for (const CommitEntry& entry : entries) {
     // Entries are sound (a temporary beside its target, plain names), so the
     // same directory text is the same directory.
-    if (DirOf(entry.target) != DirOf(record) || !targets || !targets(NameOf(entry.target))) {
+    const std::string_view name = NameOf(entry.target);
+    if (DirOf(entry.target) != DirOf(record) || !targets || !targets(name) ||
+        (entry.temp.empty() && (!removable || !removable(name)))) {
       *stray = entry.target;
       return false;
     }
@@ -142,7 +147,8 @@ bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view 
 }
 
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  const CommitTargets& targets, RecoveryFailure* failure) {
+                  const CommitTargets& targets, RecoveryFailure* failure,
+                  const CommitTargets& removable) {
   const auto fail = [failure](int error, const std::string& host) {
     failure->error = error;
     failure->host = host;
@@ -155,17 +161,26 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
     std::vector<CommitEntry> entries;
     if (!DecodeCommitRecord(bytes, &entries)) return fail(EBADMSG, record);
     const std::string relative = RelativeTo(root, record);
-    if (relative.empty() || !NamesOnlyTargets(entries, relative, targets, &failure->stray)) {
+    if (relative.empty() ||
+        !NamesOnlyTargets(entries, relative, targets, &failure->stray, removable)) {
       return fail(EBADMSG, record);
     }
     std::set<std::string> dirs;
     for (const CommitEntry& entry : entries) {
+      if (entry.temp.empty()) continue;  // removals follow the renames
       const std::string temp = HostBelow(root, entry.temp);
       const std::string target = HostBelow(root, entry.target);
       FileInfo info;
       // A temporary that is gone was renamed before the run stopped.
       if (fs.Stat(temp, &info) != 0) continue;
       if (int error = fs.Rename(temp, target)) return fail(error, target);
+      dirs.insert(DirHost(target));
+    }
+    for (const CommitEntry& entry : entries) {
+      if (!entry.temp.empty()) continue;
+      const std::string target = HostBelow(root, entry.target);
+      const int error = fs.Remove(target);
+      if (error != 0 && error != ENOENT) return fail(error, target);
       dirs.insert(DirHost(target));
     }
     for (const std::string& dir : dirs) {

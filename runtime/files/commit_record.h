@@ -6,11 +6,18 @@
 // start means the set was decided: each temporary it names that is still
 // there is renamed over its file (rolled forward), and the set is whole again.
 //
+// A set may also remove files: an entry with no temporary removes its
+// target, after every rename. A removal is acted on only where the program
+// that reads the record allows it (the files it may drop, say the day files
+// of a diet record beyond its day count); a record with any other removal
+// names a stray.
+//
 // The format, in bytes:
 //   ZELMORA COMMIT 1\n
 //   <length>:<temporary> <length>:<target>\n     one line per file
 //   END <count> <checksum>\n
-// Paths are relative to the suite directory, "/"-separated, with lengths so
+// (a removal has the length 0 and no temporary). Paths are relative to the
+// suite directory, "/"-separated, with lengths so
 // that any byte of a name is kept; the checksum (FNV-1a, 64 bits, 16 hex
 // digits) covers every byte before "END". A record that is cut short, holds
 // anything else, or names anything but a temporary beside its own target is
@@ -29,7 +36,7 @@ namespace rt {
 class FileSystem;
 
 struct CommitEntry {
-  std::string temp, target;  // relative to the suite directory
+  std::string temp, target;  // relative to the suite directory; no temp: a removal
   bool operator==(const CommitEntry&) const = default;
 };
 
@@ -44,10 +51,12 @@ std::string EncodeCommitRecord(const std::vector<CommitEntry>& entries);
 bool DecodeCommitRecord(std::string_view record, std::vector<CommitEntry>* entries);
 
 // Whether every entry names a target in the directory of `record` (a path
-// relative to the suite directory, as the entries are) that `targets` takes;
+// relative to the suite directory, as the entries are) that `targets` takes,
+// and every removal one that `removable` takes too (none when it is empty);
 // when not, the first that does not is in *stray.
 bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view record,
-                      const CommitTargets& targets, std::string* stray);
+                      const CommitTargets& targets, std::string* stray,
+                      const CommitTargets& removable = {});
 
 // What a roll-forward did not manage: the errno and the host path it was on
 // (the record itself, a temporary, a directory); for a record naming what
@@ -65,7 +74,8 @@ struct RecoveryFailure {
 // `targets` (left untouched, as is everything it names), or the error of
 // the step that failed (the record then stays for the next start).
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
-                  const CommitTargets& targets, RecoveryFailure* failure);
+                  const CommitTargets& targets, RecoveryFailure* failure,
+                  const CommitTargets& removable = {});
 
 // The host path below `root` of a path relative to it, and the reverse
 // (empty when `host` is not below root).

@@ -61,6 +61,36 @@ TEST(CommitRecord, DamagedRecordsAreNeverActedOn) {
   EXPECT_EQ(read, std::vector<CommitEntry>{});  // never touched by a damaged record
 }
 
+// A removal (no temporary) is a stray unless the reader allows it: a file
+// of the record's own directory that is a target and that `removable` takes.
+TEST(CommitRecord, RemovalsOnlyOfAllowedTargetsOfTheRecordsDirectory) {
+  const CommitTargets targets = [](std::string_view name) {
+    return name == "12345678.9G" || name == "12345678.9E5";
+  };
+  const CommitTargets day_files = [](std::string_view name) { return name == "12345678.9E5"; };
+  const std::vector<CommitEntry> removal = {
+      {"MORVADEX/.12345678.9G.tmp-7-1", "MORVADEX/12345678.9G"}, {"", "MORVADEX/12345678.9E5"}};
+  std::vector<CommitEntry> read;
+  ASSERT_TRUE(DecodeCommitRecord(EncodeCommitRecord(removal), &read));
+  EXPECT_EQ(read, removal);
+  std::string stray;
+  EXPECT_TRUE(NamesOnlyTargets(read, "MORVADEX/.commit", targets, &stray, day_files));
+  EXPECT_FALSE(NamesOnlyTargets(read, "MORVADEX/.commit", targets, &stray));  // none allowed
+  EXPECT_EQ(stray, "MORVADEX/12345678.9E5");
+  const std::vector<std::vector<CommitEntry>> strays = {
+      {{"", "MORVADEX/12345678.9G"}},  // a target, but not one to remove
+      {{"", "OTHER/12345678.9E5"}},
+  };
+  for (const auto& entries : strays) {
+    ASSERT_TRUE(DecodeCommitRecord(EncodeCommitRecord(entries), &read));
+    EXPECT_FALSE(NamesOnlyTargets(read, "MORVADEX/.commit", targets, &stray, day_files))
+        << entries[0].target;
+  }
+  for (const char* path : {"MORVADEX/../12345678.9E5", ""}) {
+    EXPECT_FALSE(DecodeCommitRecord(EncodeCommitRecord({{"", path}}), &read)) << path;
+  }
+}
+
 // The files these records may name: those of one stem, as a program that
 // writes four results would declare them.
 bool kResults(std::string_view name) {
@@ -138,6 +168,26 @@ TEST_F(RecoverCommitTest, ARecordNamingFilesBeyondItsTargetsChangesNothing) {
     EXPECT_EQ(failure.stray, stray);
     EXPECT_EQ(fs.Files(), before);
   }
+}
+
+TEST_F(RecoverCommitTest, RemovalsFollowTheRenames) {
+  fs_.AddFile("/suite/MORVADEX/.12345678.9H.tmp-7-1", "new H");
+  fs_.AddFile("/suite/MORVADEX/12345678.9E5", "a day beyond the count");
+  fs_.AddFile(kRecord, EncodeCommitRecord({
+                           {"MORVADEX/.12345678.9H.tmp-7-1", "MORVADEX/12345678.9H"},
+                           {"", "MORVADEX/12345678.9E5"},
+                           {"", "MORVADEX/12345678.9E6"},  // removed before the stop
+                       }));
+  const CommitTargets day_files = [](std::string_view name) { return name.find('E') != name.npos; };
+  const CommitTargets targets = [&day_files](std::string_view name) {
+    return kResults(name) || day_files(name);
+  };
+  ASSERT_EQ(RecoverCommit(fs_, "/suite", kRecord, targets, &failure_, day_files), 0);
+  EXPECT_EQ(fs_.Files(), (std::map<std::string, std::string>{
+                             {"/suite/MORVADEX/12345678.9G", "diet"},
+                             {"/suite/MORVADEX/12345678.9H", "new H"},
+                             {"/suite/MORVADEX/12345678.9L", "new L"},
+                         }));
 }
 
 TEST_F(RecoverCommitTest, NoRecordOnlyRemovesLeftovers) {

@@ -226,6 +226,13 @@ void Files::PrintNumberLine(double value, int channel) {
   c.data += "\r\n";
 }
 
+void Files::PrintLine(std::string_view text, int channel) {
+  Channel& c = Get(channel, "cannot write");
+  if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
+  c.data += text;
+  c.data += "\r\n";
+}
+
 void Files::CloseFile(int channel) {
   Get(channel, "cannot close");
   const size_t index = static_cast<size_t>(channel - 1);
@@ -273,8 +280,10 @@ bool Files::FindGuardPaths(std::string_view lock_dos_path, std::string_view reco
 }
 
 void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                         CommitTargets targets, const std::function<void()>& on_wait) {
+                         CommitTargets targets, const std::function<void()>& on_wait,
+                         CommitTargets removable) {
   targets_ = std::move(targets);
+  removable_ = std::move(removable);
   std::string lock_host;
   if (!FindGuardPaths(lock_dos_path, record_dos_path, &lock_host)) return;
   if (!TakeLock(lock_host, std::string(lock_dos_path), on_wait)) return;
@@ -283,8 +292,10 @@ void Files::GuardCommits(std::string_view lock_dos_path, std::string_view record
 
 Files::ReadGuard Files::GuardReads(std::string_view lock_dos_path,
                                    std::string_view record_dos_path, CommitTargets targets,
-                                   const std::function<void()>& on_wait, std::string* why) {
+                                   const std::function<void()>& on_wait, std::string* why,
+                                   CommitTargets removable) {
   targets_ = std::move(targets);
+  removable_ = std::move(removable);
   std::string lock_host;
   if (!FindGuardPaths(lock_dos_path, record_dos_path, &lock_host)) return ReadGuard::kUnlocked;
   FileInfo info;
@@ -297,7 +308,7 @@ Files::ReadGuard Files::GuardReads(std::string_view lock_dos_path,
   }
   if (!pending()) return ReadGuard::kLocked;
   RecoveryFailure failure;
-  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure);
+  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure, removable_);
   if (error == EBADMSG) FailRefusedRecord(failure);
   // A failure after the record went (a leftover temporary that stays) has
   // left the set whole all the same.
@@ -339,7 +350,7 @@ bool Files::TakeLock(const std::string& lock_host, const std::string& lock_dos_p
 
 void Files::FinishLastCommit() {
   RecoveryFailure failure;
-  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure);
+  const int error = RecoverCommit(fs_, root_, record_host_, targets_, &failure, removable_);
   if (error == EBADMSG) FailRefusedRecord(failure);
   if (error != 0) {
     Fail("cannot finish the last replacement of", DosFormOf(failure.host), CauseOf(error));
@@ -356,20 +367,56 @@ void Files::FailRefusedRecord(const RecoveryFailure& failure) {
        cause + "; nothing was changed (look at the files it names, then remove it)");
 }
 
+void Files::ReleaseGuard() { ReleaseLock(); }
+
 void Files::HoldOutputs() { holding_ = true; }
+
+void Files::RemoveInCommit(std::string_view dos_path) {
+  const std::string path(dos_path);
+  std::string host;
+  std::optional<bool> is_directory;
+  const int error = Resolve(dos_path, &host, &is_directory);
+  if (error == ENOTDIR) return;  // a path that leads nowhere: nothing to remove
+  if (error != 0) Fail("cannot remove", path, CauseOf(error));
+  FileInfo info;
+  if (const int missing = fs_.Stat(host, &info); missing == ENOENT || missing == ENOTDIR) return;
+  if (info.is_directory) Fail("cannot remove", path, CauseOf(EISDIR));
+  // What a record may name: a file of its directory that the guard allows.
+  if (!record_host_.empty()) {
+    const size_t slash = host.rfind('/');
+    const std::string_view name = std::string_view(host).substr(slash + 1);
+    if (host.substr(0, slash) != DirOfHost(record_host_) || !removable_ || !removable_(name)) {
+      Fail("cannot remove", path, "it is not a file this program replaces");
+    }
+  }
+  if (!holding_) {
+    if (int removed = fs_.Remove(host); removed != 0 && removed != ENOENT) {
+      Fail("cannot remove", path, CauseOf(removed));
+    }
+    return;
+  }
+  removals_.push_back(std::move(host));
+}
 
 void Files::CommitOutputs() {
   std::vector<Held> held = std::move(held_);
   held_.clear();
+  std::vector<std::string> removals = std::move(removals_);
+  removals_.clear();
   holding_ = false;
   // A signal waits until the set is replaced, or known to stay old: one
   // that came between two renames would leave some files new, the rest old.
   DeferredSignals deferred;
 
+  const auto remove = [this](const std::string& host) {
+    const int error = fs_.Remove(host);
+    if (error != 0 && error != ENOENT) Fail("cannot remove", DosFormOf(host), CauseOf(error));
+  };
   if (record_host_.empty()) {
     for (Held& file : held) {
       if (int error = file.temp.Rename()) Fail("cannot write", file.dos_path, CauseOf(error));
     }
+    for (const std::string& host : removals) remove(host);
     return;
   }
 
@@ -380,9 +427,13 @@ void Files::CommitOutputs() {
     entries.push_back({RelativeTo(root_, file.temp.path()), RelativeTo(root_, file.temp.target())});
     dirs.insert(DirOfHost(file.temp.target()));
   }
+  for (const std::string& host : removals) {
+    entries.push_back({"", RelativeTo(root_, host)});
+    dirs.insert(DirOfHost(host));
+  }
   // A record the next start would refuse is never written.
   std::string stray;
-  if (!NamesOnlyTargets(entries, RelativeTo(root_, record_host_), targets_, &stray)) {
+  if (!NamesOnlyTargets(entries, RelativeTo(root_, record_host_), targets_, &stray, removable_)) {
     Fail("cannot write", DosFormOf(HostBelow(root_, stray)),
          "not a file this program replaces beside " + record_dos_path_);
   }
@@ -409,6 +460,7 @@ void Files::CommitOutputs() {
       Fail("cannot write", held[i].dos_path, CauseOf(error));
     }
   }
+  for (const std::string& host : removals) remove(host);
   for (const std::string& dir : dirs) {
     if (int error = fs_.SyncDirectory(dir)) Fail("cannot write", DosFormOf(dir), CauseOf(error));
   }

@@ -59,6 +59,8 @@ class Files {
   double ReadNumberField(int channel);  // TextValue of the next field
   void PrintNumberLine(float value, int channel);
   void PrintNumberLine(double value, int channel);
+  // The text as it stands, then CR LF.
+  void PrintLine(std::string_view text, int channel);
   // For output: writes, flushes to stable storage and closes the temporary
   // file, then renames it into place (or holds it, see HoldOutputs).
   void CloseFile(int channel);
@@ -78,8 +80,16 @@ class Files {
   // directory is missing or cannot be written is passed over (no file can
   // be replaced there either); any other failure to lock (a lock file that
   // cannot be opened, one that is no regular file) fails the run.
+  // `removable` names the targets that a commit may remove (RemoveInCommit),
+  // in this run's commits and in a record found; none when it is empty.
   void GuardCommits(std::string_view lock_dos_path, std::string_view record_dos_path,
-                    CommitTargets targets, const std::function<void()>& on_wait);
+                    CommitTargets targets, const std::function<void()>& on_wait,
+                    CommitTargets removable = {});
+  // Gives the lock back without a commit: for a run that rolled forward
+  // what an earlier one left and read what it needs under the lock, and
+  // goes on without replacing anything. It takes the lock again
+  // (GuardCommits) before its next commit.
+  void ReleaseGuard();
 
   // For a run that only reads such a set: the same lock (held, like
   // GuardCommits's, until the next commit ends or this object goes), so
@@ -99,7 +109,7 @@ class Files {
   enum class ReadGuard { kLocked, kUnlocked, kBeingReplaced };
   ReadGuard GuardReads(std::string_view lock_dos_path, std::string_view record_dos_path,
                        CommitTargets targets, const std::function<void()>& on_wait,
-                       std::string* why);
+                       std::string* why, CommitTargets removable = {});
 
   // From now on, output files closed are held complete (and flushed) under
   // their temporary names; CommitOutputs replaces them together. After
@@ -113,6 +123,12 @@ class Files {
   // renamed.
   void HoldOutputs();
   void CommitOutputs();
+  // While holding: the file at `dos_path`, when there is one, is removed by
+  // the next CommitOutputs, after its renames and in the same record, so
+  // that a crash leaves it there only with the whole old set. Only a file
+  // of the record's directory that GuardCommits's `removable` takes (without
+  // GuardCommits, any); a file that does not exist is passed over.
+  void RemoveInCommit(std::string_view dos_path);
 
   FileSystem& fs() { return fs_; }
   const std::string& root() const { return root_; }
@@ -146,10 +162,12 @@ class Files {
   std::string host_scratch_;  // the host path of the input being opened
   bool holding_ = false;
   std::vector<Held> held_;
+  std::vector<std::string> removals_;  // host paths, for the next commit
   std::unique_ptr<FileLock> lock_;
   int lock_slot_ = -1;  // the lock file's cleanup slot while it is held
   std::string record_dos_path_, record_host_;  // empty until GuardCommits
   CommitTargets targets_;
+  CommitTargets removable_;
   bool guarded_ = false;  // from GuardCommits until the lock is released
   DosDirectories dirs_;
 };

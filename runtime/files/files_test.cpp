@@ -425,6 +425,60 @@ TEST_F(FilesTest, AGuardedCommitIsWhollyOldOrWhollyNewAfterAnyFailedStep) {
   }
 }
 
+// A commit that also removes a file: the removal is named in the record and
+// made after the renames, so that after a failure at any step and the next
+// start the set is wholly old (the file still there) or wholly new (gone).
+// Only a file the guard allows is removed; a missing one is passed over.
+TEST_F(FilesTest, ARemovalInACommitGoesWithTheSet) {
+  const char kLock[] = "D\\.lock";
+  const char kRecord[] = "D\\.commit";
+  const CommitTargets only_r = [](std::string_view name) { return name == "r" || name == "gone"; };
+  const CommitTargets targets = [](std::string_view name) {
+    return name == "h" || name == "r" || name == "gone";
+  };
+  auto run = [&](FileSystem& fs) {
+    Files files(fs, t_.dir());
+    files.GuardCommits(kLock, kRecord, targets, nullptr, only_r);
+    files.HoldOutputs();
+    files.OpenFile("D\\h", 1, Mode::kOutput);
+    files.PrintLine("new h", 1);
+    files.CloseFile(1);
+    files.RemoveInCommit("D\\R");  // found as DOS names are
+    files.RemoveInCommit("D\\gone");
+    files.CommitOutputs();
+  };
+  const auto setup = [&] {
+    std::filesystem::remove_all(t_.dir() + "/D");
+    t_.WriteFile("D/h", "old h");
+    t_.WriteFile("D/r", "old r");
+  };
+  setup();
+  FaultyFileSystem counting(fs_, 0, EIO);
+  run(counting);
+  EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"D/h"});
+  EXPECT_EQ(t_.ReadFile("D/h"), "new h\r\n");
+  for (long k = 1; k <= counting.operations(); ++k) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    setup();
+    FaultyFileSystem faulty(fs_, k, EIO, FaultyFileSystem::Fault::kStopDead);
+    FailureOf([&] { run(faulty); });
+    Files(fs_, t_.dir()).GuardCommits(kLock, kRecord, targets, nullptr, only_r);  // the next start
+    const std::vector<std::string> now = t_.ListAll();
+    const bool wholly_old = now == std::vector<std::string>{"D/h", "D/r"} &&
+                            t_.ReadFile("D/h") == "old h" && t_.ReadFile("D/r") == "old r";
+    const bool wholly_new =
+        now == std::vector<std::string>{"D/h"} && t_.ReadFile("D/h") == "new h\r\n";
+    EXPECT_TRUE(wholly_old || wholly_new) << ::testing::PrintToString(now);
+  }
+
+  setup();
+  Files files(fs_, t_.dir());
+  files.GuardCommits(kLock, kRecord, targets, nullptr, only_r);
+  files.HoldOutputs();
+  EXPECT_EQ(FailureOf([&] { files.RemoveInCommit("D\\h"); }),
+            "cannot remove D\\h: it is not a file this program replaces");
+}
+
 // A disk whose locks fail with one error, in a folder that can or cannot
 // be written.
 class RefusingLocks : public ForwardingFileSystem {

@@ -350,6 +350,16 @@ int RealFileSystem::Remove(const std::string& path) {
   return ::unlinkat(at.dir, at.path, 0) == 0 ? 0 : errno;
 }
 
+int RealFileSystem::MakeDirectory(const std::string& path) {
+  const Where at = Locate(path);
+  return ::mkdirat(at.dir, at.path, 0777) == 0 ? 0 : errno;
+}
+
+int RealFileSystem::RemoveDirectory(const std::string& path) {
+  const Where at = Locate(path);
+  return ::unlinkat(at.dir, at.path, AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
 int RealFileSystem::RemoveLeftover(const std::string& path) {
   const Where at = Locate(path);
   const int fd = ::openat(at.dir, at.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -541,6 +551,16 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
 int FaultyFileSystem::Remove(const std::string& path) {
   if (int error = Count()) return error;
   return inner_.Remove(path);
+}
+
+int FaultyFileSystem::MakeDirectory(const std::string& path) {
+  if (int error = Count()) return error;
+  return inner_.MakeDirectory(path);
+}
+
+int FaultyFileSystem::RemoveDirectory(const std::string& path) {
+  if (int error = Count()) return error;
+  return inner_.RemoveDirectory(path);
 }
 
 int FaultyFileSystem::RemoveLeftover(const std::string& path) {

@@ -111,6 +111,10 @@ class FileSystem {
   // Renames over an existing file atomically.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
+  // Creates a new, empty directory (EEXIST when the path exists), and
+  // removes an empty one (ENOTEMPTY otherwise).
+  virtual int MakeDirectory(const std::string& path) = 0;
+  virtual int RemoveDirectory(const std::string& path) = 0;
   // Removes a file left behind: the regular file at `path` (a symbolic link
   // is not followed, and is ELOOP) unless a program holds it (see Create),
   // or whether one does cannot be seen (a file of another user that this
@@ -151,6 +155,8 @@ class RealFileSystem : public FileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
   int RemoveLeftover(const std::string& path) override;
   int CheckWritable(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;
@@ -195,6 +201,8 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.Rename(from, to);
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
+  int MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
+  int RemoveDirectory(const std::string& path) override { return inner_.RemoveDirectory(path); }
   int RemoveLeftover(const std::string& path) override { return inner_.RemoveLeftover(path); }
   int CheckWritable(const std::string& dir) override { return inner_.CheckWritable(dir); }
   int FreeBytes(const std::string& dir, std::uint64_t* out) override {
@@ -217,7 +225,8 @@ class ForwardingFileSystem : public FileSystem {
 
 // Passes every operation to `inner`, counting the operations that change
 // the disk (Create, Append or AppendFrom, Sync, Close, Rename, Remove or
-// RemoveLeftover, SyncDirectory), and fails the fail_at-th of them (from 1; 0 never) with
+// RemoveLeftover, MakeDirectory, RemoveDirectory, SyncDirectory), and fails
+// the fail_at-th of them (from 1; 0 never) with
 // `error` (ENOSPC, EIO) without passing it on. Reading operations and locks
 // are never failed. A disk that stops dead fails that change and every
 // later one: what is on it is what a crash at that step would leave.
@@ -237,6 +246,8 @@ class FaultyFileSystem : public FileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
   int RemoveLeftover(const std::string& path) override;
   int CheckWritable(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;

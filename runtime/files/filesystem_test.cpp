@@ -366,6 +366,28 @@ TEST_P(FileSystemTest, AppendsFromAReaderOnTheDiskAndFromElsewhere) {
   EXPECT_EQ(fs_.OpenRead(Path("none"), &in), ENOENT);
 }
 
+// Directories made and removed the same way on the disk and in memory:
+// made only where nothing is, removed only when empty.
+TEST_P(FileSystemTest, DirectoriesAreMadeNewAndRemovedEmpty) {
+  MemoryFileSystem memory;
+  memory.AddDirectory(t_.dir());
+  for (FileSystem* fs : {static_cast<FileSystem*>(&fs_), static_cast<FileSystem*>(&memory)}) {
+    EXPECT_EQ(fs->MakeDirectory(Path("d")), 0);
+    EXPECT_EQ(fs->MakeDirectory(Path("d")), EEXIST);
+    EXPECT_EQ(fs->MakeDirectory(Path("none/d")), ENOENT);
+    EXPECT_EQ(fs->MakeDirectory(Path("d b")), 0);  // sorts between d and d/x
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(fs->Create(Path("d/x"), &file), 0);
+    EXPECT_EQ(file->Close(), 0);
+    EXPECT_EQ(fs->RemoveDirectory(Path("d")), ENOTEMPTY);
+    EXPECT_EQ(fs->RemoveDirectory(Path("d/x")), ENOTDIR);
+    EXPECT_EQ(fs->Remove(Path("d/x")), 0);
+    EXPECT_EQ(fs->RemoveDirectory(Path("d")), 0);
+    EXPECT_EQ(fs->RemoveDirectory(Path("d")), ENOENT);
+    EXPECT_EQ(fs->RemoveDirectory(Path("d b")), 0);
+  }
+}
+
 TEST(RealFileSystemBase, PathsOutsideTheBaseAndTheBaseItself) {
   testing::TestRuntime t;
   t.MakeDir("suite");

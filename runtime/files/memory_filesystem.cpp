@@ -281,6 +281,30 @@ int MemoryFileSystem::Remove(const std::string& path) {
   return 0;
 }
 
+int MemoryFileSystem::MakeDirectory(const std::string& path) {
+  const std::string p = Key(path);
+  if (nodes_.count(p)) return EEXIST;
+  if (int error = CheckParent(p)) return error;
+  if (int error = CheckChangeable(p)) return error;
+  Make(p, Node{true, {}, 0777 & ~creation_mask_});
+  return 0;
+}
+
+int MemoryFileSystem::RemoveDirectory(const std::string& path) {
+  const std::string p = Key(path);
+  auto it = nodes_.find(p);
+  if (it == nodes_.end()) return ENOENT;
+  if (!it->second.is_directory) return ENOTDIR;
+  if (p == "/") return EBUSY;
+  // Its children, if any, are sorted from its path and a "/" on.
+  const std::string below = p + "/";
+  auto child = nodes_.lower_bound(below);
+  if (child != nodes_.end() && child->first.compare(0, below.size(), below) == 0) return ENOTEMPTY;
+  if (int error = CheckChangeable(p)) return error;
+  nodes_.erase(it);
+  return 0;
+}
+
 int MemoryFileSystem::RemoveLeftover(const std::string& path) {
   const std::string p = Key(path);
   auto it = nodes_.find(p);

@@ -55,6 +55,8 @@ class MemoryFileSystem : public FileSystem {
   int Create(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
   int RemoveLeftover(const std::string& path) override;
   int CheckWritable(const std::string& dir) override;
   int FreeBytes(const std::string& dir, std::uint64_t* out) override;

@@ -39,7 +39,9 @@ std::vector<KnownOption> KnownOptions(std::span<const OptionSpec> options) {
   return known;
 }
 
-CommandLine Refusal(std::string complaint) { return {Action::kRefuse, std::move(complaint), {}}; }
+CommandLine Refusal(std::string complaint) {
+  return {Action::kRefuse, std::move(complaint), {}, {}};
+}
 
 // An argument shown in a refusal, with its control bytes escaped so that a
 // typed escape sequence cannot act on the terminal.
@@ -86,7 +88,7 @@ int ReserveStandardDescriptors() {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
-                             std::span<const OptionSpec> options) {
+                             std::span<const OptionSpec> options, bool takes_operands) {
   const std::vector<KnownOption> known = KnownOptions(options);
   CommandLine line;
   std::optional<std::string_view> first_operand;
@@ -96,6 +98,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
     const bool is_option = !options_end && argument.size() > 1 && argument[0] == '-';
     if (!is_option) {
       if (!first_operand) first_operand = argument;
+      if (takes_operands) line.operands.emplace_back(argument);
       continue;
     }
     if (argument == "--") {
@@ -114,7 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
     if (!option->takes_value && equals != std::string_view::npos) {
       return Refusal("option " + full_name + " doesn't allow an argument");
     }
-    if (option->action != Action::kRun) return {option->action, {}, {}};
+    if (option->action != Action::kRun) return {option->action, {}, {}, {}};
     std::string value;
     if (equals != std::string_view::npos) {
       value = text.substr(equals + 1);
@@ -128,7 +131,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
     }
     line.options.push_back({option->name, std::move(value)});
   }
-  if (first_operand) return Refusal("extra operand " + Quoted(*first_operand));
+  if (first_operand && !takes_operands) return Refusal("extra operand " + Quoted(*first_operand));
   return line;
 }
 

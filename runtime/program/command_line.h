@@ -14,7 +14,8 @@
 // --help" gives the value "--help"). Operands do not stop the scan ("foo
 // --help" shows the help) and are refused only when no option decided;
 // after "--" every argument is an operand. No program has one-letter
-// options or takes operands.
+// options; a program takes operands only where it says so (the words of a
+// search), and then checks them itself.
 //
 // glibc's getopt_long takes the same spellings but is not used: it writes
 // its refusals itself, to stdio's stderr under argv[0] (opterr = 0 leaves an
@@ -57,11 +58,15 @@ struct CommandLine {
   std::string complaint;
   // For kRun: the program's own options, in the order given.
   std::vector<GivenOption> options;
+  // For kRun, when operands are taken: the operands, in the order given.
+  std::vector<std::string> operands;
 };
 
 // The arguments after the program's name; `options` are the program's own.
+// Operands are refused ("extra operand 'foo'") unless `takes_operands`.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments,
-                             std::span<const OptionSpec> options = {});
+                             std::span<const OptionSpec> options = {},
+                             bool takes_operands = false);
 
 // The help: `usage`, then the list of options (the program's own in their
 // order, then --help and --version), one a line with aligned descriptions.

@@ -138,6 +138,28 @@ TEST(CommandLine, TheFirstOptionThatDecidesWins) {
   }
 }
 
+// A program that takes operands gets them in order, also after "--", with
+// its options around them; the first option that decides still wins.
+TEST(CommandLine, OperandsWhereAProgramTakesThem) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::vector<std::string> operands;
+  };
+  const std::vector<Case> cases = {
+      {{"milk", "--csv", "whole"}, Action::kRun, {"milk", "whole"}},
+      {{"--csv", "--", "--help", "-x"}, Action::kRun, {"--help", "-x"}},
+      {{"-"}, Action::kRun, {"-"}},
+      {{"milk", "--help"}, Action::kHelp, {}},
+      {{"milk", "--bogus"}, Action::kRefuse, {}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments, kReportOptions, true);
+    EXPECT_EQ(line.action, c.action) << c.arguments[0];
+    EXPECT_EQ(line.operands, c.operands) << c.arguments[0];
+  }
+}
+
 TEST(CommandLine, TheHelpShowsAValueThatMayBeLeftOutInBrackets) {
   EXPECT_EQ(HelpText("Usage: x\n", kOptionalValue),
             "Usage: x\n\nOptions:\n"

@@ -54,13 +54,20 @@ int RunMain(int argc, char** argv, const std::string& program, const std::string
   // reported like any other failing write, instead of the signal killing
   // the program with a file half-written.
   std::signal(SIGXFSZ, SIG_IGN);
-  StandardOutput output;
-  if (const std::optional<int> ended = AnswerCommandLine(
-          std::vector<std::string_view>(argv + 1, argv + argc), program, usage, std::cout,
-          std::cerr)) {
-    return output.Finish(program, std::cerr, *ended);
+  {
+    StandardOutput output;
+    if (const std::optional<int> ended = AnswerCommandLine(
+            std::vector<std::string_view>(argv + 1, argv + argc), program, usage, std::cout,
+            std::cerr)) {
+      return output.Finish(program, std::cerr, *ended);
+    }
   }
+  return RunOnScreen(program, body);
+}
 
+int RunOnScreen(const std::string& program, const std::function<void(Runtime&)>& body) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  StandardOutput output;
   InstallSignalCleanup();
   std::error_code error;
   const std::string root = std::filesystem::current_path(error).string();

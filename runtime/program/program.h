@@ -42,4 +42,9 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body);
 
+// RunMain after the command line: for a program that reads options of its
+// own and has answered --help, --version and its refusals itself. The same
+// environment, signal handling and checked standard output.
+int RunOnScreen(const std::string& program, const std::function<void(Runtime&)>& body);
+
 }  // namespace rt

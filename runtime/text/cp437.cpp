@@ -101,4 +101,60 @@ std::optional<std::uint8_t> Cp437OfTyped(char32_t code) {
   return std::nullopt;
 }
 
+Cp437Text Cp437OfUtf8(std::string_view utf8) {
+  Cp437Text converted;
+  const auto refuse = [&converted](Cp437Text::Trouble trouble, std::string_view character) {
+    converted.text.clear();
+    converted.trouble = trouble;
+    converted.character = std::string(character);
+    return converted;
+  };
+  converted.text.reserve(utf8.size());
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    size_t length;
+    char32_t code;
+    char32_t least;  // below this, the bytes are an overlong form
+    if (lead < 0x80) {
+      length = 1, code = lead, least = 0;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+      return refuse(Cp437Text::Trouble::kNotUtf8, utf8.substr(at, 1));
+    }
+    if (utf8.size() - at < length) {
+      return refuse(Cp437Text::Trouble::kNotUtf8, utf8.substr(at));
+    }
+    for (size_t i = 1; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(utf8[at + i]);
+      if ((byte & 0xC0) != 0x80) return refuse(Cp437Text::Trouble::kNotUtf8, utf8.substr(at, i + 1));
+      code = code << 6 | (byte & 0x3Fu);
+    }
+    const std::string_view character = utf8.substr(at, length);
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return refuse(Cp437Text::Trouble::kNotUtf8, character);
+    }
+    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
+      return refuse(Cp437Text::Trouble::kControl, character);
+    }
+    const std::optional<std::uint8_t> byte = Cp437OfTyped(code);
+    if (!byte) return refuse(Cp437Text::Trouble::kLacking, character);
+    converted.text.push_back(static_cast<char>(*byte));
+    at += length;
+  }
+  return converted;
+}
+
+std::string Utf8OfCp437(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (const char c : text) utf8 += Cp437ToUtf8(static_cast<std::uint8_t>(c));
+  return utf8;
+}
+
 }  // namespace rt

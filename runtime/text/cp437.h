@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rt {
@@ -18,5 +19,21 @@ std::string_view Cp437ToUtf8(std::uint8_t byte);
 // a character of the upper half (U+00E9 is 0x82) as its byte. Nothing for a
 // control character or one the code page lacks.
 std::optional<std::uint8_t> Cp437OfTyped(char32_t code);
+
+// A UTF-8 text as code page 437 bytes, each character as Cp437OfTyped takes
+// it. Where it cannot be (bytes that are not UTF-8, a control character, a
+// character the code page lacks), `trouble` says which and `character` is
+// the first such character (its UTF-8, or the bad bytes), and `text` is
+// empty.
+struct Cp437Text {
+  enum class Trouble { kNone, kNotUtf8, kControl, kLacking };
+  std::string text;
+  Trouble trouble = Trouble::kNone;
+  std::string character;
+};
+Cp437Text Cp437OfUtf8(std::string_view utf8);
+
+// The UTF-8 of code page 437 bytes, each byte's glyph (Cp437ToUtf8).
+std::string Utf8OfCp437(std::string_view text);
 
 }  // namespace rt

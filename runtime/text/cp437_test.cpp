@@ -1,6 +1,9 @@
 #include "runtime/text/cp437.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 #include <iconv.h>
 
 #include <string>
@@ -69,6 +72,38 @@ TEST(Cp437Test, EveryUpperHalfGlyphTypedGivesItsByte) {
       code = (utf8[0] & 0x0F) << 12 | (utf8[1] & 0x3F) << 6 | (utf8[2] & 0x3F);
     }
     EXPECT_EQ(Cp437OfTyped(code), static_cast<std::uint8_t>(byte)) << "byte " << byte;
+  }
+}
+
+TEST(Cp437Test, Utf8TextsToTheCodePageAndBack) {
+  using Trouble = Cp437Text::Trouble;
+  struct Case {
+    std::string utf8;
+    std::string text;
+    Trouble trouble;
+    std::string character;
+  };
+  const std::vector<Case> cases = {
+      {"Caf\u00e9 au lait", "Caf\x82 au lait", Trouble::kNone, ""},
+      {"", "", Trouble::kNone, ""},
+      {"\u00a0\u2591", "\xff\xb0", Trouble::kNone, ""},
+      {"snow \u2603 man", "", Trouble::kLacking, "\u2603"},
+      {"tab\there", "", Trouble::kControl, "\t"},
+      {"del\x7f", "", Trouble::kControl, "\x7f"},
+      {"c1 \u0085", "", Trouble::kControl, "\u0085"},
+      {"latin1 \xe9t\xe9", "", Trouble::kNotUtf8, "\xe9t"},
+      {"cut \xe2\x98", "", Trouble::kNotUtf8, "\xe2\x98"},
+      {"overlong \xc0\xaf", "", Trouble::kNotUtf8, "\xc0"},
+      {"surrogate \xed\xa0\x80", "", Trouble::kNotUtf8, "\xed\xa0\x80"},
+  };
+  for (const Case& c : cases) {
+    const Cp437Text converted = Cp437OfUtf8(c.utf8);
+    EXPECT_EQ(converted.text, c.text) << c.utf8;
+    EXPECT_EQ(converted.trouble, c.trouble) << c.utf8;
+    EXPECT_EQ(converted.character, c.character) << c.utf8;
+    if (c.trouble == Trouble::kNone) {
+      EXPECT_EQ(Utf8OfCp437(converted.text), c.utf8);
+    }
   }
 }
 

@@ -1,0 +1,146 @@
+#include "dietrecord/diet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "runtime/files/dos_path.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/failure.h"
+#include "runtime/text/numbers.h"
+#include "suite/diet_listing.h"
+#include "suite/food_record.h"
+#include "suite/nutrients.h"
+#include "suite/user_number.h"
+
+namespace dietrecord {
+
+namespace {
+
+constexpr auto kOutput = rt::Files::Mode::kOutput;
+
+// A count as the refusal names it: its number text without the blank.
+std::string CountText(float count) {
+  if (!std::isfinite(count)) return "an endless number of";
+  std::string text = rt::NumberText(count);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }
+
+}  // namespace
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << "{\"" << entry.description << "\", \"" << entry.code << "\", \"" << entry.amount << "\", \""
+       << entry.measure << "\"}";
+}
+
+void PrintTo(const Diet& diet, std::ostream* out) {
+  *out << diet.days << " days:";
+  for (int d = 1; d <= diet.days; ++d) {
+    for (int m = 1; m <= 6; ++m) {
+      for (const Entry& entry : diet.meals[d][m]) {
+        *out << " " << d << "/" << suite::kMealNames[m] << " ";
+        PrintTo(entry, out);
+      }
+    }
+  }
+}
+
+int EntryCount(const Diet& diet) {
+  int count = 0;
+  for (int d = 1; d <= diet.days; ++d) {
+    for (int m = 1; m <= 6; ++m) count += static_cast<int>(diet.meals[d][m].size());
+  }
+  return count;
+}
+
+std::string EntryText(const Entry& entry) {
+  // Columns 1 to 100 are blanks but for the texts put into them.
+  std::string text(100 + entry.measure.size(), ' ');
+  text.replace(0, std::min<size_t>(entry.description.size(), 60), entry.description, 0, 60);
+  const size_t code = std::min<size_t>(entry.code.size(), 3);
+  text.replace(63 - code, code, entry.code, 0, code);
+  text.replace(80, std::min<size_t>(entry.amount.size(), 20), entry.amount, 0, 20);
+  text.replace(100, entry.measure.size(), entry.measure);
+  return text;
+}
+
+Entry EntryOf(std::string_view diet_entry) {
+  suite::DietListing listing;
+  listing.current_entry = diet_entry;
+  suite::SplitDietEntry(listing);
+  Entry entry;
+  entry.description = listing.shown_description;
+  entry.code = suite::StripLeadingBlanks(suite::Columns(diet_entry, 61, 3));
+  while (!entry.code.empty() && entry.code.back() == ' ') entry.code.pop_back();
+  entry.amount = listing.shown_amount;
+  entry.measure = listing.shown_measure;
+  return entry;
+}
+
+bool HasDiet(rt::Files& files, std::string_view user_ssn) {
+  std::string host;
+  if (rt::ResolveDosPath(files.fs(), files.root(), suite::UserFileStemOf(user_ssn) + "G", &host) !=
+      0) {
+    return false;
+  }
+  rt::FileInfo info;
+  return files.fs().Stat(host, &info) == 0;
+}
+
+std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn) {
+  if (!HasDiet(files, user_ssn)) return std::nullopt;
+  const suite::DietRecord record = suite::LoadDietRecords(files, user_ssn, nullptr);
+  if (!IsWholeCount(record.day_count)) {
+    rt::Refuse("The diet record holds " + CountText(record.day_count) +
+               " days, not a whole number of days.");
+  }
+  Diet diet;
+  diet.days = static_cast<int>(record.day_count);
+  for (int d = 1; d <= diet.days; ++d) {
+    for (int m = 1; m <= 6; ++m) {
+      const float count = record.meal_entry_count[m][d];
+      if (!IsWholeCount(count)) {
+        rt::Refuse("Day " + std::to_string(d) + " holds " + CountText(count) + " entries at " +
+                   std::string(suite::kMealNames[m]) + ", not a whole number of entries.");
+      }
+      for (int e = 1; e <= static_cast<int>(count); ++e) {
+        diet.meals[d][m].push_back(EntryOf(record.diet_entry_table[m][d][e]));
+      }
+    }
+  }
+  return diet;
+}
+
+void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
+  const rt::Text stem = suite::UserFileStemOf(user_ssn);
+  files.HoldOutputs();
+  files.OpenFile(stem + "G", 1, kOutput);
+  files.PrintLine(std::to_string(diet.days), 1);
+  files.CloseFile(1);
+  for (int d = 1; d <= diet.days; ++d) {
+    std::string counts;
+    for (int m = 1; m <= 6; ++m) {
+      if (m > 1) counts += ',';
+      counts += std::to_string(diet.meals[d][m].size());
+    }
+    files.OpenFile(stem + "F" + suite::DayText(static_cast<float>(d)), 1, kOutput);
+    files.PrintLine(counts, 1);
+    files.CloseFile(1);
+    files.OpenFile(stem + "E" + suite::DayText(static_cast<float>(d)), 1, kOutput);
+    for (int m = 1; m <= 6; ++m) {
+      for (const Entry& entry : diet.meals[d][m]) files.PrintLine(EntryText(entry), 1);
+    }
+    files.CloseFile(1);
+  }
+  for (int d = diet.days + 1; d <= kMaxDays; ++d) {
+    files.RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
+    files.RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
+  }
+  files.CommitOutputs();
+}
+
+}  // namespace dietrecord

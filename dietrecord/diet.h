@@ -1,0 +1,72 @@
+#pragma once
+// A user's diet record as this program edits it: whole days, each with the
+// entries of its six meals, every text as the files hold it (code page 437).
+// It is read from and written to the diet record files that the analysis
+// reads: G (the day count), F<d> (the six meal counts of day d) and E<d>
+// (its entries), named by the user's stem.
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "suite/diet_record.h"
+
+namespace rt {
+class Files;
+}  // namespace rt
+
+namespace dietrecord {
+
+inline constexpr int kMaxDays = suite::kMaxDays;
+inline constexpr int kMaxMealEntries = suite::kMaxMealEntries;
+
+// One food entry. The texts stand as the entry's columns hold them, without
+// trailing blanks (and the code without leading ones).
+struct Entry {
+  std::string description;  // columns 1 to 60
+  std::string code;         // 61 to 63: the food's code
+  std::string amount;       // 81 to 100
+  std::string measure;      // from 101, where the entry ends
+  bool operator==(const Entry&) const = default;
+};
+
+// For the messages of tests.
+void PrintTo(const Entry& entry, std::ostream* out);
+
+struct Diet {
+  int days = 0;  // 0 to 10; every one of them counts in the averages
+  // meals[d][m]: the entries of meal m (MealCode 1 to 6) of day d (1 to days).
+  std::array<std::array<std::vector<Entry>, 7>, kMaxDays + 1> meals{};
+  bool operator==(const Diet&) const = default;
+};
+void PrintTo(const Diet& diet, std::ostream* out);
+
+int EntryCount(const Diet& diet);
+
+// The DietEntry of an entry: the description padded to column 60, the code
+// right-aligned in 61 to 63, blanks to 80, the amount padded to column 100
+// and the measure from 101, with which the entry ends.
+std::string EntryText(const Entry& entry);
+
+// The entry that a DietEntry holds, as the listing shows its texts.
+Entry EntryOf(std::string_view diet_entry);
+
+// The diet of the user's files, or nothing when the user has no G file.
+// Counts beyond the tables, and counts that are not whole numbers of at
+// least 0 (which no form here could write back), are refused with status 2.
+std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn);
+
+// Whether the user has a diet record (a G file).
+bool HasDiet(rt::Files& files, std::string_view user_ssn);
+
+// Replaces the user's record by `diet`, all or none: G, F1 to Fn and E1 to
+// En written, and the day files beyond n removed, in one commit. Counts as
+// the suite's files hold them ("4", "5,5,5,1,2,2"), every line CR LF. The
+// data directory's guard must be held (suite::GuardDataDirectory); the
+// commit gives it back.
+void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet);
+
+}  // namespace dietrecord

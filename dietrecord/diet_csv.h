@@ -1,0 +1,50 @@
+#pragma once
+// A diet record as plain text for scripts and spreadsheets: comma-separated
+// values in UTF-8 with the header day,meal,code,amount,measure,description,
+// one row an entry in the order of the files, and a row of the day alone
+// for a recorded day with nothing eaten.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dietrecord/diet.h"
+#include "dietrecord/food_book.h"
+
+namespace dietrecord {
+
+inline constexpr std::string_view kCsvHeader = "day,meal,code,amount,measure,description";
+
+// The largest CSV file read: far more than the largest record takes.
+inline constexpr std::uint64_t kMaxCsvBytes = 4 * 1024 * 1024;
+
+// The CSV of a diet: rows end in CR LF; meals by their screen names; the
+// texts as the files hold them (without trailing blanks), as UTF-8; a field
+// that holds a quote is quoted.
+std::string DietCsv(const Diet& diet);
+
+// What is wrong with a CSV, at one line and (where there is one) one field.
+struct CsvProblem {
+  long line = 0;
+  std::string field;  // day, meal, code, amount, measure or description; empty for a whole line
+  std::string what;   // "\"abc\" is not a number of at least 0"
+  // "line 4, amount: \"abc\" is not a number of at least 0"
+  std::string Sentence() const;
+};
+
+// A CSV read into a diet. Fields may be quoted (RFC 4180) within one line;
+// lines end in LF or CR LF; a UTF-8 byte order mark and empty lines are
+// passed over. Meals are taken by the names MealOfName knows. An empty
+// description is the food's name. The first problem, in the order of the
+// lines, refuses the whole file. A volume or gram measure on a food that is
+// counted in servings is taken, with a warning ("line 4: a cup of Muffins
+// oat bran counts as 2 servings, not as cups").
+struct CsvDiet {
+  Diet diet;
+  std::vector<std::string> warnings;
+  std::optional<CsvProblem> refusal;
+};
+CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods);
+
+}  // namespace dietrecord

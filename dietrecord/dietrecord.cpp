@@ -1,0 +1,284 @@
+#include "dietrecord/dietrecord.h"
+
+#include <cerrno>
+#include <sstream>
+#include <string_view>
+
+#include "dietrecord/diet.h"
+#include "dietrecord/diet_csv.h"
+#include "dietrecord/food_book.h"
+#include "dietrecord/food_search.h"
+#include "dietrecord/new_suite.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/failure.h"
+#include "runtime/text/cp437.h"
+#include "suite/data_commit.h"
+#include "suite/user_number.h"
+
+namespace dietrecord {
+
+const char kUsage[] =
+    "Usage: dietrecord [--user NUMBER]\n"
+    "  or:  dietrecord --new-suite DIR [--user NUMBER]\n"
+    "  or:  dietrecord --find WORDS...\n"
+    "  or:  dietrecord --export [--user NUMBER]\n"
+    "  or:  dietrecord --import FILE [--replace] [--user NUMBER]\n"
+    "\n"
+    "Records the diet of the suite's current user (the number in tempstor\\ssn)\n"
+    "in the diet record files MORVADEX\\<stem>G, F1 to F10 and E1 to E10 that\n"
+    "dietscan analyses. With no option, a dialogue: choose a day and a meal,\n"
+    "add entries from the food database aNEW# (words of a food's name, the\n"
+    "amount, the measure), delete entries, save. Run it in the suite's\n"
+    "directory; --new-suite makes one.\n"
+    "\n"
+    "The record is replaced all or none: a dietscan at the same moment reads\n"
+    "the old record or the new one, never a mix.\n"
+    "\n"
+    "Exit status: 0 done; 1 a file operation failed, or a CSV line, a food\n"
+    "or a folder was refused (one sentence on standard error; nothing was\n"
+    "changed); 2 a wrong command line, an impossible user number or a record\n"
+    "beyond the tables.\n";
+
+const rt::OptionSpec kOptions[6] = {
+    {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
+    {"find", "", "list the foods whose names hold every one of the WORDS"},
+    {"export", "", "write the record as CSV on standard output"},
+    {"import", "FILE", "make the record from a CSV file ('-': standard input)"},
+    {"replace", "", "with --import: replace a record the user already has"},
+    {"user", "NUMBER", "this user number instead of tempstor\\ssn"},
+};
+
+namespace {
+
+constexpr char kProgram[] = "dietrecord";
+
+Outcome Refused(const std::string& what) { return {2, "", rt::RefusalText(kProgram, what)}; }
+
+// A typed user number names files, so only digits are taken: 1 to 9 of them
+// with a value of at least 1, as the number file holds them.
+bool IsUserNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return suite::IsPossibleUserNumber(text);
+}
+
+Outcome Failed(const std::string& sentence, int status = 1) {
+  return {status, "", std::string(kProgram) + ": " + sentence + "\n"};
+}
+
+// The user of a run: the one given, or the one of tempstor\ssn.
+std::string UserOf(const Options& options, rt::Files& files) {
+  if (!options.user.empty()) return options.user;
+  std::string user = suite::ReadUserSsn(files);
+  if (!suite::IsPossibleUserNumber(user)) {
+    rt::Refuse("the user number in " + std::string(suite::kUserNumberFile) +
+               " is not possible (1 to 999999999)");
+  }
+  return user;
+}
+
+std::string DosPathOfRecord(const std::string& user) { return suite::UserFileStemOf(user) + "G"; }
+
+Outcome Find(const Options& options, rt::Files& files) {
+  std::vector<std::string> texts;
+  for (const std::string& word : options.words) {
+    const rt::Cp437Text text = rt::Cp437OfUtf8(word);
+    if (text.trouble != rt::Cp437Text::Trouble::kNone) {
+      return Failed("no food's name holds \"" + rt::EscapeControls(word) +
+                    "\": it is not text of code page 437");
+    }
+    texts.push_back(text.text);
+  }
+  const std::vector<std::string> words = SearchWords(texts);
+  FoodBook foods(files);
+  const std::vector<const Food*> found = FindFoods(foods.All(), words);
+  if (found.empty()) {
+    std::string shown;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) shown += i + 1 == words.size() ? " and " : ", ";
+      shown += "\"" + rt::Utf8OfCp437(rt::EscapeControls(words[i])) + "\"";
+    }
+    return Failed("no food's name holds " + std::string(words.size() > 1 ? "every one of " : "") +
+                  shown + ".");
+  }
+  Outcome outcome;
+  for (const Food* food : found) outcome.out += rt::Utf8OfCp437(FoundLine(*food)) + "\n";
+  return outcome;
+}
+
+Outcome Export(const Options& options, rt::Files& files, const Surroundings& around) {
+  const std::string user = UserOf(options, files);
+  suite::GuardDataDirectory(files, around.on_wait);
+  const std::optional<Diet> diet = LoadDiet(files, user);
+  files.ReleaseGuard();
+  if (!diet) {
+    return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
+  }
+  return {0, DietCsv(*diet), ""};
+}
+
+Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
+               const std::string& root, const Surroundings& around) {
+  const bool from_input = options.file == "-";
+  const std::string shown = from_input ? "standard input" : options.file;
+  std::string csv;
+  if (from_input) {
+    std::optional<std::string> input = around.read_input();
+    if (!input) return Failed(shown + " holds more than 4 MiB; nothing was changed.");
+    csv = std::move(*input);
+  } else {
+    const std::string host = options.file.starts_with('/') ? options.file : root + "/" + options.file;
+    if (const int error = fs.ReadAll(host, &csv, kMaxCsvBytes)) {
+      const std::string why = error == EFBIG       ? "it is larger than 4 MiB"
+                              : error == rt::kNotAFile ? "it is not a regular file"
+                                                       : rt::CauseOf(error);
+      return Failed("cannot read " + shown + ": " + why + "; nothing was changed.");
+    }
+  }
+  const std::string user = UserOf(options, files);
+  FoodBook foods(files);
+  const CsvDiet read = ReadDietCsv(csv, foods);
+  if (read.refusal) {
+    return Failed(shown + ", " + rt::Utf8OfCp437(read.refusal->Sentence()) +
+                  "; nothing was changed.");
+  }
+  // The record is replaced under the lock, after what a stopped run left is
+  // finished; the file was read and checked before, so that a slow input
+  // keeps no other program waiting.
+  suite::GuardDataDirectory(files, around.on_wait);
+  if (HasDiet(files, user) && !options.replace) {
+    return Failed("user " + user + " already has a diet record (" + DosPathOfRecord(user) +
+                  "); --replace replaces it. Nothing was changed.");
+  }
+  SaveDiet(files, user, read.diet);
+  Outcome outcome;
+  for (const std::string& warning : read.warnings) {
+    outcome.err += std::string(kProgram) + ": " + shown + ", " + rt::Utf8OfCp437(warning) + ".\n";
+  }
+  const int entries = EntryCount(read.diet);
+  outcome.out = "The diet record of user " + user + " now holds " + std::to_string(read.diet.days) +
+                (read.diet.days == 1 ? " day" : " days") + " and " + std::to_string(entries) +
+                (entries == 1 ? " entry" : " entries") + ".\n";
+  return outcome;
+}
+
+Outcome NewSuiteRun(const Options& options, rt::FileSystem& fs, const std::string& root,
+                    const Surroundings& around) {
+  std::string user = options.user;
+  if (user.empty()) {
+    if (!around.ask_user) {
+      return Refused("--new-suite needs --user NUMBER when there is no terminal to ask on");
+    }
+    user = around.ask_user();
+    while (!user.empty() && (user.back() == ' ' || user.back() == '\r')) user.pop_back();
+    if (!IsUserNumber(user)) {
+      return Failed("the user number '" + rt::EscapeControls(user) +
+                        "' is not 1 to 9 digits from 1 to 999999999; nothing was made.",
+                    2);
+    }
+  }
+  if (around.food_database.empty()) {
+    return Failed("cannot find the food database to copy (looked in " +
+                  around.food_database_places + "); nothing was made.");
+  }
+  NewSuite suite;
+  suite.dir = options.dir.starts_with('/') ? options.dir : root + "/" + options.dir;
+  suite.user = user;
+  suite.food_database = around.food_database;
+  MakeNewSuite(fs, suite);
+  return {0,
+          "A new suite for user " + user + " is ready in " + options.dir +
+              ". In it, dietrecord records a diet, dietscan analyses it and dietreport shows "
+              "the results.\n",
+          ""};
+}
+
+}  // namespace
+
+Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
+  const rt::CommandLine line = rt::ParseCommandLine(
+      std::vector<std::string_view>(args.begin(), args.end()), kOptions, true);
+  std::ostringstream out, err;
+  if (const std::optional<int> status =
+          rt::AnswerCommandLine(line, kProgram, kUsage, kOptions, out, err)) {
+    return {*status, out.str(), err.str()};
+  }
+  std::string mode_given;
+  const auto set_mode = [&](Mode mode, std::string_view name) {
+    if (!mode_given.empty() && mode_given != name) {
+      return "--" + mode_given + " and --" + std::string(name) + " cannot be used together";
+    }
+    mode_given = name;
+    options->mode = mode;
+    return std::string();
+  };
+  for (const rt::GivenOption& given : line.options) {
+    std::string complaint;
+    if (given.name == "new-suite") {
+      complaint = set_mode(Mode::kNewSuite, given.name);
+      if (given.value.empty()) complaint = "--new-suite needs the name of a folder";
+      options->dir = given.value;
+    } else if (given.name == "find") {
+      complaint = set_mode(Mode::kFind, given.name);
+    } else if (given.name == "export") {
+      complaint = set_mode(Mode::kExport, given.name);
+    } else if (given.name == "import") {
+      complaint = set_mode(Mode::kImport, given.name);
+      if (given.value.empty()) complaint = "--import needs a file ('-' for standard input)";
+      options->file = given.value;
+    } else if (given.name == "replace") {
+      options->replace = true;
+    } else if (given.name == "user") {
+      if (!IsUserNumber(given.value)) {
+        complaint = "invalid user number '" + rt::EscapeControls(given.value) +
+                    "' (1 to 9 digits, from 1 to 999999999)";
+      }
+      options->user = given.value;
+    }
+    if (!complaint.empty()) return Refused(complaint);
+  }
+  if (options->replace && options->mode != Mode::kImport) {
+    return Refused("--replace goes with --import");
+  }
+  if (options->mode == Mode::kFind) {
+    options->words = line.operands;
+    bool any = false;
+    for (const std::string& word : line.operands) any = any || word.find_first_not_of(' ') != std::string::npos;
+    if (!any) return Refused("--find needs words of a food's name");
+  } else if (!line.operands.empty()) {
+    return Refused("extra operand '" + rt::EscapeControls(line.operands.front()) + "'");
+  }
+  return {-1, "", ""};
+}
+
+Outcome RunOutsideDialogue(const Options& options, rt::FileSystem& fs, const std::string& root,
+                           const Surroundings& around) {
+  try {
+    if (options.mode == Mode::kNewSuite) return NewSuiteRun(options, fs, root, around);
+    rt::Files files(fs, root);
+    switch (options.mode) {
+      case Mode::kFind:
+        // Every start finishes what a stopped replacement left.
+        suite::GuardDataDirectory(files, around.on_wait);
+        files.ReleaseGuard();
+        return Find(options, files);
+      case Mode::kExport:
+        return Export(options, files, around);
+      case Mode::kImport:
+        return Import(options, files, fs, root, around);
+      case Mode::kDialogue:
+      case Mode::kNewSuite:
+        break;
+    }
+    return Failed("nothing to do");
+  } catch (const rt::Failure& failure) {
+    return Failed(rt::Utf8OfCp437(failure.what()), failure.status());
+  } catch (const std::bad_alloc&) {
+    return Failed("out of memory");
+  }
+}
+
+}  // namespace dietrecord

@@ -1,0 +1,75 @@
+#pragma once
+// DIETRECORD: a user's diet recorded with nothing but this package.
+//
+// A new suite (--new-suite), the foods found by words of their names
+// (--find), the record in a dialogue on the suite's screen, and the record
+// as CSV out (--export) and in (--import). The record's files are replaced
+// all or none, under the data directory's lock and commit record, as the
+// analysis replaces its results.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/program/command_line.h"
+
+namespace rt {
+class FileSystem;
+}  // namespace rt
+
+namespace dietrecord {
+
+enum class Mode { kDialogue, kNewSuite, kFind, kExport, kImport };
+
+struct Options {
+  Mode mode = Mode::kDialogue;
+  std::string user;  // empty: the number in tempstor\ssn (for a new suite: asked)
+  std::string dir;   // --new-suite
+  std::string file;  // --import; "-" for standard input
+  bool replace = false;
+  std::vector<std::string> words;  // --find, as typed (UTF-8)
+};
+
+extern const char kUsage[];
+extern const rt::OptionSpec kOptions[6];
+
+// What a run hands back: the exit status and the bytes for standard output
+// and standard error.
+struct Outcome {
+  int status = 0;
+  std::string out, err;
+};
+
+// The command line as every program of the suite reads it: --help and
+// --version answer (status 0), a refusal is one line and "Try 'dietrecord
+// --help'" (status 2). Then the options' own checks: one of --new-suite,
+// --find, --export and --import at most, --replace only with --import,
+// words only after --find and at least one there, a user number of 1 to 9
+// digits and a value from 1. Otherwise *options is set and the status is -1.
+Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
+
+// What the runs outside the dialogue take from around them.
+struct Surroundings {
+  // The food database a new suite copies (host path), and where it was
+  // looked for, for the failure when there is none (`food_database` empty).
+  std::string food_database;
+  std::string food_database_places;
+  // Standard input, whole: nothing when it holds more than kMaxCsvBytes.
+  std::function<std::optional<std::string>()> read_input;
+  // The user number typed at a prompt on a terminal; empty when there is no
+  // terminal to ask on.
+  std::function<std::string()> ask_user;
+  // Tells at once, on standard error, that another program holds the data
+  // directory's lock and the run waits for it.
+  std::function<void()> on_wait;
+};
+
+// --new-suite, --find, --export or --import in the directory `root`:
+// status 0 with what it shows on `out` (and warnings on `err`), or 1 with
+// one sentence on `err` (2 for an impossible user number); nothing is
+// changed then.
+Outcome RunOutsideDialogue(const Options& options, rt::FileSystem& fs, const std::string& root,
+                           const Surroundings& around);
+
+}  // namespace dietrecord

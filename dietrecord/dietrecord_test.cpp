@@ -1,0 +1,201 @@
+#include "dietrecord/dietrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dietrecord/diet_csv.h"
+#include "dietrecord/test_foods.h"
+#include "runtime/files/memory_filesystem.h"
+
+namespace dietrecord {
+namespace {
+
+using testing::Entry;
+
+// The options' own checks after the parse, as one table: what runs, and
+// what is refused with which complaint (status 2).
+TEST(DietRecordOptions, WhatRunsAndWhatIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string refused;  // the complaint; empty when it runs
+    Mode mode = Mode::kDialogue;
+  };
+  const std::vector<Case> cases = {
+      {{}, ""},
+      {{"--user", "42"}, ""},
+      {{"--new-suite", "s", "--user", "123456789"}, "", Mode::kNewSuite},
+      {{"--find", "milk", "whole"}, "", Mode::kFind},
+      {{"milk", "--find"}, "", Mode::kFind},
+      {{"--export"}, "", Mode::kExport},
+      {{"--import", "-", "--replace", "--user", "1"}, "", Mode::kImport},
+      {{"--export", "--import", "x"}, "--export and --import cannot be used together"},
+      {{"--find", "a", "--new-suite", "s"}, "--find and --new-suite cannot be used together"},
+      {{"--replace"}, "--replace goes with --import"},
+      {{"--export", "--replace"}, "--replace goes with --import"},
+      {{"--find"}, "--find needs words of a food's name"},
+      {{"--find", " "}, "--find needs words of a food's name"},
+      {{"stray"}, "extra operand 'stray'"},
+      {{"--export", "stray"}, "extra operand 'stray'"},
+      {{"--import", ""}, "--import needs a file ('-' for standard input)"},
+      {{"--new-suite="}, "--new-suite needs the name of a folder"},
+      {{"--user", "0"}, "invalid user number '0' (1 to 9 digits, from 1 to 999999999)"},
+      {{"--user", "1234567890"},
+       "invalid user number '1234567890' (1 to 9 digits, from 1 to 999999999)"},
+      {{"--user", "1\\..\\x"}, "invalid user number '1\\..\\x' (1 to 9 digits, from 1 to 999999999)"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += " " + arg;
+    Options options;
+    const Outcome outcome = ParseOptions(c.args, &options);
+    if (c.refused.empty()) {
+      EXPECT_EQ(outcome.status, -1) << shown << ": " << outcome.err;
+      EXPECT_EQ(options.mode, c.mode) << shown;
+    } else {
+      EXPECT_EQ(outcome.status, 2) << shown;
+      EXPECT_EQ(outcome.err, "dietrecord: " + c.refused +
+                                 "\nTry 'dietrecord --help' for more information.\n")
+          << shown;
+    }
+  }
+  Options options;
+  ASSERT_EQ(ParseOptions({"--find", "milk", "--user", "7", "whole"}, &options).status, -1);
+  EXPECT_EQ(options.words, (std::vector<std::string>{"milk", "whole"}));
+  EXPECT_EQ(options.user, "7");
+}
+
+// The runs outside the dialogue in a suite in memory.
+class DietRecordRun : public ::testing::Test {
+ protected:
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+              Surroundings around = {}) {
+    Options options;
+    Outcome parsed = ParseOptions(args, &options);
+    if (parsed.status >= 0) return parsed;
+    if (!around.read_input) {
+      around.read_input = [input] { return std::optional<std::string>(input); };
+    }
+    return RunOutsideDialogue(options, s_.s.fs, "/suite", around);
+  }
+  testing::FoodSuite s_;
+};
+
+TEST_F(DietRecordRun, AnImportIsExportedAsItWasWrittenAndKeptUnlessReplaced) {
+  const std::string csv =
+      "day,meal,code,amount,measure,description\r\n"
+      "1,BFST,57,1,a cup,Milk\r\n"
+      "1,LUNCH,7,2,a cup,Muffin\r\n"
+      "2\r\n";
+  Outcome imported = Run({"--import", "-"}, csv);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "The diet record of user 123456789 now holds 2 days and 2 entries.\n");
+  EXPECT_EQ(imported.err,
+            "dietrecord: standard input, line 3: a cup of Muffins oat bran counts as 2 servings, "
+            "not as cups.\n");
+  EXPECT_EQ(*s_.s.fs.Contents("/suite/MORVADEX/12345678.9E1"),
+            Entry("Milk", "57", "1", "a cup") + "\r\n" + Entry("Muffin", "7", "2", "a cup") + "\r\n");
+  EXPECT_EQ(Run({"--export"}).out, csv);
+
+  const std::string other = "day,meal,code,amount,measure,description\n1,SUPPER,57,3,a cup,Milk\n";
+  const Outcome kept = Run({"--import", "-"}, other);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.err,
+            "dietrecord: user 123456789 already has a diet record (MORVADEX\\12345678.9G); "
+            "--replace replaces it. Nothing was changed.\n");
+  EXPECT_EQ(Run({"--export"}).out, csv);
+  EXPECT_EQ(Run({"--import", "-", "--replace"}, other).status, 0);
+  EXPECT_EQ(Run({"--export"}).out,
+            "day,meal,code,amount,measure,description\r\n1,SUPPER,57,3,a cup,Milk\r\n");
+  EXPECT_EQ(s_.s.fs.Contents("/suite/MORVADEX/12345678.9F2"), nullptr);  // day 2 is gone
+
+  // Another user's record, by --user.
+  EXPECT_EQ(Run({"--import", "-", "--user", "42"}, csv).status, 0);
+  EXPECT_NE(s_.s.fs.Contents("/suite/MORVADEX/42.E1"), nullptr);
+}
+
+TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
+  const auto before = s_.s.fs.Files();
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;
+  };
+  s_.s.Add("week.csv", "day,meal,code,amount,measure,description\n1,BFST,57,1,5,0,a cup,Milk\n");
+  s_.s.fs.AddDirectory("/suite/folder.csv");
+  s_.s.Add("large.csv", std::string(kMaxCsvBytes + 1, '\n'));
+  const std::vector<Case> cases = {
+      {{"--import", "-"}, "day,meal,code,amount,measure,description\n1,BFST,57,1;5,a cup,Milk\n", 1,
+       "dietrecord: standard input, line 2, amount: \"1;5\" is not a number of at least 0; nothing "
+       "was changed.\n"},
+      {{"--import", "week.csv"}, "", 1,
+       "dietrecord: week.csv, line 2: 8 fields, where the header has 6; nothing was changed.\n"},
+      {{"--import", "folder.csv"}, "", 1,
+       "dietrecord: cannot read folder.csv: is a directory, not a file; nothing was changed.\n"},
+      {{"--import", "none.csv"}, "", 1,
+       "dietrecord: cannot read none.csv: no such file; nothing was changed.\n"},
+      {{"--import", "large.csv"}, "", 1,
+       "dietrecord: cannot read large.csv: it is larger than 4 MiB; nothing was changed.\n"},
+      {{"--export"}, "", 1,
+       "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n"},
+      {{"--find", "zzz", "yy"}, "", 1,
+       "dietrecord: no food's name holds every one of \"zzz\" and \"yy\".\n"},
+      {{"--new-suite", "/new"}, "", 2,
+       "dietrecord: --new-suite needs --user NUMBER when there is no terminal to ask on\n"
+       "Try 'dietrecord --help' for more information.\n"},
+  };
+  const auto files = s_.s.fs.Files();
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.args, c.input);
+    EXPECT_EQ(outcome.status, c.status) << c.args[0] << " " << c.err;
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(s_.s.fs.Files(), files);
+  }
+  Surroundings endless;
+  endless.read_input = [] { return std::optional<std::string>(); };
+  EXPECT_EQ(Run({"--import", "-"}, "", endless).err,
+            "dietrecord: standard input holds more than 4 MiB; nothing was changed.\n");
+  s_.s.Add("tempstor/ssn", "0\r\n");
+  const Outcome impossible = Run({"--export"});
+  EXPECT_EQ(impossible.status, 2);
+  EXPECT_EQ(impossible.err,
+            "dietrecord: the user number in tempstor\\ssn is not possible (1 to 999999999)\n");
+}
+
+// A new suite without --user asks for the number where there is a terminal.
+TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
+  s_.s.fs.AddFile("/db/50/7", "Muffins\r\n");
+  Surroundings around;
+  around.food_database = "/db";
+  around.ask_user = [] { return std::string("42 "); };
+  const Outcome made = Run({"--new-suite", "/made"}, "", around);
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(*s_.s.fs.Contents("/made/tempstor/ssn"), "42\r\n");
+  around.ask_user = [] { return std::string("forty-two"); };
+  const Outcome refused = Run({"--new-suite", "/other"}, "", around);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "dietrecord: the user number 'forty-two' is not 1 to 9 digits from 1 to 999999999; "
+            "nothing was made.\n");
+  around.food_database.clear();
+  around.food_database_places = "/usr/share/zelmora/aNEW#";
+  EXPECT_EQ(Run({"--new-suite", "/other", "--user", "1"}, "", around).err,
+            "dietrecord: cannot find the food database to copy (looked in "
+            "/usr/share/zelmora/aNEW#); nothing was made.\n");
+  EXPECT_EQ(s_.s.fs.Contents("/other/xcolor"), nullptr);
+}
+
+TEST_F(DietRecordRun, FoundFoodsAreOneLineEachAsUtf8) {
+  s_.s.Add("aNEW#/150/120", suite::testing::Record("Cr\x8Ame of milk", "3", {{0, "100"}}) + "\r\n");
+  const Outcome found = Run({"--find", "MILK"});
+  EXPECT_EQ(found.status, 0);
+  EXPECT_EQ(found.out,
+            " 57  Milk whole                           1 serving      244 g  148.8 kcal  by volume\n"
+            "120  Cr\xC3\xA8me of milk                        1 serving      100 g        kcal  by volume\n");
+}
+
+}  // namespace
+}  // namespace dietrecord

@@ -1,0 +1,113 @@
+#include "dietrecord/food_book.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "runtime/files/dos_path.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/failure.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
+#include "suite/diet_record.h"
+
+namespace dietrecord {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  const size_t last = rt::LastNonBlank(text);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string_view Food::Name() const {
+  return Trimmed(suite::Columns(composition.food_record, 1, 35));
+}
+std::string_view Food::Serving() const {
+  return Trimmed(suite::Columns(composition.food_record, 37, 12));
+}
+std::string_view Food::Grams() const { return Trimmed(composition.food_field(0)); }
+std::string_view Food::FoodEnergy() const {
+  return Trimmed(composition.food_field(suite::FoodFieldOf(suite::CALO)));
+}
+
+FoodBook::FoodBook(rt::Files& files, suite::RatioTable ratios) : files_(files), ratios_(ratios) {}
+
+size_t FoodBook::IndexOf(std::string_view code) {
+  size_t value = 0;
+  for (const char c : code) value = value * 10 + static_cast<size_t>(c - '0');
+  return code.size() * 1000 + value;
+}
+
+const Food* FoodBook::Find(std::string_view code, std::string* why) {
+  if (!AllDigits(code) || code.size() > 3) {
+    *why = "not a food code (1 to 3 digits)";
+    return nullptr;
+  }
+  Known& known = known_[IndexOf(code)];
+  if (!known.looked_up) {
+    known.looked_up = true;
+    if (const double value = rt::TextValue(code); value < 1 || value > kMaxFoodCode) {
+      known.why = "no food has the code " + std::string(code) + " (the codes run from 1 to 700)";
+    } else {
+      auto food = std::make_unique<Food>();
+      food->code = std::string(code);
+      try {
+        suite::ReadFoodRecord(files_, code, food->composition);
+        food->volume_ratio = suite::VolumeRatioOf(food->composition, ratios_);
+        food->by_volume = suite::CountsByVolume(
+            food->volume_ratio,
+            static_cast<float>(rt::TextValue(food->composition.food_field(0))));
+        known.food = std::move(food);
+      } catch (const rt::Failure& failure) {
+        known.why = "no food file " + failure.dos_path() + " (" + failure.cause() + ")";
+      }
+    }
+  }
+  if (!known.food) *why = known.why;
+  return known.food.get();
+}
+
+std::vector<const Food*> FoodBook::All() {
+  std::vector<std::pair<int, std::string>> codes;
+  for (int block = 50; block <= kMaxFoodCode; block += 50) {
+    const std::string block_name = std::to_string(block);
+    std::string dir;
+    rt::FileInfo info;
+    if (rt::ResolveDosPath(files_.fs(), files_.root(),
+                           std::string(suite::kFoodDatabase) + "\\" + block_name, &dir) != 0 ||
+        files_.fs().Stat(dir, &info) != 0 || !info.is_directory) {
+      continue;
+    }
+    std::vector<rt::FileInfo> names;
+    if (int error = files_.fs().ListNames(dir, &names)) {
+      rt::Fail("cannot list", std::string(suite::kFoodDatabase) + "\\" + block_name,
+               rt::CauseOf(error));
+    }
+    for (rt::FileInfo& name : names) {
+      if (name.is_directory || !AllDigits(name.name) || name.name.size() > 3) continue;
+      // Only where the code leads, the block of the 50 codes up to it: the
+      // analysis would never read it elsewhere (FoodBlockOf for a whole code).
+      const int value = static_cast<int>(IndexOf(name.name) % 1000);
+      if (value < 1 || (value + 49) / 50 * 50 != block) continue;
+      codes.emplace_back(value, std::move(name.name));
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  std::vector<const Food*> all;
+  std::string why;
+  for (const auto& [value, code] : codes) {
+    if (const Food* food = Find(code, &why)) all.push_back(food);
+  }
+  return all;
+}
+
+}  // namespace dietrecord

@@ -1,0 +1,27 @@
+#pragma once
+// Foods found by words of their names.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dietrecord/food_book.h"
+
+namespace dietrecord {
+
+// The words of the texts (split at blanks), as code page 437 in lower case.
+std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts);
+
+// The foods whose names hold every word, in any order and case: those where
+// every word starts a word of the name first, then the others, each group
+// in the order of the codes.
+std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
+                                   const std::vector<std::string>& words);
+
+// One line of a found food (code page 437): its code, name, serving, the
+// grams and food energy of a serving, and whether the household volume
+// measures apply to it or it is counted in servings.
+//   " 57  Milk whole 3.25% fat w/ add vit D   1 cup         244 g  148.8 kcal  by volume"
+std::string FoundLine(const Food& food);
+
+}  // namespace dietrecord

@@ -1,0 +1,111 @@
+// The diet record program: run in the suite's directory (or with
+// --new-suite, anywhere).
+
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dietrecord/diet_csv.h"
+#include "dietrecord/dietrecord.h"
+#include "dietrecord/record_dialogue.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/cleanup.h"
+#include "runtime/program/command_line.h"
+#include "runtime/program/program.h"
+#include "suite/food_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProgram[] = "dietrecord";
+
+// The food database a new suite copies: the package's (beside the
+// program's installed place, for any prefix), or the source tree's when
+// the program is the build tree's own (the same folder, by identity).
+void FindFoodDatabase(dietrecord::Surroundings* around) {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) {
+    around->food_database_places = "(the program's own folder is unknown)";
+    return;
+  }
+  const std::string database(suite::kFoodDatabase);
+  const fs::path installed = program.parent_path() / ZELMORA_INSTALLED_FOODS / database;
+  around->food_database_places = installed.lexically_normal().string();
+  if (fs::is_directory(installed, error)) {
+    around->food_database = installed.lexically_normal().string();
+    return;
+  }
+  const fs::path source = fs::path(ZELMORA_SOURCE_FOODS) / database;
+  if (fs::equivalent(program.parent_path(), ZELMORA_BUILD_DIR, error) &&
+      fs::is_directory(source, error)) {
+    around->food_database = source.string();
+  }
+}
+
+std::optional<std::string> ReadStandardInput() {
+  std::string input;
+  char room[65536];
+  while (std::cin.read(room, sizeof(room)) || std::cin.gcount() > 0) {
+    input.append(room, static_cast<size_t>(std::cin.gcount()));
+    if (input.size() > dietrecord::kMaxCsvBytes) return std::nullopt;
+  }
+  return input;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  dietrecord::Options options;
+  dietrecord::Outcome outcome = dietrecord::ParseOptions(args, &options);
+  if (outcome.status < 0 && options.mode == dietrecord::Mode::kDialogue) {
+    const std::string user = options.user;
+    return rt::RunOnScreen(kProgram, [&user](rt::Runtime& runtime) {
+      dietrecord::RecordDialogue(runtime, user).Run();
+    });
+  }
+  // Past a file size limit (ulimit -f) a write fails with EFBIG and is told,
+  // instead of the signal ending the program with a file half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rt::StandardOutput output;
+  if (outcome.status < 0) {
+    rt::InstallSignalCleanup();
+    std::error_code error;
+    const std::string root = fs::current_path(error).string();
+    if (error) {
+      std::cerr << kProgram << ": cannot find the current directory: " << error.message() << "\n";
+      return 1;
+    }
+    dietrecord::Surroundings around;
+    FindFoodDatabase(&around);
+    around.read_input = ReadStandardInput;
+    if (isatty(STDIN_FILENO) == 1) {
+      around.ask_user = [] {
+        std::cerr << "User number of the new suite (1 to 999999999)? " << std::flush;
+        std::string line;
+        std::getline(std::cin, line);
+        return line;
+      };
+    }
+    around.on_wait = [] {
+      std::cerr << kProgram
+                << ": another program of the suite is replacing files of MORVADEX; waiting for "
+                   "it to finish.\n"
+                << std::flush;
+    };
+    rt::RealFileSystem real(root);
+    outcome = dietrecord::RunOutsideDialogue(options, real, root, around);
+  }
+  std::cout << outcome.out;
+  std::cerr << outcome.err;
+  return output.Finish(kProgram, std::cerr, outcome.status);
+}

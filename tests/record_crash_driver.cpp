@@ -1,0 +1,33 @@
+// A test driver, not part of the suite: dietrecord run outside its dialogue
+// (its arguments from the command line after k) in the current directory on
+// the real disk, killed by SIGKILL just before its k-th change to the disk
+// (0 never). Without a kill it reports the number of changes the run makes
+// on standard error, so that a test can kill a run at every one of them.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dietrecord/dietrecord.h"
+#include "runtime/files/filesystem.h"
+#include "tests/killing_filesystem.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 64;
+  crash_driver::kill_at = std::atol(argv[1]);
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  dietrecord::Options options;
+  dietrecord::Outcome outcome = dietrecord::ParseOptions(args, &options);
+  if (outcome.status < 0) {
+    rt::RealFileSystem real;
+    crash_driver::KillingFileSystem fs(real);
+    dietrecord::Surroundings around;
+    outcome = dietrecord::RunOutsideDialogue(options, fs, std::filesystem::current_path().string(),
+                                             around);
+  }
+  std::cout << outcome.out;
+  std::cerr << outcome.err << "changes " << crash_driver::changes << "\n";
+  return outcome.status;
+}
