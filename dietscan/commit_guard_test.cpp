@@ -196,6 +196,38 @@ TEST(DietScanCommitRecord, OnlyARecordOfTheDataDirectorysFilesBesideItIsRolledFo
   }
 }
 
+// A record that names only the analysis's own files, but whose temporary
+// stands as a link or a folder: renamed into place it would make a result
+// file lead out of the suite. It is refused as damaged, nothing renamed.
+TEST(DietScanCommitRecord, ATemporaryThatIsNoRegularFileIsNeverRenamedIntoPlace) {
+  for (const std::string what : {"a link out of the suite", "a folder"}) {
+    SCOPED_TRACE(what);
+    TestRuntime t;
+    TestRuntime outside;
+    WriteSuite(t);
+    t.WriteFile("MORVADEX/12345678.9H", "the old results");
+    outside.WriteFile("elsewhere", "not the suite's");
+    const std::string temp = "MORVADEX/.12345678.9H.tmp-7-1";
+    if (what == "a folder") {
+      stdfs::create_directory(t.dir() + "/" + temp);
+    } else {
+      stdfs::create_symlink(outside.dir() + "/elsewhere", t.dir() + "/" + temp);
+    }
+    t.WriteFile("MORVADEX/.dietscan.commit",
+                rt::EncodeCommitRecord({{temp, "MORVADEX/12345678.9H"}}));
+    std::string err;
+    rt::Screen screen;
+    EXPECT_EQ(RunDietScan(t.real_fs(), t.dir(), screen, &err), 1);
+    EXPECT_EQ(err, "dietscan: cannot finish the last replacement of MORVADEX\\.dietscan.commit: "
+                   "the commit record's temporary MORVADEX\\.12345678.9H.tmp-7-1 is no regular "
+                   "file; nothing was changed (look at the files it names, then remove it)\n");
+    EXPECT_EQ(t.ReadFile("MORVADEX/12345678.9H"), "the old results");
+    EXPECT_FALSE(stdfs::is_symlink(t.dir() + "/MORVADEX/12345678.9H"));
+    EXPECT_TRUE(t.Exists("MORVADEX/.dietscan.commit"));
+    EXPECT_EQ(outside.ReadFile("elsewhere"), "not the suite's");
+  }
+}
+
 // The lock file is opened without following a link and must be a regular
 // file: anything else in its place fails the run, naming it, before a file
 // is read or made, also outside the suite.

@@ -146,6 +146,34 @@ bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view 
   return true;
 }
 
+namespace {
+
+// EBADMSG, with the temporary in `failure`, when a temporary of the record
+// stands in its directory as anything but a regular file; the error of the
+// listing when the directory cannot be listed; else 0. The directory is
+// listed once (names and kinds, links not followed for the test).
+int CheckTemporariesAreFiles(FileSystem& fs, const std::string& root, const std::string& record,
+                             const std::vector<CommitEntry>& entries, RecoveryFailure* failure) {
+  std::vector<FileInfo> listed;
+  if (int error = fs.ListNames(DirHost(record), &listed)) return error;
+  for (const CommitEntry& entry : entries) {
+    if (entry.temp.empty()) continue;
+    const std::string temp = HostBelow(root, entry.temp);
+    const std::string name = temp.substr(temp.find_last_of('/') + 1);
+    for (const FileInfo& info : listed) {
+      if (info.name != name) continue;
+      if (info.is_link || info.is_directory || info.is_special) {
+        failure->stray = entry.temp;
+        failure->stray_is_no_file = true;
+        return EBADMSG;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
                   const CommitTargets& targets, RecoveryFailure* failure,
                   const CommitTargets& removable) {
@@ -164,6 +192,9 @@ int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& re
     if (relative.empty() ||
         !NamesOnlyTargets(entries, relative, targets, &failure->stray, removable)) {
       return fail(EBADMSG, record);
+    }
+    if (int error = CheckTemporariesAreFiles(fs, root, record, entries, failure)) {
+      return fail(error, record);
     }
     std::set<std::string> dirs;
     for (const CommitEntry& entry : entries) {

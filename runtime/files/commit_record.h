@@ -60,18 +60,22 @@ bool NamesOnlyTargets(const std::vector<CommitEntry>& entries, std::string_view 
 
 // What a roll-forward did not manage: the errno and the host path it was on
 // (the record itself, a temporary, a directory); for a record naming what
-// it may not, that target (relative to the suite directory).
+// it may not, that target (relative to the suite directory), or the
+// temporary that stands as no regular file (a symbolic link, a directory,
+// a pipe: renamed into place it would make the target lead elsewhere).
 struct RecoveryFailure {
   int error = 0;
   std::string host;
   std::string stray;
+  bool stray_is_no_file = false;
 };
 
 // Rolls forward the record at host path `record` below `root`, if there is
 // one, and then removes the temporaries left in the record's directory that
 // no program holds (none of them belongs to a decided set any more).
-// Returns 0, EBADMSG for a damaged record or one naming a file beyond
-// `targets` (left untouched, as is everything it names), or the error of
+// Returns 0, EBADMSG for a damaged record, one naming a file beyond
+// `targets` or one whose temporary is no regular file (left untouched, as
+// is everything it names), or the error of
 // the step that failed (the record then stays for the next start).
 int RecoverCommit(FileSystem& fs, const std::string& root, const std::string& record,
                   const CommitTargets& targets, RecoveryFailure* failure,

@@ -359,7 +359,10 @@ void Files::FinishLastCommit() {
 
 void Files::FailRefusedRecord(const RecoveryFailure& failure) {
   std::string cause = "the commit record is damaged";
-  if (!failure.stray.empty()) {
+  if (failure.stray_is_no_file) {
+    cause = "the commit record's temporary " + DosFormOf(HostBelow(root_, failure.stray)) +
+            " is no regular file";
+  } else if (!failure.stray.empty()) {
     cause = "the commit record names " + DosFormOf(HostBelow(root_, failure.stray)) +
             ", which is no file this program replaces beside it";
   }
