@@ -62,16 +62,7 @@ class Scratch {
   }
   Tree Record() const { return Of("GFE"); }
   Tree Results() const { return Of("HLMN"); }
-  // Every name in MORVADEX that is not a file of the suite: temporaries,
-  // the commit record, the lock.
-  std::vector<std::string> Machinery() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(data())) {
-      const std::string name = entry.path().filename().string();
-      if (name[0] == '.') found.push_back(name);
-    }
-    return found;
-  }
+  std::vector<std::string> Machinery() const { return processes::MachineryIn(data()); }
 
  private:
   rt::testing::ScratchDirectory top_{"dietrecord"};

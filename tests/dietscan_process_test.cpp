@@ -37,16 +37,7 @@ using namespace processes;
 class Scratch : public SuiteWithOldResults {
  public:
   void AddSuite(const fs::path& dir) const { fs::copy(SAMPLE_SUITE, dir, fs::copy_options::recursive); }
-  // Every name in the data directory that is not a file of the suite: the
-  // temporaries, the commit record and the lock.
-  std::vector<std::string> Machinery() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(data())) {
-      const std::string name = entry.path().filename().string();
-      if (name[0] == '.') found.push_back(name);
-    }
-    return found;
-  }
+  std::vector<std::string> Machinery() const { return processes::MachineryIn(data()); }
 };
 
 // The next start: a user number it refuses at once, after its guard.

@@ -95,4 +95,15 @@ inline bool Killed(const Ended& ended) {
   return ended.status != -1 && WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGKILL;
 }
 
+// Every name in a data directory that is no file of the suite (they all
+// begin with a dot): temporaries, the commit record, the lock.
+inline std::vector<std::string> MachineryIn(const fs::path& data) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.') found.push_back(name);
+  }
+  return found;
+}
+
 }  // namespace processes
