@@ -34,7 +34,7 @@ bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count
 
 void PrintTo(const Entry& entry, std::ostream* out) {
   *out << "{\"" << entry.description << "\", \"" << entry.code << "\", \"" << entry.amount << "\", \""
-       << entry.measure << "\"}";
+       << entry.measure << "\", \"" << entry.given << "\"}";
 }
 
 void PrintTo(const Diet& diet, std::ostream* out) {
@@ -63,6 +63,7 @@ std::string EntryText(const Entry& entry) {
   text.replace(0, std::min<size_t>(entry.description.size(), 60), entry.description, 0, 60);
   const size_t code = std::min<size_t>(entry.code.size(), 3);
   text.replace(63 - code, code, entry.code, 0, code);
+  text.replace(63, std::min<size_t>(entry.given.size(), 17), entry.given, 0, 17);
   text.replace(80, std::min<size_t>(entry.amount.size(), 20), entry.amount, 0, 20);
   text.replace(100, entry.measure.size(), entry.measure);
   return text;
@@ -76,6 +77,8 @@ Entry EntryOf(std::string_view diet_entry) {
   entry.description = listing.shown_description;
   entry.code = suite::StripLeadingBlanks(suite::Columns(diet_entry, 61, 3));
   while (!entry.code.empty() && entry.code.back() == ' ') entry.code.pop_back();
+  entry.given = suite::Columns(diet_entry, 64, 17);
+  while (!entry.given.empty() && entry.given.back() == ' ') entry.given.pop_back();
   entry.amount = listing.shown_amount;
   entry.measure = listing.shown_measure;
   return entry;

@@ -30,6 +30,9 @@ struct Entry {
   std::string code;         // 61 to 63: the food's code
   std::string amount;       // 81 to 100
   std::string measure;      // from 101, where the entry ends
+  // Columns 64 to 80, which the analysis never reads: for an entry given as
+  // a weight, the amount and measure as they were given (GivenWeight).
+  std::string given = {};
   bool operator==(const Entry&) const = default;
 };
 
@@ -47,8 +50,9 @@ void PrintTo(const Diet& diet, std::ostream* out);
 int EntryCount(const Diet& diet);
 
 // The DietEntry of an entry: the description padded to column 60, the code
-// right-aligned in 61 to 63, blanks to 80, the amount padded to column 100
-// and the measure from 101, with which the entry ends.
+// right-aligned in 61 to 63, the given weight from 64 (blanks to 80), the
+// amount padded to column 100 and the measure from 101, with which the
+// entry ends.
 std::string EntryText(const Entry& entry);
 
 // The entry that a DietEntry holds, as the listing shows its texts.

@@ -14,8 +14,18 @@ namespace {
 constexpr std::string_view kFields[] = {"day", "meal", "code", "amount", "measure", "description"};
 constexpr size_t kFieldCount = std::size(kFields);
 
+// A text that a spreadsheet would run as a formula: = + - or @ first, after
+// any number of apostrophes (so that the one put before it can be told from
+// one of the text's own).
+bool LooksLikeFormula(std::string_view text) {
+  const size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos && std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+}
+
 std::string CsvField(std::string_view cp437_text) {
-  const std::string utf8 = rt::Utf8OfCp437(cp437_text);
+  std::string utf8 = rt::Utf8OfCp437(cp437_text);
+  // An apostrophe in front makes a spreadsheet show the text as it stands.
+  if (LooksLikeFormula(utf8)) utf8.insert(0, 1, '\'');
   if (utf8.find('"') == std::string::npos) return utf8;
   std::string quoted = "\"";
   for (const char c : utf8) {
@@ -110,17 +120,19 @@ std::optional<std::string> Cp437Field(std::string_view utf8, std::string* proble
 
 }  // namespace
 
-std::string DietCsv(const Diet& diet) {
+std::string DietCsv(const Diet& diet, FoodBook& foods) {
   std::string csv(kCsvHeader);
   csv += "\r\n";
+  std::string why;
   for (int d = 1; d <= diet.days; ++d) {
     const std::string day = std::to_string(d);
     bool eaten = false;
     for (int m = 1; m <= 6; ++m) {
       for (const Entry& entry : diet.meals[d][m]) {
         eaten = true;
+        const GivenForm portion = PortionForCsv(entry, foods.Find(entry.code, &why));
         csv += day + "," + std::string(suite::kMealNames[m]) + "," + CsvField(entry.code) + "," +
-               CsvField(entry.amount) + "," + CsvField(entry.measure) + "," +
+               CsvField(portion.amount) + "," + CsvField(portion.measure) + "," +
                CsvField(entry.description) + "\r\n";
       }
     }
@@ -135,23 +147,114 @@ std::string CsvProblem::Sentence() const {
   return sentence + ": " + what;
 }
 
+namespace {
+
+struct FieldProblem {
+  std::string field, what;
+};
+
+bool IsHeader(const std::vector<std::string>& fields) {
+  if (fields.size() != kFieldCount) return false;
+  for (size_t i = 0; i < kFieldCount; ++i) {
+    std::string name(TrimmedBlanks(fields[i]));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != kFields[i]) return false;
+  }
+  return true;
+}
+
+// The day of a row's first field: 1 to 10.
+std::optional<FieldProblem> ReadDay(std::string_view field, int* day) {
+  const std::string_view text = TrimmedBlanks(field);
+  const bool digits = !text.empty() && text.size() <= 2 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  *day = digits ? std::stoi(std::string(text)) : 0;
+  if (*day >= 1 && *day <= kMaxDays) return std::nullopt;
+  std::string problem;
+  const auto cp437 = Cp437Field(text, &problem);
+  return FieldProblem{"day", (cp437 ? Quoted(*cp437) : "the text") + " is not a day from 1 to 10"};
+}
+
+// A text field of a row as the entry holds it: code page 437, without the
+// trailing blanks, and without the apostrophe an export put before a text
+// that looks like a formula.
+std::optional<std::string> TextOfField(std::string_view utf8, std::string* problem) {
+  utf8 = WithoutTrailingBlanks(utf8);
+  if (utf8.starts_with('\'') && LooksLikeFormula(utf8.substr(1))) utf8.remove_prefix(1);
+  std::optional<std::string> text = Cp437Field(utf8, problem);
+  if (!text) *problem = "the text " + *problem;
+  return text;
+}
+
+// The entry of a row's code, amount, measure and description.
+std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, FoodBook& foods,
+                                      Entry* entry) {
+  std::string problem;
+  const auto code = Cp437Field(TrimmedBlanks(fields[2]), &problem);
+  if (!code) return FieldProblem{"code", "the code " + problem};
+  std::string why;
+  const Food* food = foods.Find(*code, &why);
+  if (food == nullptr) return FieldProblem{"code", Quoted(*code) + ": " + why};
+  entry->code = *code;
+
+  const auto amount = TextOfField(fields[3], &problem);
+  if (!amount) return FieldProblem{"amount", problem};
+  const auto measure = TextOfField(fields[4], &problem);
+  if (!measure) return FieldProblem{"measure", problem};
+  const auto description = TextOfField(fields[5], &problem);
+  if (!description) return FieldProblem{"description", problem};
+
+  TakenPortion portion = TakePortion(*amount, *measure, *food);
+  if (!portion.problem.empty()) return FieldProblem{portion.field, portion.problem};
+  if (problem = DescriptionProblem(*description); !problem.empty()) {
+    return FieldProblem{"description", problem};
+  }
+  entry->amount = std::move(portion.amount);
+  entry->measure = std::move(portion.measure);
+  entry->given = std::move(portion.given);
+  entry->description = description->empty() ? std::string(food->Name()) : *description;
+
+  if (!PreviewEntry(*entry, *food, foods.ratios()).finite) {
+    return FieldProblem{"amount", Quoted(*amount) + " of " + Quoted(*measure) +
+                                      " counts as more than a total can hold"};
+  }
+  return std::nullopt;
+}
+
+// Every day up to the last is recorded: a day left out would count as a
+// day with nothing eaten without saying so. `first_line[d]`: the line day d
+// was first seen on, 0 for none.
+std::optional<CsvProblem> MissingDay(const std::array<long, kMaxDays + 1>& first_line, int days) {
+  for (int d = 1; d < days; ++d) {
+    if (first_line[d] != 0) continue;
+    long later = 0;
+    for (int e = d + 1; e <= days; ++e) {
+      if (first_line[e] != 0 && (later == 0 || first_line[e] < later)) later = first_line[e];
+    }
+    return CsvProblem{later, "day",
+                      "no row holds day " + std::to_string(d) +
+                          ", which comes before it (a day with nothing eaten is a row of the day "
+                          "alone)"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
   CsvDiet read;
   const auto refuse = [&read](long line, std::string_view field, std::string what) {
     read.refusal = CsvProblem{line, std::string(field), std::move(what)};
     read.diet = Diet();
-    read.warnings.clear();
     return read;
   };
   if (csv.starts_with("\xEF\xBB\xBF")) csv.remove_prefix(3);
 
-  // The line each day was first seen on, and whether it was.
   std::array<long, kMaxDays + 1> first_line{};
   bool header_seen = false;
   std::vector<std::string> fields;
   long line_number = 0;
-  size_t at = 0;
-  while (at < csv.size()) {
+  for (size_t at = 0; at < csv.size();) {
     size_t end = csv.find('\n', at);
     if (end == std::string_view::npos) end = csv.size();
     std::string_view line = csv.substr(at, end - at);
@@ -163,13 +266,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
 
     if (!header_seen) {
       header_seen = true;
-      bool header = fields.size() == kFieldCount;
-      for (size_t i = 0; header && i < kFieldCount; ++i) {
-        std::string name(TrimmedBlanks(fields[i]));
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        header = name == kFields[i];
-      }
-      if (!header) {
+      if (!IsHeader(fields)) {
         return refuse(line_number, "",
                       "the header is not " + std::string(kCsvHeader) + " (these six columns)");
       }
@@ -186,17 +283,9 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
                     std::to_string(fields.size()) + " fields, where the header has " +
                         std::to_string(kFieldCount));
     }
-
-    const std::string_view day_text = TrimmedBlanks(fields[0]);
-    const bool day_digits = !day_text.empty() && day_text.size() <= 2 &&
-                            std::all_of(day_text.begin(), day_text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
-    const int day = day_digits ? std::stoi(std::string(day_text)) : 0;
-    if (day < 1 || day > kMaxDays) {
-      std::string problem;
-      const auto text = Cp437Field(day_text, &problem);
-      return refuse(line_number, "day",
-                    (text ? Quoted(*text) : "the text") + " is not a day from 1 to 10");
+    int day = 0;
+    if (const auto problem = ReadDay(fields[0], &day)) {
+      return refuse(line_number, problem->field, problem->what);
     }
     if (first_line[day] == 0) first_line[day] = line_number;
     read.diet.days = std::max(read.diet.days, day);
@@ -216,60 +305,15 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
                     "a 16th entry at " + std::string(suite::kMealNames[meal]) + " of day " +
                         std::to_string(day) + ", where a meal holds at most 15");
     }
-
     Entry entry;
-    std::string problem;
-    const std::string_view code_text = TrimmedBlanks(fields[2]);
-    const auto code = Cp437Field(code_text, &problem);
-    if (!code) return refuse(line_number, "code", "the code " + problem);
-    std::string why;
-    const Food* food = foods.Find(*code, &why);
-    if (food == nullptr) return refuse(line_number, "code", Quoted(*code) + ": " + why);
-    entry.code = *code;
-
-    const struct {
-      std::string_view name;
-      std::string_view text;
-      std::string* into;
-      std::string (*problem_of)(std::string_view);
-    } texts[] = {
-        {"amount", fields[3], &entry.amount, AmountProblem},
-        {"measure", fields[4], &entry.measure, MeasureProblem},
-        {"description", fields[5], &entry.description, DescriptionProblem},
-    };
-    for (const auto& text : texts) {
-      const auto converted = Cp437Field(WithoutTrailingBlanks(text.text), &problem);
-      if (!converted) return refuse(line_number, text.name, "the text " + problem);
-      problem = text.problem_of(*converted);
-      if (!problem.empty()) return refuse(line_number, text.name, problem);
-      *text.into = *converted;
-    }
-    if (entry.description.empty()) entry.description = std::string(food->Name());
-
-    const EntryPreview preview = PreviewEntry(entry, *food, foods.ratios());
-    if (!preview.finite) {
-      return refuse(line_number, "amount",
-                    Quoted(entry.amount) + " of " + Quoted(entry.measure) +
-                        " counts as more than a total can hold");
-    }
-    if (!preview.surprise.empty()) {
-      read.warnings.push_back("line " + std::to_string(line_number) + ": " + preview.surprise);
+    if (const auto problem = ReadEntry(fields, foods, &entry)) {
+      return refuse(line_number, problem->field, problem->what);
     }
     entries.push_back(std::move(entry));
   }
   if (!header_seen) return refuse(1, "", "there is no header (" + std::string(kCsvHeader) + ")");
-  // Every day up to the last is recorded: a day left out would count as a
-  // day with nothing eaten without saying so.
-  for (int d = 1; d < read.diet.days; ++d) {
-    if (first_line[d] != 0) continue;
-    long later = 0;
-    for (int e = d + 1; e <= read.diet.days; ++e) {
-      if (first_line[e] != 0 && (later == 0 || first_line[e] < later)) later = first_line[e];
-    }
-    return refuse(later, "day",
-                  "no row holds day " + std::to_string(d) +
-                      ", which comes before it (a day with nothing eaten is a row of the day "
-                      "alone)");
+  if (const auto missing = MissingDay(first_line, read.diet.days)) {
+    return refuse(missing->line, missing->field, missing->what);
   }
   return read;
 }

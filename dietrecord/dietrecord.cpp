@@ -117,7 +117,8 @@ Outcome Export(const Options& options, rt::Files& files, const Surroundings& aro
   if (!diet) {
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
-  return {0, DietCsv(*diet), ""};
+  FoodBook foods(files);
+  return {0, DietCsv(*diet, foods), ""};
 }
 
 Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
@@ -155,9 +156,6 @@ Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
   }
   SaveDiet(files, user, read.diet);
   Outcome outcome;
-  for (const std::string& warning : read.warnings) {
-    outcome.err += std::string(kProgram) + ": " + shown + ", " + rt::Utf8OfCp437(warning) + ".\n";
-  }
   const int entries = EntryCount(read.diet);
   outcome.out = "The diet record of user " + user + " now holds " + std::to_string(read.diet.days) +
                 (read.diet.days == 1 ? " day" : " days") + " and " + std::to_string(entries) +

@@ -86,16 +86,18 @@ TEST_F(DietRecordRun, AnImportIsExportedAsItWasWrittenAndKeptUnlessReplaced) {
   const std::string csv =
       "day,meal,code,amount,measure,description\r\n"
       "1,BFST,57,1,a cup,Milk\r\n"
-      "1,LUNCH,7,2,a cup,Muffin\r\n"
+      "1,LUNCH,7,100,g,Muffin\r\n"
       "2\r\n";
   Outcome imported = Run({"--import", "-"}, csv);
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "The diet record of user 123456789 now holds 2 days and 2 entries.\n");
-  EXPECT_EQ(imported.err,
-            "dietrecord: standard input, line 3: a cup of Muffins oat bran counts as 2 servings, "
-            "not as cups.\n");
+  EXPECT_EQ(imported.err, "");
+  // 100 g of a muffin of 57 g: as servings, the weight as given in columns
+  // 64 to 80.
+  std::string muffin = Entry("Muffin", "7", "1.754386", "a standard serving");
+  muffin.replace(63, 6, " 100|g");
   EXPECT_EQ(*s_.s.fs.Contents("/suite/MORVADEX/12345678.9E1"),
-            Entry("Milk", "57", "1", "a cup") + "\r\n" + Entry("Muffin", "7", "2", "a cup") + "\r\n");
+            Entry("Milk", "57", "1", "a cup") + "\r\n" + muffin + "\r\n");
   EXPECT_EQ(Run({"--export"}).out, csv);
 
   const std::string other = "day,meal,code,amount,measure,description\n1,SUPPER,57,3,a cup,Milk\n";

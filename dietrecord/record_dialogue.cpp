@@ -142,8 +142,13 @@ void RecordDialogue::ShowMeal(const std::string& message) {
   if (entries.empty()) screen.PrintLine("Nothing is recorded at " + Where() + ".");
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& entry = entries[i];
+    // A weight as it was given.
+    std::string why;
+    const Food* food = foods_.Find(entry.code, &why);
+    const std::optional<GivenForm> given = food ? GivenWeight(entry, *food) : std::nullopt;
     screen.PrintLine(Right(std::to_string(i + 1), 3) + " " + Padded(entry.description, 40) + " " +
-                     Padded(entry.amount, 10) + " " + Padded(entry.measure, 24));
+                     Padded(given ? given->amount : entry.amount, 10) + " " +
+                     Padded(given ? given->measure : entry.measure, 24));
   }
   screen.Locate(20, 1);
   screen.PrintLine("1 Add an entry      2 Delete an entry     3 Another day      4 Another meal");
@@ -184,8 +189,20 @@ void RecordDialogue::AddEntry() {
                               std::string(food->Name());
   Entry entry;
   entry.code = food->code;
-  entry.amount = AskAmount(heading);
-  entry.measure = AskMeasure(heading, *food);
+  std::string message;
+  for (;;) {
+    const std::string amount = AskAmount(heading, message);
+    // A weight typed as the amount ("100 g") needs no measure.
+    const std::string measure = WeightOf(amount) ? "" : AskMeasure(heading, *food);
+    TakenPortion portion = TakePortion(amount, measure, *food);
+    if (portion.problem.empty()) {
+      entry.amount = std::move(portion.amount);
+      entry.measure = std::move(portion.measure);
+      entry.given = std::move(portion.given);
+      break;
+    }
+    message = "The " + portion.field + ": " + portion.problem + ".";
+  }
   entry.description = AskDescription(heading, *food);
 
   const EntryPreview preview = PreviewEntry(entry, *food, foods_.ratios());
@@ -201,12 +218,6 @@ void RecordDialogue::AddEntry() {
     screen.PrintLine("Press any key to go back.");
     rt_.keyboard.ReadKey(screen);
     return;
-  }
-  if (!preview.surprise.empty()) {
-    std::string notice = preview.surprise;
-    notice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notice[0])));
-    screen.PrintLine(notice + ": this food is counted in servings, whatever its measure.");
-    screen.PrintLine("");
   }
   screen.PrintLine("Press Y to take this entry, any other key to leave it.");
   if (!ConfirmY()) return;
@@ -254,13 +265,19 @@ const Food* RecordDialogue::ChooseFood() {
   }
 }
 
-std::string RecordDialogue::AskAmount(const std::string& heading) {
-  std::string message;
+std::string RecordDialogue::AskAmount(const std::string& heading, std::string message) {
   for (;;) {
-    std::string amount = AskLine({heading}, message, "How much (a number such as 1, 1.5 or .5)");
+    std::string amount =
+        AskLine({heading}, message, "How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)");
     while (!amount.empty() && amount.back() == ' ') amount.pop_back();
-    const std::string problem = AmountProblem(amount);
-    if (problem.empty()) return amount;
+    if (WeightOf(amount)) return amount;
+    std::string problem;
+    if (const std::optional<std::string> number = ReadNumber(amount, &problem)) {
+      problem = AmountProblem(*number);
+      if (problem.empty()) return amount;
+    } else {
+      problem = Quoted(amount) + problem;
+    }
     message = "The amount " + problem + ".";
   }
 }
@@ -276,14 +293,14 @@ std::string RecordDialogue::AskMeasure(const std::string& heading, const Food& f
     screen.PrintLine("");
     const std::string serving = "a standard serving (" + std::string(food.Serving()) + ", " +
                                 std::string(food.Grams()) + " g)";
-    screen.PrintLine(" 1  a teaspoon                 5  a gram");
+    screen.PrintLine(" 1  a teaspoon                 5  a gram (a 226.8th of a cup)");
     screen.PrintLine(" 2  a tablespoon               6  " + serving);
     screen.PrintLine(" 3  a cup                      7  a single item as sold");
-    screen.PrintLine(" 4  an ounce                   8  a number of grams");
+    screen.PrintLine(" 4  an ounce (an 8th of a cup) 8  grams (g), a weight");
+    screen.PrintLine("                               9  ounces (oz), a weight");
     screen.PrintLine("");
     if (!food.by_volume) {
-      screen.PrintLine("This food is counted in servings: every measure counts its amount in");
-      screen.PrintLine("servings.");
+      screen.PrintLine("This food has no cup weight: give a weight (8, 9) or servings (6, 7).");
       screen.PrintLine("");
     }
     if (!message.empty()) {
@@ -293,21 +310,17 @@ std::string RecordDialogue::AskMeasure(const std::string& heading, const Food& f
     screen.PrintLine("Press the number of the measure.");
     const std::string key = rt_.keyboard.ReadKey(screen);
     const char c = key[0];
-    if (c >= '1' && c <= '7') return std::string(kNamedMeasures[static_cast<size_t>(c - '1')]);
-    if (c != '8') {
-      message = "Press a number from 1 to 8.";
+    if (c == '8') return "g";
+    if (c == '9') return "oz";
+    if (c < '1' || c > '7') {
+      message = "Press a number from 1 to 9.";
       continue;
     }
-    std::string grams_message;
-    for (;;) {
-      std::string grams = AskLine({heading}, grams_message, "How many grams");
-      while (!grams.empty() && grams.back() == ' ') grams.pop_back();
-      const bool number = !grams.empty() && NumberLength(grams) == grams.size();
-      const std::string problem =
-          number ? MeasureProblem(grams) : Quoted(grams) + " is not a number of at least 0";
-      if (problem.empty()) return grams;
-      grams_message = "The grams: " + problem + ".";
+    if (c <= '5' && !food.by_volume) {
+      message = NoCupWeight(food, "100") + ".";
+      continue;
     }
+    return std::string(kNamedMeasures[static_cast<size_t>(c - '1')]);
   }
 }
 

@@ -32,7 +32,9 @@ class RecordDialogue {
   void AddEntry();
   // The food chosen from the matches of typed words; nullptr to go back.
   const Food* ChooseFood();
-  std::string AskAmount(const std::string& heading);
+  // The amount as typed: a number or a weight. `message` tells why the
+  // one before was refused.
+  std::string AskAmount(const std::string& heading, std::string message);
   // The measure's text; empty to go back.
   std::string AskMeasure(const std::string& heading, const Food& food);
   std::string AskDescription(const std::string& heading, const Food& food);

@@ -96,8 +96,8 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
               "3", "12", "2",             // day 12, then day 2 (a new day)
               "4", "brunch", "Lunch",     // no meal brunch, then LUNCH
               "1", "zzz", "milk whole", "9", "2",  // no food zzz, no 9th food, then 2
-              "abc", "1",                 // no amount abc
-              "9", "8", "lots", "150",    // no measure 9; grams: lots, then 150
+              "abc", "150",               // no amount abc, then 150
+              "0", "8",                   // no measure 0, then grams
               "Milk, whole", "Milk",      // a comma, then a plain description
               "Y", "5", "6"}),
         false);
@@ -109,18 +109,19 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
                            "No food's name holds every one of the words \"zzz\".",
                            "There is no food 9 in the list: type a number from 1 to 3.",
                            "The amount \"abc\" is not a number of at least 0.",
-                           "Press a number from 1 to 8.",
-                           "The grams: \"lots\" is not a number of at least 0.",
+                           "Press a number from 1 to 9.",
                            "The description \"Milk, whole\" holds a comma, which would end the "
                            "entry there.",
-                           "1 x 150 g: 0.661 servings of 1 cup (244 g), 161.4 g, 98.4 kcal"}) {
+                           "150 g: 0.615 servings of 1 cup (244 g), 150 g, 91.5 kcal"}) {
     EXPECT_TRUE(Shown(told)) << told;
   }
   EXPECT_EQ(File("G"), "2\r\n");
   EXPECT_EQ(File("F1"), "0,0,0,0,0,0\r\n");
   EXPECT_EQ(File("F2"), "0,1,0,0,0,0\r\n");
   EXPECT_EQ(File("E1"), "");
-  EXPECT_EQ(File("E2"), Entry("Milk", "57", "1", "150") + "\r\n");
+  // 150 g as servings of 244 g, and the weight as it was given.
+  EXPECT_EQ(File("E2"),
+            EntryText({"Milk", "57", "0.6147541", "a standard serving", " 150|g"}) + "\r\n");
 }
 
 // On the sample suite's record: an entry deleted, the last day removed,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -24,7 +26,10 @@
 #include "runtime/files/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
+#include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
+#include "suite/nutrients.h"
+#include "suite/food_record.h"
 
 namespace {
 
@@ -125,7 +130,7 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
     const std::optional<dietrecord::Diet> diet = dietrecord::LoadDiet(files, "123456789");
     ASSERT_TRUE(diet.has_value());
     dietrecord::FoodBook foods(files);
-    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(dietrecord::DietCsv(*diet), foods);
+    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(dietrecord::DietCsv(*diet, foods), foods);
     ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
     suite::GuardDataDirectory(files, nullptr);
     dietrecord::SaveDiet(files, "123456789", read.diet);
@@ -136,6 +141,52 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
     }
   }
   EXPECT_GT(entries_seen, 1000);
+}
+
+// 100 g of every food of the database, given as a weight in each of its
+// forms, counts 100 g in dietscan's day totals: every nutrient 100 / serving
+// grams times its figure in the food's record, whether the food has a cup
+// weight (a ratio) or not.
+TEST(DietRecordWeights, AHundredGramsOfEveryFoodCountAHundredGrams) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  rt::Files files(memory, kRoot);
+  dietrecord::FoodBook foods(files);
+  const std::vector<const dietrecord::Food*> all = foods.All();
+  ASSERT_EQ(all.size(), 700u);
+  const char* const forms[] = {"100,g", "1,100 g", "0.1,kg", "100 G,", "\"100,0\",g"};
+  int by_volume = 0;
+  for (size_t first = 0; first < all.size(); first += dietrecord::kMaxDays) {
+    // One food a day, so that each day's totals are its food's alone.
+    std::string csv = std::string(dietrecord::kCsvHeader) + "\n";
+    const size_t last = std::min(all.size(), first + dietrecord::kMaxDays);
+    for (size_t i = first; i < last; ++i) {
+      csv += std::to_string(i - first + 1) + ",LUNCH," + all[i]->code + "," +
+             forms[i % std::size(forms)] + ",\n";
+    }
+    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(csv, foods);
+    ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+    suite::GuardDataDirectory(files, nullptr);
+    dietrecord::SaveDiet(files, "123456789", read.diet);
+    std::istringstream totals(Analyse(memory)['M']);
+    for (size_t i = first; i < last; ++i) {
+      const dietrecord::Food& food = *all[i];
+      SCOPED_TRACE(food.code + " " + std::string(food.Name()));
+      by_volume += food.by_volume;
+      const double grams = static_cast<float>(rt::TextValue(food.Grams()));
+      for (int n = 0; n < suite::kNutrientCount; ++n) {
+        std::string line;
+        ASSERT_TRUE(std::getline(totals, line));
+        const double figure = static_cast<float>(
+            rt::TextValue(food.composition.food_field(suite::FoodFieldOf(n))));
+        const double expected = figure * 100 / grams;
+        EXPECT_NEAR(std::strtod(line.c_str(), nullptr), expected, 1e-6 * std::fabs(expected))
+            << suite::kNutrientNames[n];
+      }
+    }
+  }
+  // Foods of both kinds were counted.
+  EXPECT_GT(by_volume, 0);
+  EXPECT_LT(by_volume, 700);
 }
 
 }  // namespace

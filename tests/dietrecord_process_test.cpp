@@ -218,7 +218,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
   run.Type("2\r");
-  ASSERT_TRUE(run.ReadUntilShown("How much (a number such as 1, 1.5 or .5)?"));
+  ASSERT_TRUE(run.ReadUntilShown("How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)?"));
   run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));
   run.Type("3");
