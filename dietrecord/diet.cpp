@@ -9,7 +9,9 @@
 #include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
+#include "suite/data_commit.h"
 #include "suite/diet_listing.h"
+#include "suite/results_lock.h"
 #include "suite/food_record.h"
 #include "suite/nutrients.h"
 #include "suite/user_number.h"
@@ -29,6 +31,16 @@ std::string CountText(float count) {
 }
 
 bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }
+
+// Whether the data directory holds a commit record: a replacement decided
+// and not yet finished.
+bool CommitPending(rt::Files& files) {
+  std::string record;
+  rt::FileInfo info;
+  return rt::ResolveDosPath(files.fs(), files.root(), std::string(suite::kResultsCommitRecord),
+                            &record) == 0 &&
+         files.fs().Stat(record, &info) == 0;
+}
 
 }  // namespace
 
@@ -118,6 +130,23 @@ std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn) {
   return diet;
 }
 
+std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
+                                    const std::function<void()>& on_wait) {
+  // Where the data directory may be written, the guard finishes a stopped
+  // save; where it may not, the save's commit record stays.
+  suite::GuardDataDirectory(files, on_wait);
+  if (CommitPending(files)) {
+    std::string dir;
+    rt::ResolveDosPath(files.fs(), files.root(), "MORVADEX", &dir);
+    rt::Fail("cannot read the diet record in", "MORVADEX",
+             "it is being replaced, and this run cannot finish the replacement (MORVADEX: " +
+                 rt::CauseOf(files.fs().CheckWritable(dir)) + ")");
+  }
+  std::optional<Diet> diet = LoadDiet(files, user_ssn);
+  files.ReleaseGuard();
+  return diet;
+}
+
 void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
   const rt::Text stem = suite::UserFileStemOf(user_ssn);
   files.HoldOutputs();
@@ -143,7 +172,18 @@ void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
     files.RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
     files.RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
   }
-  files.CommitOutputs();
+  try {
+    files.CommitOutputs();
+  } catch (const rt::Failure& failure) {
+    // The commit record, still there after the failure, decides the new
+    // record: the next start renames what is left and removes it.
+    if (!CommitPending(files)) throw;
+    throw rt::Failure(failure.action(), failure.dos_path(),
+                      failure.cause() +
+                          "; the diet record is saved, and the next start of a program of the "
+                          "suite finishes writing it",
+                      failure.status());
+  }
 }
 
 }  // namespace dietrecord

@@ -6,6 +6,7 @@
 // (its entries), named by the user's stem.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,6 +64,13 @@ Entry EntryOf(std::string_view diet_entry);
 // least 0 (which no form here could write back), are refused with status 2.
 std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn);
 
+// LoadDiet under the data directory's guard, given back before it returns:
+// what a stopped save left is finished first; where this run cannot finish
+// it (a data directory it may not write), the record is refused as being
+// replaced (status 1), never read half old and half new.
+std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
+                                    const std::function<void()>& on_wait);
+
 // Whether the user has a diet record (a G file).
 bool HasDiet(rt::Files& files, std::string_view user_ssn);
 
@@ -70,7 +78,9 @@ bool HasDiet(rt::Files& files, std::string_view user_ssn);
 // En written, and the day files beyond n removed, in one commit. Counts as
 // the suite's files hold them ("4", "5,5,5,1,2,2"), every line CR LF. The
 // data directory's guard must be held (suite::GuardDataDirectory); the
-// commit gives it back.
+// commit gives it back. A failure once the commit is decided (its record
+// is down) says that the record is saved and that the next start of a
+// program of the suite finishes it; any earlier one leaves the old record.
 void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet);
 
 }  // namespace dietrecord

@@ -36,8 +36,8 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 done; 1 a file operation failed, or a CSV line, a food\n"
     "or a folder was refused (one sentence on standard error; nothing was\n"
-    "changed); 2 a wrong command line, an impossible user number or a record\n"
-    "beyond the tables.\n";
+    "changed, unless it says the record is saved); 2 a wrong command line, an\n"
+    "impossible user number or a record beyond the tables.\n";
 
 const rt::OptionSpec kOptions[6] = {
     {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
@@ -89,9 +89,7 @@ rt::BatchResult Find(const Options& options, rt::Files& files) {
 
 rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundings& around) {
   const std::string user = suite::UserOfRun(files, options.user);
-  suite::GuardDataDirectory(files, around.on_wait);
-  const std::optional<Diet> diet = LoadDiet(files, user);
-  files.ReleaseGuard();
+  const std::optional<Diet> diet = LoadDietGuarded(files, user, around.on_wait);
   if (!diet) {
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
@@ -162,7 +160,12 @@ rt::BatchResult NewSuiteRun(const Options& options, rt::FileSystem& fs, const st
   suite.dir = options.dir.starts_with('/') ? options.dir : root + "/" + options.dir;
   suite.user = user;
   suite.food_database = around.food_database;
-  MakeNewSuite(fs, suite);
+  try {
+    MakeNewSuite(fs, suite);
+  } catch (const rt::Failure& failure) {
+    // Its paths are the host's, UTF-8 as they were typed.
+    return Failed(failure.what(), failure.status());
+  }
   return {0,
           "A new suite for user " + user + " is ready in " + options.dir +
               ". In it, dietrecord records a diet, dietscan analyses it and dietreport shows "

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <variant>
+
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/test_foods.h"
+#include "runtime/files/commit_record.h"
+#include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/memory_filesystem.h"
 
 namespace dietrecord {
@@ -73,14 +78,15 @@ TEST(DietRecordOptions, WhatRunsAndWhatIsRefused) {
 // The runs outside the dialogue in a suite in memory.
 class DietRecordRun : public ::testing::Test {
  protected:
+  // On the suite's files, or through `on` (a file system over them).
   rt::BatchResult Run(const std::vector<std::string>& args, const std::string& input = "",
-              Surroundings around = {}) {
+                      Surroundings around = {}, rt::FileSystem* on = nullptr) {
     const rt::Parsed<Options> parsed = ParseOptions(args);
     if (const auto* answer = std::get_if<rt::BatchResult>(&parsed)) return *answer;
     if (!around.read_input) {
       around.read_input = [input] { return std::optional<std::string>(input); };
     }
-    rt::BatchRuntime runtime{s_.s.fs, "/suite"};
+    rt::BatchRuntime runtime{on != nullptr ? *on : s_.s.fs, "/suite"};
     return rt::RunBatchBody(runtime, "dietrecord", [&](rt::BatchRuntime& r) {
       return RunOutsideDialogue(std::get<Options>(parsed), r.fs, r.root, around);
     });
@@ -173,6 +179,74 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
             "dietrecord: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n");
 }
 
+// An import that fails at any change it makes to the disk says what it
+// left: "nothing was changed" and the old record after the next start, or
+// the record saved, which the next start finishes.
+TEST_F(DietRecordRun, AFailedSaveSaysWhatTheNextStartFinds) {
+  const std::string old_csv = "day,meal,code,amount,measure,description\r\n1,BFST,57,1,a cup,Milk\r\n";
+  const std::string new_csv =
+      "day,meal,code,amount,measure,description\r\n1,LUNCH,7,100,g,Muffin\r\n2\r\n";
+  ASSERT_EQ(Run({"--import", "-"}, old_csv).status, 0);
+  const auto old_files = s_.s.fs.Files();
+  long changes = 0;
+  {
+    rt::FaultyFileSystem counting(s_.s.fs, 0, EIO);
+    ASSERT_EQ(Run({"--import", "-", "--replace"}, new_csv, {}, &counting).status, 0);
+    changes = counting.operations();
+  }
+  int saved = 0, unchanged = 0;
+  for (long k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("failed at change " + std::to_string(k) + " of " + std::to_string(changes));
+    for (const auto& [path, contents] : s_.s.fs.Files()) s_.s.fs.Remove(path);
+    for (const auto& [path, contents] : old_files) s_.s.fs.AddFile(path, contents);
+    rt::FaultyFileSystem faulty(s_.s.fs, k, EIO);
+    const rt::BatchResult failed = Run({"--import", "-", "--replace"}, new_csv, {}, &faulty);
+    EXPECT_EQ(failed.status, 1);
+    const bool says_saved = failed.err.find("; the diet record is saved, and the next start of a "
+                                            "program of the suite finishes writing it\n") !=
+                            std::string::npos;
+    saved += says_saved;
+    unchanged += !says_saved;
+    EXPECT_EQ(Run({"--export"}).out, says_saved ? new_csv : old_csv) << failed.err;
+  }
+  EXPECT_GT(saved, 0);
+  EXPECT_GT(unchanged, 0);
+}
+
+// A save that a kill left part way, in a data directory this run may not
+// write, is refused by --export as it is by the report, never shown half
+// old and half new.
+TEST_F(DietRecordRun, AnExportOfARecordBeingReplacedIsRefusedWhereItCannotBeFinished) {
+  ASSERT_EQ(Run({"--import", "-"}, "day,meal,code,amount,measure,description\n1,BFST,57,1,a cup,Milk\n")
+                .status,
+            0);
+  s_.s.fs.AddFile("/suite/MORVADEX/.12345678.9E1.tmp-7-1", Entry("Other", "57", "2", "a cup") + "\r\n");
+  s_.s.fs.AddFile("/suite/MORVADEX/.dietscan.commit",
+                  rt::EncodeCommitRecord({{"MORVADEX/.12345678.9E1.tmp-7-1", "MORVADEX/12345678.9E1"}}));
+  s_.s.fs.MakeReadOnly("/suite/MORVADEX");
+  const rt::BatchResult refused = Run({"--export"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "dietrecord: cannot read the diet record in MORVADEX: it is being replaced, and this run "
+            "cannot finish the replacement (MORVADEX: write-protected)\n");
+  EXPECT_EQ(refused.out, "");
+}
+
+// A file named like a temporary but for its leading dot is no temporary:
+// every start leaves it.
+TEST_F(DietRecordRun, AFileNamedLikeATemporaryWithoutItsDotSurvivesEveryStart) {
+  s_.s.fs.AddFile("/suite/MORVADEX/12345678.9G.tmp-7-1", "mine");
+  s_.s.fs.AddFile("/suite/MORVADEX/.12345678.9G.tmp-7-1", "a leftover");
+  const std::string csv = "day,meal,code,amount,measure,description\n1,BFST,57,1,a cup,Milk\n";
+  EXPECT_EQ(Run({"--find", "milk"}).status, 0);
+  EXPECT_EQ(Run({"--import", "-"}, csv).status, 0);
+  EXPECT_EQ(Run({"--export"}).status, 0);
+  EXPECT_EQ(Run({"--import", "-", "--replace"}, csv).status, 0);
+  EXPECT_EQ(s_.s.fs.Contents("/suite/MORVADEX/.12345678.9G.tmp-7-1"), nullptr);
+  ASSERT_NE(s_.s.fs.Contents("/suite/MORVADEX/12345678.9G.tmp-7-1"), nullptr);
+  EXPECT_EQ(*s_.s.fs.Contents("/suite/MORVADEX/12345678.9G.tmp-7-1"), "mine");
+}
+
 // A new suite without --user asks for the number where there is a terminal.
 TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
   s_.s.fs.AddFile("/db/50/7", "Muffins\r\n");
@@ -188,6 +262,11 @@ TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
   EXPECT_EQ(refused.err,
             "dietrecord: invalid user number 'forty-two' (1 to 9 digits, from 1 to 999999999); "
             "nothing was made.\n");
+  // A folder's name stays as it was typed, UTF-8.
+  s_.s.fs.AddFile("/caf\xC3\xA9/x/notes", "mine");
+  EXPECT_EQ(Run({"--new-suite", "/caf\xC3\xA9/x", "--user", "1"}, "", around).err,
+            "dietrecord: cannot make a suite in /caf\xC3\xA9/x: the folder is not empty; nothing "
+            "was changed\n");
   around.food_database.clear();
   around.food_database_places = "/usr/share/zelmora/aNEW#";
   EXPECT_EQ(Run({"--new-suite", "/other", "--user", "1"}, "", around).err,

@@ -56,65 +56,60 @@ RecordDialogue::RecordDialogue(rt::Runtime& runtime, std::string user)
     : rt_(runtime), user_(std::move(user)), foods_(runtime.files) {}
 
 void RecordDialogue::Run() {
+  Start();
+  std::string message = on_file_ ? "" : "User " + user_ + " has no diet record yet; day 1 is ready.";
+  for (;;) {
+    ShowMeal(message);
+    message = Answer(rt_.keyboard.ReadKey(rt_.screen));
+  }
+}
+
+void RecordDialogue::Start() {
   rt::Screen& screen = rt_.screen;
-  const auto wait = [&screen] {
-    screen.PrintLine(kWaitingForLock);
-    screen.Sync();
-  };
-  // As every program of the suite that writes MORVADEX, a start finishes
-  // what a stopped replacement left, and reads the record under the lock.
-  suite::GuardDataDirectory(rt_.files, wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
   user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
-  const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
-  rt_.files.ReleaseGuard();
+  // As every program of the suite that writes MORVADEX, a start finishes
+  // what a stopped replacement left, and reads the record under the lock.
+  const std::optional<Diet> loaded = LoadDietGuarded(rt_.files, user_, [&screen] {
+    screen.PrintLine(kWaitingForLock);
+    screen.Sync();
+  });
   on_file_ = loaded.has_value();
   if (loaded) saved_ = *loaded;
   diet_ = saved_;
   // A new record starts with its first day.
   if (diet_.days == 0) diet_.days = 1;
+}
 
-  std::string message = on_file_ ? "" : "User " + user_ + " has no diet record yet; day 1 is ready.";
-  for (;;) {
-    ShowMeal(message);
-    const std::string key = rt_.keyboard.ReadKey(screen);
-    message.clear();
-    switch (key[0]) {
-      case '1':
-        if (diet_.meals[day_][meal_].size() >= kMaxMealEntries) {
-          message = Where() + " holds 15 entries, as many as a meal holds.";
-        } else {
-          AddEntry();
-        }
-        break;
-      case '2':
-        message = DeleteEntry();
-        break;
-      case '3':
-        message = ChooseDay();
-        break;
-      case '4':
-        message = ChooseMeal();
-        break;
-      case '5':
-        message = Save();
-        break;
-      case '6':
-        if (Leave()) {
-          screen.ClearScreen();
-          screen.PrintLine(ever_saved_ ? "The diet record has been saved."
-                                       : "The diet record was left as it was.");
-          rt::EndProgram(0);
-        }
-        break;
-      case '7':
-        message = RemoveLastDay();
-        break;
-      default:
-        message = "Press a number from 1 to 7.";
-        break;
-    }
+std::string RecordDialogue::Answer(const std::string& key) {
+  switch (key[0]) {
+    case '1':
+      if (diet_.meals[day_][meal_].size() >= kMaxMealEntries) {
+        return Where() + " holds 15 entries, as many as a meal holds.";
+      }
+      AddEntry();
+      return "";
+    case '2':
+      return DeleteEntry();
+    case '3':
+      return ChooseDay();
+    case '4':
+      return ChooseMeal();
+    case '5':
+      return Save();
+    case '6':
+      if (Leave()) {
+        rt_.screen.ClearScreen();
+        rt_.screen.PrintLine(ever_saved_ ? "The diet record has been saved."
+                                         : "The diet record was left as it was.");
+        rt::EndProgram(0);
+      }
+      return "";
+    case '7':
+      return RemoveLastDay();
+    default:
+      return "Press a number from 1 to 7.";
   }
 }
 

@@ -28,6 +28,10 @@ class RecordDialogue {
   void Run();
 
  private:
+  // The colours, the user and the record read.
+  void Start();
+  // What a key of the meal's menu does; the message for the meal's screen.
+  std::string Answer(const std::string& key);
   void ShowMeal(const std::string& message);
   void AddEntry();
   // The food chosen from the matches of typed words; nullptr to go back.
