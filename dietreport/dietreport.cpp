@@ -107,11 +107,19 @@ bool IsWholeYears(const std::string& text, int* years) {
 void WriteReportFile(rt::FileSystem& fs, const std::string& root, const std::string& name,
                      const std::string& data) {
   const std::string path = !name.empty() && name[0] == '/' ? name : root + "/" + name;
+  // Written beside it and renamed into its place, so that a failed write
+  // leaves the file as it was.
+  const std::string part = path + ".part";
+  fs.Remove(part);
   std::unique_ptr<rt::WritableFile> file;
-  int error = fs.Create(path, &file);
+  int error = fs.Create(part, &file);
   if (error == 0) error = file->Append(data);
   if (error == 0) error = file->Close();
-  if (error != 0) throw rt::Failure("cannot write", rt::EscapeControls(name), rt::CauseOf(error), 1);
+  if (error == 0) error = fs.Rename(part, path);
+  if (error != 0) {
+    fs.Remove(part);
+    throw rt::Failure("cannot write", rt::EscapeControls(name), rt::CauseOf(error), 1);
+  }
 }
 
 }  // namespace

@@ -79,13 +79,13 @@ std::string UnitOf(int nutrient) { return HtmlEscaped(ReportNutrientOf(nutrient)
 // The bar of one nutrient: 0 to 200% of its reference, the reference at
 // the middle, the upper level marked.
 std::string BarSvg(const BarRow& bar) {
-  constexpr double kWidth = 120, kFull = 200;
+  constexpr double kWidth = 80, kFull = 200;
   const double filled = std::clamp(bar.percent, 0.0, kFull) / kFull * kWidth;
   const char* colour = bar.verdict.empty() ? "#4a7" : "#d62";
-  std::string svg = "<svg width=\"120\" height=\"9\" viewBox=\"0 0 120 9\" aria-hidden=\"true\">"
-                    "<rect width=\"120\" height=\"9\" fill=\"#eee\"/>";
+  std::string svg = "<svg width=\"80\" height=\"9\" viewBox=\"0 0 80 9\" aria-hidden=\"true\">"
+                    "<rect width=\"80\" height=\"9\" fill=\"#eee\"/>";
   svg += "<rect width=\"" + Fixed(filled, 1) + "\" height=\"9\" fill=\"" + colour + "\"/>";
-  svg += "<line x1=\"60\" y1=\"0\" x2=\"60\" y2=\"9\" stroke=\"#333\" stroke-width=\"0.8\"/>";
+  svg += "<line x1=\"40\" y1=\"0\" x2=\"40\" y2=\"9\" stroke=\"#333\" stroke-width=\"0.8\"/>";
   if (bar.upper_percent && *bar.upper_percent <= kFull) {
     const std::string x = Fixed(*bar.upper_percent / kFull * kWidth, 1);
     svg += "<line x1=\"" + x + "\" y1=\"0\" x2=\"" + x +
@@ -154,9 +154,9 @@ void AddEnergy(std::string& out, const Report& report) {
   }
   out += ".</p>\n";
   // Shares against the acceptable ranges: a row a source, 0 to 70%.
-  constexpr double kScale = 70, kWidth = 230;
-  std::string svg = "<svg width=\"330\" height=\"" + std::to_string(4 * 16 + 4) +
-                    "\" viewBox=\"0 0 330 " + std::to_string(4 * 16 + 4) +
+  constexpr double kScale = 70, kWidth = 200;
+  std::string svg = "<svg width=\"290\" height=\"" + std::to_string(4 * 16 + 4) +
+                    "\" viewBox=\"0 0 290 " + std::to_string(4 * 16 + 4) +
                     "\" role=\"img\" aria-label=\"Food energy by source\">";
   int y = 2;
   for (const EnergySource& source : energy.sources) {
@@ -245,6 +245,7 @@ constexpr char kStyle[] =
     "p{margin:0.6mm 0}"
     ".cols{display:flex;gap:5mm}"
     ".cols>div{flex:1 1 0;min-width:0}"
+    ".cols>div:first-child{flex:1.35 1 0}"
     "table{border-collapse:collapse;width:100%}"
     "th,td{padding:0 1mm;text-align:left;vertical-align:middle;white-space:nowrap}"
     "th{font-weight:bold;border-bottom:0.2mm solid #bbb}"
@@ -255,6 +256,7 @@ constexpr char kStyle[] =
     ".foods{margin:0;padding-left:4mm}"
     ".foods li{overflow:hidden;text-overflow:ellipsis;white-space:nowrap}"
     ".warn{border:0.4mm solid #b00;padding:1mm;color:#800}"
+    ".shares td,.shares th{padding:0 0.6mm}"
     ".small{font-size:6.5pt;color:#444}"
     "svg{vertical-align:middle}";
 

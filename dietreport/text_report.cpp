@@ -100,10 +100,14 @@ std::string VerdictFigure(double value, int decimals, std::optional<double> low,
     if (high && (high_strict ? v >= *high : v > *high)) return 1;
     return 0;
   };
+  // A rounded figure on a bound reads as the bound itself: it takes more
+  // digits too, unless the value is the bound.
+  const auto on_bound = [&](double v) { return (low && v == *low) || (high && v == *high); };
   std::string text;
   for (int d = decimals; d <= decimals + 3; ++d) {
     text = Fixed(value, d);
-    if (side(std::stod(text)) == side(value)) break;
+    const double shown = std::stod(text);
+    if (side(shown) == side(value) && (!on_bound(shown) || shown == value)) break;
   }
   return text;
 }
