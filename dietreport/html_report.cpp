@@ -214,13 +214,13 @@ void AddDays(std::string& out, const Report& report) {
   const NutrientRow& alcohol = report.nutrients[ALCO];
   double top = 1;
   for (float kcal : energy.day_total) top = std::max(top, static_cast<double>(kcal));
-  out += "<h2>Day by day</h2>\n<table class=\"days\"><tr><th>Day</th>";
+  out += "<h2>Day by day: food energy and alcohol</h2>\n<table class=\"days\"><tr><th>Day</th>";
   for (size_t d = 0; d < report.whole_days; ++d) out += "<th>" + std::to_string(d + 1) + "</th>";
   out += "</tr>\n<tr><td></td>";
   for (size_t d = 0; d < report.whole_days; ++d) {
-    const double h = energy.day_total[d] / top * 40;
-    out += "<td><svg width=\"14\" height=\"40\" viewBox=\"0 0 14 40\" aria-hidden=\"true\"><rect "
-           "x=\"2\" y=\"" + Fixed(40 - h, 1) + "\" width=\"10\" height=\"" + Fixed(h, 1) +
+    const double h = energy.day_total[d] / top * 30;
+    out += "<td><svg width=\"14\" height=\"30\" viewBox=\"0 0 14 30\" aria-hidden=\"true\"><rect "
+           "x=\"2\" y=\"" + Fixed(30 - h, 1) + "\" width=\"10\" height=\"" + Fixed(h, 1) +
            "\" fill=\"#357\"/></svg></td>";
   }
   out += "</tr>\n<tr><td>kcal</td>";
@@ -330,8 +330,9 @@ std::string HtmlReport(const Report& report) {
   for (const std::string* text : {&said.fibre, &said.alcohol, &said.water}) {
     if (!text->empty()) out += "<p>" + HtmlEscaped(*text) + "</p>\n";
   }
+  out += "</div></div>\n";
   AddDays(out, report);
-  out += "</div></div>\n<p class=\"small\">References: ";
+  out += "<p class=\"small\">References: ";
   out += report.life_stage
              ? "Dietary Reference Intakes, National Academies (Food and Nutrition Board): summary "
                "tables of the reports of 1997 to 2019"
