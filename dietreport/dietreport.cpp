@@ -14,7 +14,7 @@
 #include "dietreport/text_report.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 
 namespace dietreport {
@@ -58,24 +58,12 @@ const rt::OptionSpec kOptions[18] = {
     {"old-daily-values", "", "the label's Daily Values before 2016 instead of today's"},
     {"client", "NAME", "the name the report is for, instead of the user number"},
     {"sources", "NUTRIENT", "the foods that gave the most of each nutrient, or all of one", true},
-    {"user", "NUMBER", "the files of this user number instead of tempstor\\ssn"},
+    suite::kUserOption,
 };
 
 namespace {
 
 constexpr char kProgram[] = "dietreport";
-
-Outcome Refused(const std::string& what) { return {2, "", rt::RefusalText(kProgram, what)}; }
-
-// A typed user number names files, so only digits are taken: 1 to 9 of them
-// with a value of at least 1, as the number file holds them.
-bool IsUserNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return suite::IsPossibleUserNumber(text);
-}
 
 // A decimal figure: digits with at most one point, at most 6 characters.
 bool IsFigure(const std::string& text, double* figure) {
@@ -196,9 +184,7 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
     }
     options->sources = nutrient;
   } else if (given.name == "user") {
-    if (!IsUserNumber(given.value)) {
-      return "invalid user number '" + value + "' (1 to 9 digits, from 1 to 999999999)";
-    }
+    if (!suite::IsTypedUserNumber(given.value)) return suite::TypedUserNumberComplaint(given.value);
     options->user = given.value;
   }
   return {};
@@ -206,43 +192,42 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
 
 }  // namespace
 
-Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
+rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
   const rt::CommandLine line =
       rt::ParseCommandLine(std::vector<std::string_view>(args.begin(), args.end()), kOptions);
-  std::ostringstream out, err;
-  if (const std::optional<int> status =
-          rt::AnswerCommandLine(line, kProgram, kUsage, kOptions, out, err)) {
-    return {*status, out.str(), err.str()};
+  if (std::optional<rt::BatchResult> answer = rt::CommandLineAnswer(line, kProgram, kUsage, kOptions)) {
+    return *std::move(answer);
   }
+  Options options;
   Seen seen;
   for (const rt::GivenOption& given : line.options) {
-    const std::string complaint = Take(given, options, &seen);
-    if (!complaint.empty()) return Refused(complaint);
+    const std::string complaint = Take(given, &options, &seen);
+    if (!complaint.empty()) return rt::Refusal(kProgram, complaint);
   }
   if (seen.sex.has_value() != seen.age.has_value()) {
-    return Refused(seen.sex ? "--sex needs --age: the reference intakes are by sex and age"
-                            : "--age needs --sex: the reference intakes are by sex and age");
+    return rt::Refusal(kProgram, seen.sex ? "--sex needs --age: the reference intakes are by sex and age"
+                                          : "--age needs --sex: the reference intakes are by sex and age");
   }
-  if (seen.sex) options->life_stage = LifeStage{*seen.sex, *seen.age};
+  if (seen.sex) options.life_stage = LifeStage{*seen.sex, *seen.age};
   const bool any_body = seen.height || seen.weight || seen.activity;
   if (any_body && !(seen.height && seen.weight && seen.activity)) {
-    return Refused("--height, --weight and --activity go together: the energy equations take all three");
+    return rt::Refusal(kProgram, "--height, --weight and --activity go together: the energy equations take all three");
   }
   if (any_body && !seen.sex) {
-    return Refused("--height, --weight and --activity need --sex and --age: the energy equations are by sex and age");
+    return rt::Refusal(kProgram, "--height, --weight and --activity need --sex and --age: the energy equations are by sex and age");
   }
-  if (any_body) options->body = Body{*seen.height, *seen.weight, *seen.activity};
-  if (seen.pregnant && seen.lactating) return Refused("--pregnant and --lactating cannot be used together");
+  if (any_body) options.body = Body{*seen.height, *seen.weight, *seen.activity};
+  if (seen.pregnant && seen.lactating) return rt::Refusal(kProgram, "--pregnant and --lactating cannot be used together");
   if (seen.pregnant || seen.lactating) {
     const std::string option = seen.pregnant ? "--pregnant" : "--lactating";
-    if (!seen.sex) return Refused(option + " needs --sex female and --age");
-    if (*seen.sex != Sex::kFemale) return Refused(option + " needs --sex female");
+    if (!seen.sex) return rt::Refusal(kProgram, option + " needs --sex female and --age");
+    if (*seen.sex != Sex::kFemale) return rt::Refusal(kProgram, option + " needs --sex female");
     if (*seen.age < kMinMotherAge || *seen.age > kMaxMotherAge) {
-      return Refused(option + " needs an --age from 14 to 50: the groups the reference intakes set");
+      return rt::Refusal(kProgram, option + " needs an --age from 14 to 50: the groups the reference intakes set");
     }
-    options->life_stage->condition = seen.pregnant ? Condition::kPregnant : Condition::kLactating;
+    options.life_stage->condition = seen.pregnant ? Condition::kPregnant : Condition::kLactating;
   }
-  return {-1, "", ""};
+  return options;
 }
 
 std::string BodyRefusal(std::string_view option, const std::string& value, double* figure,
@@ -272,75 +257,67 @@ std::string BodyRefusal(std::string_view option, const std::string& value, doubl
   return {};
 }
 
-Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
-                      const std::string& root, const std::function<void()>& on_wait) {
-  Options options;
-  Outcome outcome = ParseOptions(args, &options);
-  if (outcome.status >= 0) return outcome;
-  try {
-    std::string user = options.user;
-    if (user.empty()) {
-      rt::Files files(fs, root);
-      user = suite::ReadUserSsn(files);
-      // Refused as the analysis refuses them: input, not a failing operation.
-      if (!suite::StemStaysInMorvadex(user)) {
-        throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
-                          "the user number would name files outside MORVADEX", 2);
+rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
+                           const std::function<void()>& on_wait) {
+  std::string user = options.user;
+  if (user.empty()) {
+    rt::Files files(fs, root);
+    user = suite::UserOfRun(files, {});
+  }
+  const ResultSet results = ReadResultFiles(fs, root, user, on_wait);
+  Profile profile;
+  profile.life_stage = options.life_stage;
+  profile.body = options.body;
+  profile.edition = options.old_daily_values ? DvEdition::k1995 : DvEdition::k2016;
+  profile.client = options.client;
+  Report report = BuildReport(results, profile);
+  report.analysed = AnalysisDate(fs, root, results);
+  if (results.day_count >= 1) {
+    // Every form tells fibre and a record newer than the results, so the
+    // record is walked for each; only --sources fails on a record that
+    // cannot be walked, the others say so.
+    try {
+      AddWalk(report, ReadFoodSources(fs, root, results));
+    } catch (const rt::Failure& failure) {
+      if (options.sources) throw;
+      report.walk_failure = failure.what();
+    }
+  }
+  if (options.sources) {
+    report.sources_asked = report.sources.has_value();
+    report.sources_of = *options.sources;
+  }
+  rt::BatchResult outcome;
+  switch (options.format) {
+    case Format::kText:
+      outcome.out = TextReport(
+          report, {options.ascii ? Bars::kAscii : Bars::kBlocks, options.meals, options.days});
+      break;
+    case Format::kCsv:
+      outcome.out = CsvReport(report);
+      break;
+    case Format::kJson:
+      outcome.out = JsonReport(report);
+      break;
+    case Format::kHtml:
+      outcome.out = HtmlReport(report);
+      if (!options.html_file.empty()) {
+        WriteReportFile(fs, root, options.html_file, outcome.out);
+        outcome.out.clear();
       }
-      if (!suite::IsPossibleUserNumber(user)) {
-        throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
-                          "the user number is not from 1 to 999999999", 2);
-      }
-    }
-    const ResultSet results = ReadResultFiles(fs, root, user, on_wait);
-    Profile profile;
-    profile.life_stage = options.life_stage;
-    profile.body = options.body;
-    profile.edition = options.old_daily_values ? DvEdition::k1995 : DvEdition::k2016;
-    profile.client = options.client;
-    Report report = BuildReport(results, profile);
-    report.analysed = AnalysisDate(fs, root, results);
-    if (results.day_count >= 1) {
-      // Every form tells fibre and a record newer than the results, so the
-      // record is walked for each; only --sources fails on a record that
-      // cannot be walked, the others say so.
-      try {
-        AddWalk(report, ReadFoodSources(fs, root, results));
-      } catch (const rt::Failure& failure) {
-        if (options.sources) throw;
-        report.walk_failure = failure.what();
-      }
-    }
-    if (options.sources) {
-      report.sources_asked = report.sources.has_value();
-      report.sources_of = *options.sources;
-    }
-    switch (options.format) {
-      case Format::kText:
-        outcome.out = TextReport(
-            report, {options.ascii ? Bars::kAscii : Bars::kBlocks, options.meals, options.days});
-        break;
-      case Format::kCsv:
-        outcome.out = CsvReport(report);
-        break;
-      case Format::kJson:
-        outcome.out = JsonReport(report);
-        break;
-      case Format::kHtml:
-        outcome.out = HtmlReport(report);
-        if (!options.html_file.empty()) {
-          WriteReportFile(fs, root, options.html_file, outcome.out);
-          outcome.out.clear();
-        }
-        break;
-    }
-    outcome.status = 0;
-  } catch (const rt::Failure& failure) {
-    return {failure.status(), "", std::string(kProgram) + ": " + failure.what() + "\n"};
-  } catch (const std::bad_alloc&) {
-    return {1, "", std::string(kProgram) + ": out of memory\n"};
+      break;
   }
   return outcome;
+}
+
+rt::BatchResult RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
+                              const std::string& root, const std::function<void()>& on_wait) {
+  const rt::Parsed<Options> parsed = ParseOptions(args);
+  if (const rt::BatchResult* answer = std::get_if<rt::BatchResult>(&parsed)) return *answer;
+  rt::BatchRuntime runtime{fs, root};
+  return rt::RunBatchBody(runtime, kProgram, [&](rt::BatchRuntime& r) {
+    return ShowReport(std::get<Options>(parsed), r.fs, r.root, on_wait);
+  });
 }
 
 }  // namespace dietreport
