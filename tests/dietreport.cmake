@@ -15,5 +15,5 @@ if(Python3_Interpreter_FOUND AND TARGET dietreport)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/dietreport_page.py
                    $<TARGET_FILE:dietscan> $<TARGET_FILE:dietreport>
                    ${PROJECT_SOURCE_DIR}/examples/suite)
-  set_tests_properties(dietreport_page PROPERTIES TIMEOUT 600)
+  set_tests_properties(dietreport_page PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

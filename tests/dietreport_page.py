@@ -111,8 +111,6 @@ def figures_of_the_text_report(text):
     return figures
 
 
-@unittest.skipIf(MISSING and not os.environ.get("ZELMORA_REQUIRE_BROWSER"),
-                 "skipped: " + str(MISSING))
 class PrintedPage(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="zelmora-page-")
@@ -167,4 +165,8 @@ class PrintedPage(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if MISSING and not os.environ.get("ZELMORA_REQUIRE_BROWSER"):
+        # CTest shows the test as skipped (SKIP_RETURN_CODE), with this line.
+        print("dietreport_page skipped: " + MISSING)
+        sys.exit(77)
     unittest.main(argv=sys.argv[:1], verbosity=2)
