@@ -32,23 +32,6 @@ bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count
 
 }  // namespace
 
-void PrintTo(const Entry& entry, std::ostream* out) {
-  *out << "{\"" << entry.description << "\", \"" << entry.code << "\", \"" << entry.amount << "\", \""
-       << entry.measure << "\"}";
-}
-
-void PrintTo(const Diet& diet, std::ostream* out) {
-  *out << diet.days << " days:";
-  for (int d = 1; d <= diet.days; ++d) {
-    for (int m = 1; m <= 6; ++m) {
-      for (const Entry& entry : diet.meals[d][m]) {
-        *out << " " << d << "/" << suite::kMealNames[m] << " ";
-        PrintTo(entry, out);
-      }
-    }
-  }
-}
-
 int EntryCount(const Diet& diet) {
   int count = 0;
   for (int d = 1; d <= diet.days; ++d) {

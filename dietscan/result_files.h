@@ -17,11 +17,8 @@ class Files;
 
 namespace dietscan {
 
-// The lock that lets one run at a time replace the results, the record of a
-// replacement in progress (suite/results_lock.h), and what the screen says
-// while another run holds the lock.
-inline constexpr std::string_view kLockFile = suite::kResultsLock;
-inline constexpr std::string_view kCommitRecord = suite::kResultsCommitRecord;
+// What the screen says while another run holds the lock of the results
+// (suite/results_lock.h).
 inline constexpr std::string_view kWaitingForLock =
     "Another diet analysis is recording its results.  Waiting for it to finish.";
 

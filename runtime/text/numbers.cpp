@@ -420,10 +420,6 @@ std::string NumberText(float value) {
   NumberTextBuffer buffer;
   return std::string(NumberText(value, buffer));
 }
-std::string NumberText(double value) {
-  NumberTextBuffer buffer;
-  return std::string(NumberText(value, buffer));
-}
 
 double NumberTextValue(float value) {
   if (const auto read = SingleTextValue(value)) return *read;
@@ -435,6 +431,5 @@ double NumberTextValue(double value) {
 }
 
 float NearestWhole(float value) { return std::nearbyint(value); }
-double NearestWhole(double value) { return std::nearbyint(value); }
 
 }  // namespace rt

@@ -23,10 +23,12 @@ double TextValue(std::string_view text);
 // negative (negative zero gives " 0"), "-" before a negative one.
 // A value that is not finite is a failing operation ("Overflow").
 std::string NumberText(float value);
-std::string NumberText(double value);
+// A double's text is only ever written into a buffer (below); the deletion
+// keeps a double from being narrowed to a single here without a word.
+std::string NumberText(double value) = delete;
 
-// The same texts written into a buffer of the caller, without allocating.
-// The view is valid until the buffer is written again.
+// The texts of both written into a buffer of the caller, without
+// allocating. The view is valid until the buffer is written again.
 // The longest text: a sign, 16 digits, a point, an exponent letter, its sign
 // and 3 digits.
 inline constexpr int kNumberTextMax = 23;
@@ -44,6 +46,6 @@ double NumberTextValue(double value);
 
 // The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
 float NearestWhole(float value);
-double NearestWhole(double value);
+double NearestWhole(double value) = delete;  // a double is never rounded here
 
 }  // namespace rt

@@ -20,11 +20,6 @@ Text SubText(std::string_view text, long start, long length) {
   return Text(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
 }
 
-Text LeftText(std::string_view text, long n) {
-  if (n < 1) return Text();
-  return Text(text.substr(0, static_cast<size_t>(n)));
-}
-
 size_t LastNonBlank(std::string_view text) {
   const char* const bytes = text.data();
   size_t end = text.size();

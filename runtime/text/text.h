@@ -15,8 +15,6 @@ Text SubText(std::string_view text, long start);
 // At most `length` characters from position `start`; empty for a start past
 // the end or a length below 1.
 Text SubText(std::string_view text, long start, long length);
-// The first n characters (all of them when n is past the end, none when n < 1).
-Text LeftText(std::string_view text, long n);
 // The index of the last byte of `text` that is not a blank, or npos when
 // there is none.
 size_t LastNonBlank(std::string_view text);

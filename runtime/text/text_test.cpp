@@ -37,11 +37,7 @@ TEST(Text, SubTextWithALength) {
   }
 }
 
-TEST(Text, LeftTextAndLength) {
-  EXPECT_EQ(LeftText("ABCDE", 2), "AB");
-  EXPECT_EQ(LeftText("ABCDE", 9), "ABCDE");
-  EXPECT_EQ(LeftText("ABCDE", 0), "");
-  EXPECT_EQ(LeftText("ABCDE", -3), "");
+TEST(Text, LengthInBytes) {
   EXPECT_EQ(TextLength(""), 0);
   // Bytes, not characters: a code page 437 byte and a NUL count as one each.
   const std::string bytes("a\xB3\0b", 4);
