@@ -61,7 +61,7 @@ RecordDialogue::RecordDialogue(rt::Runtime& runtime, std::string user)
 void RecordDialogue::Run() {
   rt::Screen& screen = rt_.screen;
   const auto wait = [&screen] {
-    screen.PrintLine(kWaitingForLock);
+    screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   };
   // As every program of the suite that writes MORVADEX, a start finishes
@@ -411,7 +411,7 @@ std::string RecordDialogue::Save() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
   suite::GuardDataDirectory(rt_.files, [&screen] {
-    screen.PrintLine(kWaitingForLock);
+    screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   });
   // Another program may have replaced the record since it was read.

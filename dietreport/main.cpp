@@ -12,6 +12,7 @@
 #include "dietreport/dietreport.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
+#include "suite/data_commit.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ int main(int argc, char** argv) {
   }
   rt::RealFileSystem fs;
   dietreport::Outcome outcome = dietreport::RunDietReport(args, fs, root, [] {
-    WriteAll(STDERR_FILENO, "dietreport: waiting for the diet analysis to finish recording its "
-                            "results\n");
+    WriteAll(STDERR_FILENO,
+             "dietreport: " + std::string(suite::kWaitingForDataDirectory) + "\n");
   });
   if (int write_error = WriteAll(STDOUT_FILENO, outcome.out)) {
     outcome.err +=

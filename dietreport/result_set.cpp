@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "suite/results_lock.h"
 #include "suite/data_commit.h"
 #include "suite/user_number.h"
 #include "runtime/files/dos_path.h"

@@ -330,7 +330,7 @@ TEST(DietScanResultSet, ASecondRunWaitsForTheFirstAndSaysSo) {
   second.join();
   ASSERT_TRUE(waited);
   EXPECT_EQ(status, 0) << err;
-  EXPECT_NE(t.log().find(std::string(kWaitingForLock)), std::string::npos) << t.log();
+  EXPECT_NE(t.log().find(std::string(suite::kWaitingForDataDirectory)), std::string::npos) << t.log();
   EXPECT_EQ(Temporaries(t.ListAll()), std::vector<std::string>{});
 }
 

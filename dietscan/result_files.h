@@ -9,18 +9,13 @@
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
 #include "dietscan/start_up.h"
-#include "suite/results_lock.h"
+#include "suite/data_commit.h"
 
 namespace rt {
 class Files;
 }
 
 namespace dietscan {
-
-// What the screen says while another run holds the lock of the results
-// (suite/results_lock.h).
-inline constexpr std::string_view kWaitingForLock =
-    "Another diet analysis is recording its results.  Waiting for it to finish.";
 
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages);
