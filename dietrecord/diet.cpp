@@ -23,9 +23,7 @@ constexpr auto kOutput = rt::Files::Mode::kOutput;
 // A count as the refusal names it: its number text without the blank.
 std::string CountText(float count) {
   if (!std::isfinite(count)) return "an endless number of";
-  std::string text = rt::NumberText(count);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
+  return rt::BareNumberText(count);
 }
 
 bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }

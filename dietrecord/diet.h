@@ -19,8 +19,8 @@ class Files;
 
 namespace dietrecord {
 
-inline constexpr int kMaxDays = suite::kMaxDays;
-inline constexpr int kMaxMealEntries = suite::kMaxMealEntries;
+using suite::kMaxDays;
+using suite::kMaxMealEntries;
 
 // One food entry. The texts stand as the entry's columns hold them, without
 // trailing blanks (and the code without leading ones).

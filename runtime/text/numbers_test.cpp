@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +223,29 @@ TEST(NumberText, IntoABufferIsTheTextAndReadsBackAsNumberTextValue) {
               std::bit_cast<std::uint64_t>(TextValue(plain)))
         << value;
   }
+}
+
+TEST(NumberText, BareTextHasNoBlankBeforeAValueNotNegative) {
+  struct Case {
+    float value;
+    const char* text;
+  } cases[] = {{11, "11"}, {0, "0"}, {-0.0f, "0"}, {-3, "-3"}, {0.5f, ".5"}, {1e7f, "1E+07"}};
+  for (const Case& c : cases) EXPECT_EQ(BareNumberText(c.value), c.text) << c.value;
+  EXPECT_THROW(BareNumberText(HUGE_VALF), Failure);
+}
+
+TEST(DigitsValue, OnlyDigitsUpToTheirCount) {
+  struct Case {
+    std::string_view text;
+    std::size_t max_digits;
+    std::optional<int> value;
+  } cases[] = {
+      {"7", 3, 7},       {"007", 3, 7},     {"123", 3, 123},     {"1234", 3, std::nullopt},
+      {"", 3, std::nullopt},  {" 1", 3, std::nullopt}, {"1 ", 3, std::nullopt},
+      {"+1", 3, std::nullopt}, {"-1", 3, std::nullopt}, {"1.0", 3, std::nullopt},
+      {"1a", 3, std::nullopt}, {"999999999", 9, 999999999}, {"9999999999", 12, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DigitsValue(c.text, c.max_digits), c.value) << c.text;
 }
 
 TEST(NearestWhole, TiesGoToEven) {
