@@ -86,7 +86,7 @@ TEST_F(DialogueTest, TheManualsWorkedExample) {
   EXPECT_EQ(File("F1"), "2,0,0,0,0,0\r\n");
   EXPECT_EQ(File("E1"), Entry("Milk whole 3.25% fat w/ add vit D", "57", "1.5", "a cup") + "\r\n" +
                             Entry("Toast", "412", "1", "a single item as sold") + "\r\n");
-  EXPECT_EQ(t_->ListAll().size(), 700u + 5);  // the foods, ssn, xcolor, G, F1, E1
+  EXPECT_EQ(t_->ListAll().size(), 650u + 5);  // the 650 foods, ssn, xcolor, G, F1, E1
 }
 
 // A refused answer is told in one sentence and asked for again, at every
