@@ -7,7 +7,8 @@ ships it: a jar (zip) of one XML file per food, nutrients per 100 g and
 household measures with their gram weights.
 
 Writes, below the repository root:
-  examples/suite/aNEW#/<block>/<code>   one 228-column food record per code 1-700
+  examples/suite/aNEW#/<block>/<code>   one 228-column food record per code 1-650
+                                     (651-700 are left for the user's own foods)
   suite/serving_weight_table.cpp     the VolumeRatio of new numbers 1-583
   examples/suite/xcolor, tempstor/ssn and the diet files in MORVADEX/
 
@@ -1029,13 +1030,16 @@ def main(argv):
     for path, data in diet.items():
         write_bytes(os.path.join(suite, path), data)
     with open(os.path.join(root, "tools", "foodgen", "foods.txt"), "w") as listing:
-        listing.write("# code  new#  NDB    ratio     cup g  name\n")
+        listing.write("# code  new#  NDB    ratio     cup g  %-35s  USDA name\n" % "name")
         for code in sorted(by_code):
             c = by_code[code]
-            listing.write("%4d %5s  %s %9s %9s  %s%s\n" % (
+            listing.write("%4d %5s  %s %9s %9s  %-35s  %s%s%s\n" % (
                 code, new_numbers[code] or "-", c.food.uid, c.ratio,
-                "%.2f" % c.cup_grams if c.cup_grams else "-", c.food.name,
-                "  [cup adjusted]" if c.adjusted else ""))
+                "%.2f" % c.cup_grams if c.cup_grams else "-", c.name, c.food.name,
+                "  [cup adjusted]" if c.adjusted else "",
+                "  [everyday]" if c.food.uid in EVERYDAY else ""))
+        listing.write("# %d-%d: no food file, left for the user's own foods\n"
+                      % (OWN_CODES[0], OWN_CODES[-1]))
     return 0
 
 
