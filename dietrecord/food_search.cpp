@@ -34,17 +34,22 @@ bool IsWordByte(char c) {
 }
 
 // The words of a lowered text: its runs of letters and digits ("hard-boiled"
-// is "hard" and "boiled", "1%" is "1").
-std::vector<std::string_view> WordsOf(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < text.size()) {
+// is "hard" and "boiled", "1%" is "1"), up to the room given; the count.
+size_t WordsOf(std::string_view text, std::string_view* words, size_t room) {
+  size_t count = 0, at = 0;
+  while (at < text.size() && count < room) {
     while (at < text.size() && !IsWordByte(text[at])) ++at;
     size_t end = at;
     while (end < text.size() && IsWordByte(text[end])) ++end;
-    if (end > at) words.push_back(text.substr(at, end - at));
+    if (end > at) words[count++] = text.substr(at, end - at);
     at = end;
   }
+  return count;
+}
+
+std::vector<std::string_view> WordsOf(std::string_view text) {
+  std::vector<std::string_view> words(text.size() / 2 + 1);
+  words.resize(WordsOf(text, words.data(), words.size()));
   return words;
 }
 
@@ -150,14 +155,24 @@ SearchWord SearchWordOf(std::string_view text) {
   return word;
 }
 
+// Whether the name's word, or one of its singular forms (see AddForms), is
+// the form: found without making the forms.
+bool IsFormOf(std::string_view form, std::string_view name_word) {
+  if (form == name_word) return true;
+  const size_t n = name_word.size();
+  if (n < 3 || name_word.back() != 's' || name_word[n - 2] == 's') return false;
+  if (form == name_word.substr(0, n - 1)) return true;
+  if (name_word[n - 2] == 'e' && form == name_word.substr(0, n - 2)) return true;
+  return n > 3 && name_word.ends_with("ies") && form.size() == n - 2 && form.back() == 'y' &&
+         form.substr(0, n - 3) == name_word.substr(0, n - 3);
+}
+
 // How well a word of a search matches a word of a name: 3 as the word itself
 // (or its singular, plural or synonym), 2 as the word's beginning, 1 inside
 // it, 0 not at all.
 int MatchOf(const SearchWord& word, std::string_view name_word) {
-  std::vector<std::string> forms;
-  AddForms(name_word, &forms);
-  for (const std::string& form : forms) {
-    if (std::find(word.forms.begin(), word.forms.end(), form) != word.forms.end()) return 3;
+  for (const std::string& form : word.forms) {
+    if (IsFormOf(form, name_word)) return 3;
   }
   for (const std::string& prefix : word.prefixes) {
     if (name_word.starts_with(prefix)) return 2;
@@ -236,13 +251,24 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
                      [&](const std::string& text) { return name.find(text) != name.npos; })) {
       continue;
     }
-    const std::vector<std::string_view> name_words = WordsOf(name);
-    std::array<bool, 40> matched{};
+    // Most names hold no typed word at all: passed over at the cost of a
+    // search through the name for each of the word's forms and beginnings.
+    const bool may_match = std::all_of(search.begin(), search.end(), [&](const SearchWord& word) {
+      if (word.code >= 0) return true;
+      const auto within = [&](const std::string& text) { return name.find(text) != name.npos; };
+      return std::any_of(word.forms.begin(), word.forms.end(), within) ||
+             std::any_of(word.prefixes.begin(), word.prefixes.end(), within);
+    });
+    if (!may_match) continue;
+    // A name of 64 bytes at most has at most 32 words.
+    std::array<std::string_view, 32> name_words;
+    const size_t count = WordsOf(name, name_words.data(), name_words.size());
+    std::array<bool, 32> matched{};
     const int code = CodeValue(food->code);
     Found entry{food, 4, 0, false, 0, 0, code};
     for (const SearchWord& word : search) {
       int best = word.code >= 0 && word.code == code ? 4 : 0;
-      for (size_t i = 0; i < name_words.size() && i < matched.size(); ++i) {
+      for (size_t i = 0; i < count; ++i) {
         const int match = MatchOf(word, name_words[i]);
         if (match == 0) continue;
         if (name_words[i] == word.text) ++entry.identical;
@@ -254,8 +280,8 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
       if (best == 0) break;
     }
     if (entry.least == 0) continue;
-    entry.first = !name_words.empty() && matched[0];
-    for (size_t i = 0; i < name_words.size() && i < matched.size(); ++i) {
+    entry.first = count > 0 && matched[0];
+    for (size_t i = 0; i < count; ++i) {
       if (!matched[i] && !IsFiller(name_words[i])) ++entry.others;
     }
     found.push_back(entry);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -163,14 +164,18 @@ TEST(FoodSearchInTheDatabase, EverydayFoodsAreFoundByTheirWords) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), c.name), shown.end())
         << "\"" << c.words << "\" lists first: " << ::testing::PrintToString(shown);
   }
-  // The fruit before the foods that only hold its name inside a word.
+  // The fruit first, and the foods that hold the word before those that
+  // only hold it inside a word.
   const std::vector<const Food*> apples = FindFoods(all, SearchWords({"apple"}));
   const auto place = [&](std::string_view name) {
     return std::find_if(apples.begin(), apples.end(),
                         [&](const Food* f) { return f->Name().starts_with(name); }) -
            apples.begin();
   };
-  EXPECT_LT(place("Apples raw"), place("Pineapple"));
+  EXPECT_EQ(place("Apples raw"), 0);
+  EXPECT_LT(place("Strudel apple"), place("Scrapple"));
+  EXPECT_LT(place("Strudel apple"), place("Pineapple"));
+  EXPECT_LT(place("Scrapple"), static_cast<std::ptrdiff_t>(apples.size()));
 }
 
 TEST_F(FoodSearch, ALineOfAFoodTellsItsServingAndItsMeasures) {
