@@ -11,7 +11,6 @@
 #include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
 #include "suite/diet_listing.h"
-#include "suite/results_lock.h"
 #include "suite/food_record.h"
 #include "suite/nutrients.h"
 #include "suite/user_number.h"
@@ -25,9 +24,7 @@ constexpr auto kOutput = rt::Files::Mode::kOutput;
 // A count as the refusal names it: its number text without the blank.
 std::string CountText(float count) {
   if (!std::isfinite(count)) return "an endless number of";
-  std::string text = rt::NumberText(count);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
+  return rt::BareNumberText(count);
 }
 
 bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }
@@ -37,29 +34,12 @@ bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count
 bool CommitPending(rt::Files& files) {
   std::string record;
   rt::FileInfo info;
-  return rt::ResolveDosPath(files.fs(), files.root(), std::string(suite::kResultsCommitRecord),
+  return rt::ResolveDosPath(files.fs(), files.root(), std::string(suite::kDataDirectoryCommitRecord),
                             &record) == 0 &&
          files.fs().Stat(record, &info) == 0;
 }
 
 }  // namespace
-
-void PrintTo(const Entry& entry, std::ostream* out) {
-  *out << "{\"" << entry.description << "\", \"" << entry.code << "\", \"" << entry.amount << "\", \""
-       << entry.measure << "\", \"" << entry.given << "\"}";
-}
-
-void PrintTo(const Diet& diet, std::ostream* out) {
-  *out << diet.days << " days:";
-  for (int d = 1; d <= diet.days; ++d) {
-    for (int m = 1; m <= 6; ++m) {
-      for (const Entry& entry : diet.meals[d][m]) {
-        *out << " " << d << "/" << suite::kMealNames[m] << " ";
-        PrintTo(entry, out);
-      }
-    }
-  }
-}
 
 int EntryCount(const Diet& diet) {
   int count = 0;

@@ -5,6 +5,8 @@
 
 #include "dietrecord/entry_rules.h"
 #include "runtime/text/cp437.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/nutrients.h"
 
 namespace dietrecord {
@@ -33,12 +35,6 @@ std::string CsvField(std::string_view cp437_text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-std::string_view TrimmedBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -84,7 +80,7 @@ bool SplitLine(std::string_view line, std::vector<std::string>* fields) {
 
 bool AllEmpty(const std::vector<std::string>& fields) {
   return std::all_of(fields.begin(), fields.end(),
-                     [](const std::string& f) { return TrimmedBlanks(f).empty(); });
+                     [](const std::string& f) { return rt::Trimmed(f).empty(); });
 }
 
 // "U+2603" for the UTF-8 of one character.
@@ -156,7 +152,7 @@ struct FieldProblem {
 bool IsHeader(const std::vector<std::string>& fields) {
   if (fields.size() != kFieldCount) return false;
   for (size_t i = 0; i < kFieldCount; ++i) {
-    std::string name(TrimmedBlanks(fields[i]));
+    std::string name(rt::Trimmed(fields[i]));
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (name != kFields[i]) return false;
   }
@@ -165,10 +161,8 @@ bool IsHeader(const std::vector<std::string>& fields) {
 
 // The day of a row's first field: 1 to 10.
 std::optional<FieldProblem> ReadDay(std::string_view field, int* day) {
-  const std::string_view text = TrimmedBlanks(field);
-  const bool digits = !text.empty() && text.size() <= 2 &&
-                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  *day = digits ? std::stoi(std::string(text)) : 0;
+  const std::string_view text = rt::Trimmed(field);
+  *day = rt::DigitsValue(text, 2).value_or(0);
   if (*day >= 1 && *day <= kMaxDays) return std::nullopt;
   std::string problem;
   const auto cp437 = Cp437Field(text, &problem);
@@ -190,7 +184,7 @@ std::optional<std::string> TextOfField(std::string_view utf8, std::string* probl
 std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, FoodBook& foods,
                                       Entry* entry) {
   std::string problem;
-  const auto code = Cp437Field(TrimmedBlanks(fields[2]), &problem);
+  const auto code = Cp437Field(rt::Trimmed(fields[2]), &problem);
   if (!code) return FieldProblem{"code", "the code " + problem};
   std::string why;
   const Food* food = foods.Find(*code, &why);
@@ -261,7 +255,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
     at = end + 1;
     ++line_number;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (TrimmedBlanks(line).empty()) continue;
+    if (rt::Trimmed(line).empty()) continue;
     if (!SplitLine(line, &fields)) return refuse(line_number, "", "a quoted field is not closed");
 
     if (!header_seen) {
@@ -277,7 +271,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
         fields.size() == 1 ||
         (fields.size() == kFieldCount &&
          std::all_of(fields.begin() + 1, fields.end(),
-                     [](const std::string& f) { return TrimmedBlanks(f).empty(); }));
+                     [](const std::string& f) { return rt::Trimmed(f).empty(); }));
     if (fields.size() != kFieldCount && !day_alone) {
       return refuse(line_number, "",
                     std::to_string(fields.size()) + " fields, where the header has " +
@@ -294,7 +288,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
     const int meal = MealOfName(fields[1]);
     if (meal == 0) {
       std::string problem;
-      const auto text = Cp437Field(TrimmedBlanks(fields[1]), &problem);
+      const auto text = Cp437Field(rt::Trimmed(fields[1]), &problem);
       return refuse(line_number, "meal",
                     (text ? Quoted(*text) : "the text") + " is not a meal (" + kMealNamesTaken +
                         ")");

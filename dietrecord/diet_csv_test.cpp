@@ -7,6 +7,7 @@
 
 #include "dietrecord/entry_rules.h"
 #include "dietrecord/test_foods.h"
+#include "dietrecord/diet_printers.h"
 
 namespace dietrecord {
 namespace {

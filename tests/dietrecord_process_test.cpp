@@ -274,7 +274,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   ASSERT_TRUE(run.ReadUntilShown("Type words of the food's name (nothing to go back)?"));
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
-  run.Type("2\r");
+  run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)?"));
   run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));
