@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dietrecord/csv_fields.h"
 #include "dietrecord/entry_rules.h"
 #include "runtime/text/cp437.h"
 #include "runtime/text/numbers.h"
@@ -16,14 +17,6 @@ namespace {
 constexpr std::string_view kFields[] = {"day", "meal", "code", "amount", "measure", "description"};
 constexpr size_t kFieldCount = std::size(kFields);
 
-// A text that a spreadsheet would run as a formula: = + - or @ first, after
-// any number of apostrophes (so that the one put before it can be told from
-// one of the text's own).
-bool LooksLikeFormula(std::string_view text) {
-  const size_t first = text.find_first_not_of('\'');
-  return first != std::string_view::npos && std::string_view("=+-@").find(text[first]) != std::string_view::npos;
-}
-
 std::string CsvField(std::string_view cp437_text) {
   std::string utf8 = rt::Utf8OfCp437(cp437_text);
   // An apostrophe in front makes a spreadsheet show the text as it stands.
@@ -35,83 +28,6 @@ std::string CsvField(std::string_view cp437_text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// The fields of one line; false for a quote that is not closed.
-bool SplitLine(std::string_view line, std::vector<std::string>* fields) {
-  fields->clear();
-  size_t at = 0;
-  for (;;) {
-    std::string field;
-    if (at < line.size() && line[at] == '"') {
-      ++at;
-      for (;;) {
-        if (at >= line.size()) return false;
-        if (line[at] == '"') {
-          if (at + 1 < line.size() && line[at + 1] == '"') {
-            field += '"';
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
-        }
-        field += line[at++];
-      }
-      // What follows the closing quote up to the comma belongs to the field.
-      const size_t comma = line.find(',', at);
-      field += line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
-      at = comma;
-    } else {
-      const size_t comma = line.find(',', at);
-      field = line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
-      at = comma;
-    }
-    fields->push_back(std::move(field));
-    if (at == std::string_view::npos) return true;
-    ++at;
-  }
-}
-
-bool AllEmpty(const std::vector<std::string>& fields) {
-  return std::all_of(fields.begin(), fields.end(),
-                     [](const std::string& f) { return rt::Trimmed(f).empty(); });
-}
-
-// "U+2603" for the UTF-8 of one character.
-std::string CodePointOf(std::string_view utf8) {
-  char32_t code = static_cast<unsigned char>(utf8[0]);
-  const size_t length = utf8.size();
-  if (length > 1) code &= 0xFFu >> (length + 1);
-  for (size_t i = 1; i < length; ++i) code = code << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
-  char room[16];
-  std::snprintf(room, sizeof(room), "U+%04X", static_cast<unsigned>(code));
-  return room;
-}
-
-// The code page 437 text of a field, or the problem with it.
-std::optional<std::string> Cp437Field(std::string_view utf8, std::string* problem) {
-  rt::Cp437Text text = rt::Cp437OfUtf8(utf8);
-  using Trouble = rt::Cp437Text::Trouble;
-  switch (text.trouble) {
-    case Trouble::kNone:
-      return std::move(text.text);
-    case Trouble::kNotUtf8:
-      *problem = "is not UTF-8 text";
-      break;
-    case Trouble::kControl:
-      *problem = "holds a control character";
-      break;
-    case Trouble::kLacking:
-      *problem = "holds a character that code page 437 lacks (" + CodePointOf(text.character) + ")";
-      break;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -169,17 +85,6 @@ std::optional<FieldProblem> ReadDay(std::string_view field, int* day) {
   return FieldProblem{"day", (cp437 ? Quoted(*cp437) : "the text") + " is not a day from 1 to 10"};
 }
 
-// A text field of a row as the entry holds it: code page 437, without the
-// trailing blanks, and without the apostrophe an export put before a text
-// that looks like a formula.
-std::optional<std::string> TextOfField(std::string_view utf8, std::string* problem) {
-  utf8 = WithoutTrailingBlanks(utf8);
-  if (utf8.starts_with('\'') && LooksLikeFormula(utf8.substr(1))) utf8.remove_prefix(1);
-  std::optional<std::string> text = Cp437Field(utf8, problem);
-  if (!text) *problem = "the text " + *problem;
-  return text;
-}
-
 // The entry of a row's code, amount, measure and description.
 std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, FoodBook& foods,
                                       Entry* entry) {
@@ -215,6 +120,45 @@ std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, Fo
   return std::nullopt;
 }
 
+// One row into the diet: a day alone, or an entry of a meal of a day.
+// `first_line[d]`: the line day d was first seen on, 0 for none.
+std::optional<FieldProblem> ReadRow(const std::vector<std::string>& fields, long line_number,
+                                    FoodBook& foods, Diet& diet,
+                                    std::array<long, kMaxDays + 1>& first_line) {
+  const bool day_alone =
+      fields.size() == 1 ||
+      (fields.size() == kFieldCount &&
+       std::all_of(fields.begin() + 1, fields.end(),
+                   [](const std::string& f) { return rt::Trimmed(f).empty(); }));
+  if (fields.size() != kFieldCount && !day_alone) {
+    return FieldProblem{"", std::to_string(fields.size()) + " fields, where the header has " +
+                                std::to_string(kFieldCount)};
+  }
+  int day = 0;
+  if (std::optional<FieldProblem> problem = ReadDay(fields[0], &day)) return problem;
+  if (first_line[day] == 0) first_line[day] = line_number;
+  diet.days = std::max(diet.days, day);
+  if (day_alone) return std::nullopt;
+
+  const int meal = MealOfName(fields[1]);
+  if (meal == 0) {
+    std::string problem;
+    const auto text = Cp437Field(rt::Trimmed(fields[1]), &problem);
+    return FieldProblem{"meal", (text ? Quoted(*text) : "the text") + " is not a meal (" +
+                                    kMealNamesTaken + ")"};
+  }
+  std::vector<Entry>& entries = diet.meals[day][meal];
+  if (entries.size() >= kMaxMealEntries) {
+    return FieldProblem{"meal", "a 16th entry at " + std::string(suite::kMealNames[meal]) +
+                                    " of day " + std::to_string(day) +
+                                    ", where a meal holds at most 15"};
+  }
+  Entry entry;
+  if (std::optional<FieldProblem> problem = ReadEntry(fields, foods, &entry)) return problem;
+  entries.push_back(std::move(entry));
+  return std::nullopt;
+}
+
 // Every day up to the last is recorded: a day left out would count as a
 // day with nothing eaten without saying so. `first_line[d]`: the line day d
 // was first seen on, 0 for none.
@@ -242,21 +186,14 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
     read.diet = Diet();
     return read;
   };
-  if (csv.starts_with("\xEF\xBB\xBF")) csv.remove_prefix(3);
-
   std::array<long, kMaxDays + 1> first_line{};
   bool header_seen = false;
   std::vector<std::string> fields;
-  long line_number = 0;
-  for (size_t at = 0; at < csv.size();) {
-    size_t end = csv.find('\n', at);
-    if (end == std::string_view::npos) end = csv.size();
-    std::string_view line = csv.substr(at, end - at);
-    at = end + 1;
-    ++line_number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (rt::Trimmed(line).empty()) continue;
-    if (!SplitLine(line, &fields)) return refuse(line_number, "", "a quoted field is not closed");
+  CsvLines lines(csv);
+  bool closed = true;
+  while (lines.Next(&fields, &closed)) {
+    const long line_number = lines.line();
+    if (!closed) return refuse(line_number, "", "a quoted field is not closed");
 
     if (!header_seen) {
       header_seen = true;
@@ -267,43 +204,9 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
       continue;
     }
     if (AllEmpty(fields)) continue;
-    const bool day_alone =
-        fields.size() == 1 ||
-        (fields.size() == kFieldCount &&
-         std::all_of(fields.begin() + 1, fields.end(),
-                     [](const std::string& f) { return rt::Trimmed(f).empty(); }));
-    if (fields.size() != kFieldCount && !day_alone) {
-      return refuse(line_number, "",
-                    std::to_string(fields.size()) + " fields, where the header has " +
-                        std::to_string(kFieldCount));
-    }
-    int day = 0;
-    if (const auto problem = ReadDay(fields[0], &day)) {
+    if (std::optional<FieldProblem> problem = ReadRow(fields, line_number, foods, read.diet, first_line)) {
       return refuse(line_number, problem->field, problem->what);
     }
-    if (first_line[day] == 0) first_line[day] = line_number;
-    read.diet.days = std::max(read.diet.days, day);
-    if (day_alone) continue;
-
-    const int meal = MealOfName(fields[1]);
-    if (meal == 0) {
-      std::string problem;
-      const auto text = Cp437Field(rt::Trimmed(fields[1]), &problem);
-      return refuse(line_number, "meal",
-                    (text ? Quoted(*text) : "the text") + " is not a meal (" + kMealNamesTaken +
-                        ")");
-    }
-    std::vector<Entry>& entries = read.diet.meals[day][meal];
-    if (entries.size() >= kMaxMealEntries) {
-      return refuse(line_number, "meal",
-                    "a 16th entry at " + std::string(suite::kMealNames[meal]) + " of day " +
-                        std::to_string(day) + ", where a meal holds at most 15");
-    }
-    Entry entry;
-    if (const auto problem = ReadEntry(fields, foods, &entry)) {
-      return refuse(line_number, problem->field, problem->what);
-    }
-    entries.push_back(std::move(entry));
   }
   if (!header_seen) return refuse(1, "", "there is no header (" + std::string(kCsvHeader) + ")");
   if (const auto missing = MissingDay(first_line, read.diet.days)) {
