@@ -1,17 +1,21 @@
 #include "dietrecord/dietrecord.h"
 
 #include <cerrno>
+#include <cmath>
 #include <string_view>
 
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/food_book.h"
 #include "dietrecord/food_search.h"
+#include "dietrecord/entry_rules.h"
 #include "dietrecord/new_suite.h"
+#include "dietrecord/own_foods.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
+#include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
 #include "suite/user_number.h"
 
@@ -23,13 +27,17 @@ const char kUsage[] =
     "  or:  dietrecord --find WORDS...\n"
     "  or:  dietrecord --export [--user NUMBER]\n"
     "  or:  dietrecord --import FILE [--replace] [--user NUMBER]\n"
+    "  or:  dietrecord --add-food FILE\n"
+    "  or:  dietrecord --add-recipe FILE --name NAME --servings N\n"
+    "  or:  dietrecord --remove-food CODE\n"
     "\n"
     "Records the diet of the suite's current user (the number in tempstor\\ssn)\n"
     "in the diet record files MORVADEX\\<stem>G, F1 to F10 and E1 to E10 that\n"
     "dietscan analyses. With no option, a dialogue: choose a day and a meal,\n"
     "add entries from the food database aNEW# (words of a food's name, the\n"
     "amount, the measure), delete entries, save. Run it in the suite's\n"
-    "directory; --new-suite makes one.\n"
+    "directory; --new-suite makes one. Own foods and recipes take the codes\n"
+    "651 to 700.\n"
     "\n"
     "The record is replaced all or none: a dietscan at the same moment reads\n"
     "the old record or the new one, never a mix.\n"
@@ -39,12 +47,17 @@ const char kUsage[] =
     "changed, unless it says the record is saved); 2 a wrong command line, an\n"
     "impossible user number or a record beyond the tables.\n";
 
-const rt::OptionSpec kOptions[6] = {
+const rt::OptionSpec kOptions[11] = {
     {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
     {"find", "", "list the foods whose names hold every one of the WORDS"},
     {"export", "", "write the record as CSV on standard output"},
     {"import", "FILE", "make the record from a CSV file ('-': standard input)"},
     {"replace", "", "with --import: replace a record the user already has"},
+    {"add-food", "FILE", "add own foods from a CSV file (name,serving,grams,CALO,...)"},
+    {"add-recipe", "FILE", "add a recipe from a CSV file of ingredients (code,amount,measure)"},
+    {"name", "NAME", "with --add-recipe: the recipe's name"},
+    {"servings", "N", "with --add-recipe: the servings the recipe makes"},
+    {"remove-food", "CODE", "remove an own food that no diet record uses"},
     suite::kUserOption,
 };
 
@@ -97,31 +110,75 @@ rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundi
   return {0, DietCsv(*diet, foods), ""};
 }
 
-rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
-               const std::string& root, const Surroundings& around) {
+// The CSV of --import, --add-food or --add-recipe: the file, or standard
+// input for "-"; nothing, with the refusal, where it cannot be read.
+std::optional<std::string> ReadCsvInput(const Options& options, rt::FileSystem& fs,
+                                        const std::string& root, const Surroundings& around,
+                                        rt::BatchResult* refusal) {
   const bool from_input = options.file == "-";
   const std::string shown = from_input ? "standard input" : options.file;
   std::string csv;
   if (from_input) {
     std::optional<std::string> input = around.read_input();
-    if (!input) return Failed(shown + " holds more than " + kMaxCsvSize + "; nothing was changed.");
-    csv = std::move(*input);
-  } else {
-    const std::string host = options.file.starts_with('/') ? options.file : root + "/" + options.file;
-    if (const int error = fs.ReadAll(host, &csv, kMaxCsvBytes)) {
-      const std::string why = error == EFBIG       ? "it is larger than " + kMaxCsvSize
-                              : error == rt::kNotAFile ? "it is not a regular file"
-                                                       : rt::CauseOf(error);
-      return Failed("cannot read " + shown + ": " + why + "; nothing was changed.");
-    }
+    if (!input) *refusal = Failed(shown + " holds more than 4 MiB; nothing was changed.");
+    return input;
   }
+  const std::string host = options.file.starts_with('/') ? options.file : root + "/" + options.file;
+  if (const int error = fs.ReadAll(host, &csv, kMaxCsvBytes)) {
+    const std::string why = error == EFBIG           ? "it is larger than 4 MiB"
+                            : error == rt::kNotAFile ? "it is not a regular file"
+                                                     : rt::CauseOf(error);
+    *refusal = Failed("cannot read " + shown + ": " + why + "; nothing was changed.");
+    return std::nullopt;
+  }
+  return csv;
+}
+
+// A CSV's refusal as a sentence: the file, the line and field, what.
+rt::BatchResult CsvRefusal(const Options& options, const CsvProblem& problem) {
+  const std::string shown = options.file == "-" ? "standard input" : options.file;
+  const std::string where = problem.line > 0 ? problem.Sentence()
+                            : problem.field.empty() ? problem.what
+                                                    : problem.field + ": " + problem.what;
+  return Failed(shown + ", " + rt::Utf8OfCp437(where) + "; nothing was changed.");
+}
+
+rt::BatchResult AddFoods(const Options& options, rt::Files& files, rt::FileSystem& fs,
+                         const std::string& root, const Surroundings& around) {
+  rt::BatchResult refusal;
+  const std::optional<std::string> csv = ReadCsvInput(options, fs, root, around, &refusal);
+  if (!csv) return refusal;
+  OwnFoods read;
+  if (options.mode == Mode::kAddFood) {
+    read = ReadOwnFoodsCsv(*csv);
+  } else {
+    std::string problem;
+    const rt::Cp437Text name = rt::Cp437OfUtf8(options.name);
+    if (name.trouble != rt::Cp437Text::Trouble::kNone) {
+      return Failed("the recipe's name is not text of code page 437; nothing was changed.");
+    }
+    FoodBook foods(files);
+    read = ReadRecipeCsv(*csv, foods, name.text,
+                         rt::TextValue(*ReadNumber(options.servings, &problem)));
+  }
+  if (read.refusal) return CsvRefusal(options, *read.refusal);
+  const std::vector<std::string> codes = AddOwnFoods(files, read.foods, around.on_wait);
+  rt::BatchResult outcome;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    outcome.out += codes[i] + " " + rt::Utf8OfCp437(read.foods[i].name) + "\n";
+  }
+  return outcome;
+}
+
+rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
+                       const std::string& root, const Surroundings& around) {
+  rt::BatchResult refusal;
+  const std::optional<std::string> csv = ReadCsvInput(options, fs, root, around, &refusal);
+  if (!csv) return refusal;
   const std::string user = suite::UserOfRun(files, options.user);
   FoodBook foods(files);
-  const CsvDiet read = ReadDietCsv(csv, foods);
-  if (read.refusal) {
-    return Failed(shown + ", " + rt::Utf8OfCp437(read.refusal->Sentence()) +
-                  "; nothing was changed.");
-  }
+  const CsvDiet read = ReadDietCsv(*csv, foods);
+  if (read.refusal) return CsvRefusal(options, *read.refusal);
   // The record is replaced under the lock, after what a stopped run left is
   // finished; the file was read and checked before, so that a slow input
   // keeps no other program waiting.
@@ -207,6 +264,17 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
       options.file = given.value;
     } else if (given.name == "replace") {
       options.replace = true;
+    } else if (given.name == "add-food" || given.name == "add-recipe") {
+      complaint = set_mode(given.name == "add-food" ? Mode::kAddFood : Mode::kAddRecipe, given.name);
+      if (given.value.empty()) complaint = "--" + std::string(given.name) + " needs a file ('-' for standard input)";
+      options.file = given.value;
+    } else if (given.name == "name") {
+      options.name = given.value;
+    } else if (given.name == "servings") {
+      options.servings = given.value;
+    } else if (given.name == "remove-food") {
+      complaint = set_mode(Mode::kRemoveFood, given.name);
+      options.code = given.value;
     } else if (given.name == "user") {
       if (!suite::IsTypedUserNumber(given.value)) {
         complaint = suite::TypedUserNumberComplaint(given.value);
@@ -217,6 +285,17 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
   }
   if (options.replace && options.mode != Mode::kImport) {
     return Refused("--replace goes with --import");
+  }
+  if (options.mode == Mode::kAddRecipe) {
+    if (options.name.empty()) return Refused("--add-recipe needs --name NAME");
+    std::string problem;
+    const std::optional<std::string> servings = ReadNumber(options.servings, &problem);
+    if (options.servings.empty() || !servings || !(rt::TextValue(*servings) > 0) ||
+        !std::isfinite(rt::TextValue(*servings))) {
+      return Refused("--add-recipe needs --servings N, a number above 0");
+    }
+  } else if (!options.name.empty() || !options.servings.empty()) {
+    return Refused("--name and --servings go with --add-recipe");
   }
   if (options.mode == Mode::kFind) {
     options.words = line.operands;
@@ -240,6 +319,13 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
     return Find(options, files);
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);
+  if (options.mode == Mode::kAddFood || options.mode == Mode::kAddRecipe) {
+    return AddFoods(options, files, fs, root, around);
+  }
+  if (options.mode == Mode::kRemoveFood) {
+    const std::string name = RemoveOwnFood(fs, root, options.code, around.on_wait);
+    return {0, options.code + " " + rt::Utf8OfCp437(name) + " is removed.\n", ""};
+  }
   return Import(options, files, fs, root, around);
 }
 

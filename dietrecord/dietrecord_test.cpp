@@ -276,6 +276,57 @@ TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
   EXPECT_EQ(s_.s.fs.Contents("/other/xcolor"), nullptr);
 }
 
+// Own foods and a recipe: one line a food, its code first; found and
+// marked as own; removed only while no record uses them, and only they.
+TEST_F(DietRecordRun, OwnFoodsAreAddedFoundAndRemoved) {
+  s_.s.Add("own.csv", "name,serving,grams,CALO\nRye bread,1 slice,40,90\nCaf\xC3\xA9 cake,1 piece,80,300\n");
+  const rt::BatchResult added = Run({"--add-food", "own.csv"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "651 Rye bread\n652 Caf\xC3\xA9 cake\n");
+  const rt::BatchResult recipe = Run({"--add-recipe", "-", "--name", "Rye toast and milk",
+                                      "--servings", "2"},
+                                     "code,amount,measure\n651,2,a standard serving\n57,1,a cup\n");
+  EXPECT_EQ(recipe.status, 0) << recipe.err;
+  EXPECT_EQ(recipe.out, "653 Rye toast and milk\n");
+  EXPECT_EQ(Run({"--find", "rye"}).out,
+            "651  Rye bread                            1 slice         40 g     90 kcal  in servings  "
+            "own food\n"
+            "653  Rye toast and milk                   1 serving      100 g  126.6 kcal  in servings  "
+            "own food\n");
+
+  ASSERT_EQ(Run({"--import", "-"}, "day,meal,code,amount,measure,description\n1,BFST,653,1,a standard serving,\n")
+                .status,
+            0);
+  const auto before = s_.s.fs.Files();
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"653", "dietrecord: cannot remove the own food 653: the diet record MORVADEX\\12345678.9E1 "
+              "uses it; nothing was changed\n"},
+      {"57", "dietrecord: cannot remove the food 57: it is a food of the database, not an own "
+             "food; nothing was changed\n"},
+      {"654", "dietrecord: cannot remove the own food 654: no food file aNEW#\\700\\654 (no such "
+              "file)\n"},
+  };
+  for (const auto& [code, err] : refused) {
+    const rt::BatchResult outcome = Run({"--remove-food", code});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, err);
+  }
+  EXPECT_EQ(s_.s.fs.Files(), before);
+  EXPECT_EQ(Run({"--remove-food", "652"}).out, "652 Caf\xC3\xA9 cake is removed.\n");
+  EXPECT_EQ(s_.s.fs.Contents("/suite/aNEW#/700/652"), nullptr);
+  // The free code is taken again.
+  EXPECT_EQ(Run({"--add-food", "own.csv"}).out, "652 Rye bread\n654 Caf\xC3\xA9 cake\n");
+
+  for (const auto& [args, complaint] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--add-recipe", "r.csv", "--servings", "2"}, "--add-recipe needs --name NAME"},
+           {{"--add-recipe", "r.csv", "--name", "Pie", "--servings", "0"},
+            "--add-recipe needs --servings N, a number above 0"},
+           {{"--add-food", "own.csv", "--name", "Pie"}, "--name and --servings go with --add-recipe"},
+           {{"--add-food", "own.csv", "--export"}, "--add-food and --export cannot be used together"}}) {
+    EXPECT_EQ(Run(args).err, "dietrecord: " + complaint + "\nTry 'dietrecord --help' for more information.\n");
+  }
+}
+
 TEST_F(DietRecordRun, FoundFoodsAreOneLineEachAsUtf8) {
   s_.s.Add("aNEW#/150/120", suite::testing::Record("Cr\x8Ame of milk", "3", {{0, "100"}}) + "\r\n");
   const rt::BatchResult found = Run({"--find", "MILK"});

@@ -33,6 +33,8 @@ std::string_view Food::FoodEnergy() const {
   return rt::Trimmed(composition.food_field(suite::FoodFieldOf(suite::CALO)));
 }
 
+bool Food::Own() const { return rt::Trimmed(suite::Columns(composition.food_record, 50, 5)) == "own"; }
+
 FoodBook::FoodBook(rt::Files& files, suite::RatioTable ratios) : files_(files), ratios_(ratios) {}
 
 size_t FoodBook::IndexOf(std::string_view code) {

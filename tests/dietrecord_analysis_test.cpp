@@ -19,6 +19,7 @@
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/food_book.h"
+#include "dietrecord/own_foods.h"
 #include "dietrecord/diet_printers.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
@@ -188,6 +189,58 @@ TEST(DietRecordWeights, AHundredGramsOfEveryFoodCountAHundredGrams) {
   // Foods of both kinds were counted.
   EXPECT_GT(by_volume, 0);
   EXPECT_LT(by_volume, static_cast<int>(all.size()));
+}
+
+// An own food and a recipe count as their figures say: a serving of the
+// own food its figures; a serving of a recipe of 4 what its ingredients
+// count, as entries of a record, divided by 4 (to the 5 columns a record's
+// field holds).
+TEST(DietRecordOwnFoods, AnOwnFoodAndARecipeCountAsTheirFiguresSay) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  rt::Files files(memory, kRoot);
+  const dietrecord::OwnFoods own = dietrecord::ReadOwnFoodsCsv(
+      "name,serving,grams,CALO,PROT,FAT,CARB,FIBE,ALCO\n"
+      "Home granola,1 bowl,55,250,6.5,9.5,36,4,0\n");
+  ASSERT_FALSE(own.refusal.has_value()) << own.refusal->Sentence();
+  ASSERT_EQ(dietrecord::AddOwnFoods(files, own.foods, nullptr), std::vector<std::string>{"651"});
+  const std::string ingredients = "651,100,g\n57,1.5,a cup\n412,2,a single item as sold\n";
+  dietrecord::OwnFoods recipe;
+  {
+    dietrecord::FoodBook foods(files);
+    recipe = dietrecord::ReadRecipeCsv("code,amount,measure\n" + ingredients, foods,
+                                       "Granola breakfast", 4);
+  }
+  ASSERT_FALSE(recipe.refusal.has_value()) << recipe.refusal->Sentence();
+  ASSERT_EQ(dietrecord::AddOwnFoods(files, recipe.foods, nullptr), std::vector<std::string>{"652"});
+
+  // Day 1 a serving of the own food, day 2 all four servings of the recipe,
+  // day 3 its ingredients.
+  std::string csv = std::string(dietrecord::kCsvHeader) +
+                    "\n1,BFST,651,1,a standard serving,\n2,BFST,652,4,a standard serving,\n";
+  for (size_t at = 0; at < ingredients.size();) {
+    const size_t end = ingredients.find('\n', at);
+    csv += "3,BFST," + ingredients.substr(at, end - at) + ",\n";
+    at = end + 1;
+  }
+  dietrecord::FoodBook foods(files);
+  const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(csv, foods);
+  ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+  suite::GuardDataDirectory(files, nullptr);
+  dietrecord::SaveDiet(files, "123456789", read.diet);
+  std::vector<double> totals;
+  std::istringstream lines(Analyse(memory)['M']);
+  for (std::string line; std::getline(lines, line);) totals.push_back(std::strtod(line.c_str(), nullptr));
+  ASSERT_EQ(totals.size(), 3u * suite::kNutrientCount);
+  const std::map<int, double> figures = {{suite::CALO, 250}, {suite::PROT, 6.5},
+                                         {suite::FAT, 9.5}, {suite::CARB, 36}};
+  for (int n = 0; n < suite::kNutrientCount; ++n) {
+    SCOPED_TRACE(suite::kNutrientNames[n]);
+    EXPECT_EQ(totals[n], figures.count(n) ? figures.at(n) : 0.0);
+    const double ingredients_count = totals[2 * suite::kNutrientCount + n];
+    EXPECT_NEAR(totals[suite::kNutrientCount + n], ingredients_count,
+                1e-3 * ingredients_count + 4e-4);
+  }
+  EXPECT_GT(totals[2 * suite::kNutrientCount + suite::CALO], 250 * 100 / 55.0);
 }
 
 }  // namespace
