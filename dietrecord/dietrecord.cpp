@@ -9,6 +9,7 @@
 #include "dietrecord/food_book.h"
 #include "dietrecord/food_search.h"
 #include "dietrecord/new_suite.h"
+#include "dietrecord/record_listing.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/program/failure.h"
@@ -24,6 +25,7 @@ const char kUsage[] =
     "  or:  dietrecord --find WORDS...\n"
     "  or:  dietrecord --export [--user NUMBER]\n"
     "  or:  dietrecord --import FILE [--replace] [--user NUMBER]\n"
+    "  or:  dietrecord --list-record [--user NUMBER]\n"
     "\n"
     "Records the diet of the suite's current user (the number in tempstor\\ssn)\n"
     "in the diet record files MORVADEX\\<stem>G, F1 to F10 and E1 to E10 that\n"
@@ -40,12 +42,13 @@ const char kUsage[] =
     "changed); 2 a wrong command line, an impossible user number or a record\n"
     "beyond the tables.\n";
 
-const rt::OptionSpec kOptions[6] = {
+const rt::OptionSpec kOptions[7] = {
     {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
     {"find", "", "list the foods whose names hold every one of the WORDS"},
     {"export", "", "write the record as CSV on standard output"},
     {"import", "FILE", "make the record from a CSV file ('-': standard input)"},
     {"replace", "", "with --import: replace a record the user already has"},
+    {"list-record", "", "list the record: each entry's grams and kcal, each meal's and day's"},
     {"user", "NUMBER", "this user number instead of tempstor\\ssn"},
 };
 
@@ -118,6 +121,22 @@ Outcome Export(const Options& options, rt::Files& files, const Surroundings& aro
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
   return {0, DietCsv(*diet), ""};
+}
+
+Outcome List(const Options& options, rt::Files& files, const Surroundings& around) {
+  const std::string user = UserOf(options, files);
+  suite::GuardDataDirectory(files, around.on_wait);
+  const std::optional<Diet> diet = LoadDiet(files, user);
+  files.ReleaseGuard();
+  if (!diet) {
+    return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
+  }
+  FoodBook foods(files);
+  Outcome outcome;
+  for (const std::string& line : ListingLines(ListRecord(*diet, foods), user)) {
+    outcome.out += rt::Utf8OfCp437(line) + "\n";
+  }
+  return outcome;
 }
 
 Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
@@ -229,6 +248,8 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
       complaint = set_mode(Mode::kImport, given.name);
       if (given.value.empty()) complaint = "--import needs a file ('-' for standard input)";
       options->file = given.value;
+    } else if (given.name == "list-record") {
+      complaint = set_mode(Mode::kList, given.name);
     } else if (given.name == "replace") {
       options->replace = true;
     } else if (given.name == "user") {
@@ -269,6 +290,8 @@ Outcome RunOutsideDialogue(const Options& options, rt::FileSystem& fs, const std
         return Export(options, files, around);
       case Mode::kImport:
         return Import(options, files, fs, root, around);
+      case Mode::kList:
+        return List(options, files, around);
       case Mode::kDialogue:
       case Mode::kNewSuite:
         break;

@@ -20,7 +20,7 @@ class FileSystem;
 
 namespace dietrecord {
 
-enum class Mode { kDialogue, kNewSuite, kFind, kExport, kImport };
+enum class Mode { kDialogue, kNewSuite, kFind, kExport, kImport, kList };
 
 struct Options {
   Mode mode = Mode::kDialogue;
@@ -32,7 +32,7 @@ struct Options {
 };
 
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[6];
+extern const rt::OptionSpec kOptions[7];
 
 // What a run hands back: the exit status and the bytes for standard output
 // and standard error.
@@ -44,7 +44,7 @@ struct Outcome {
 // The command line as every program of the suite reads it: --help and
 // --version answer (status 0), a refusal is one line and "Try 'dietrecord
 // --help'" (status 2). Then the options' own checks: one of --new-suite,
-// --find, --export and --import at most, --replace only with --import,
+// --find, --export, --import and --list-record at most, --replace only with --import,
 // words only after --find and at least one there, a user number of 1 to 9
 // digits and a value from 1. Otherwise *options is set and the status is -1.
 Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
@@ -65,7 +65,7 @@ struct Surroundings {
   std::function<void()> on_wait;
 };
 
-// --new-suite, --find, --export or --import in the directory `root`:
+// --new-suite, --find, --export, --import or --list-record in the directory `root`:
 // status 0 with what it shows on `out` (and warnings on `err`), or 1 with
 // one sentence on `err` (2 for an impossible user number); nothing is
 // changed then.
