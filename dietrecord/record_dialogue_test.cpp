@@ -92,7 +92,7 @@ TEST_F(DialogueTest, TheManualsWorkedExample) {
 // A refused answer is told in one sentence and asked for again, at every
 // question; a new day and another meal are chosen by number and by name.
 TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
-  Suite(Keys({"9",                        // no such choice
+  Suite(Keys({"X",                        // no such choice
               "3", "12", "2",             // day 12, then day 2 (a new day)
               "4", "brunch", "Lunch",     // no meal brunch, then LUNCH
               "1", "zzz", "milk whole", "9", "2",  // no food zzz, no 9th food, then 2
@@ -102,7 +102,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
               "Y", "5", "6"}),
         false);
   EXPECT_EQ(Run(), 0) << t_->err();
-  for (const char* told : {"Press a number from 1 to 7.",
+  for (const char* told : {"Press a number from 0 to 9, or L.",
                            "There is no day 12: type a number from 1 to 2.",
                            "Day 2 is new; a day with nothing eaten counts in the averages too.",
                            "There is no meal named \"brunch\".",
@@ -123,14 +123,14 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(File("E2"), Entry("Milk", "57", "1", "150") + "\r\n");
 }
 
-// On the sample suite's record: an entry deleted, the last day removed,
-// leaving asked to confirm while the changes are not saved, and a save that
+// On the sample suite's record: an entry deleted, the last day deleted,
+// leaving asked about while the changes are not saved, and a save that
 // writes the three days alone.
 TEST_F(DialogueTest, DeletingRemovingAndLeavingOnlyWhenTheChangesAreSavedOrGivenUp) {
   Suite(Keys({"2", "7", "1", "n",          // no entry 7 at BFST? there are 5: asked again
               "2", "1", "Y",                // entry 1 deleted
-              "7", "Y",                     // day 4 removed
-              "6", "n",                     // leave? no
+              "9", "2", "4", "Y",           // day 4 deleted
+              "6", "n",                     // leave? go on
               "5", "6"}),
         true);
   const std::string old_e1 = File("E1");
@@ -139,9 +139,10 @@ TEST_F(DialogueTest, DeletingRemovingAndLeavingOnlyWhenTheChangesAreSavedOrGiven
                     "Press Y to delete it, any other key to keep it."));
   EXPECT_TRUE(Shown("The entry is kept."));
   EXPECT_TRUE(Shown("Entry 1 is deleted."));
-  EXPECT_TRUE(Shown("Press Y to remove day 4 and its 16 entries, any other key to keep it."));
-  EXPECT_TRUE(Shown("The record has changes that are not saved.\n"
-                    "Press Y to leave without saving them, any other key to go back."));
+  EXPECT_TRUE(Shown("Press Y to delete day 4 and its 16 entries, any other key to keep it."));
+  EXPECT_TRUE(Shown("The record has 2 changes that are not saved.\n\n"
+                    "Press S to save the record and leave, L to leave without saving it,\n"
+                    "any other key to go on."));
   EXPECT_EQ(File("G"), "3\r\n");
   EXPECT_EQ(File("F1"), "4,5,5,1,2,2\r\n");
   EXPECT_EQ(File("E1"), old_e1.substr(old_e1.find("\r\n") + 2));
@@ -150,11 +151,11 @@ TEST_F(DialogueTest, DeletingRemovingAndLeavingOnlyWhenTheChangesAreSavedOrGiven
 }
 
 TEST_F(DialogueTest, LeavingWithoutSavingLeavesTheRecord) {
-  Suite(Keys({"2", "1", "Y", "6", "Y"}), true);
+  Suite(Keys({"2", "1", "Y", "6", "L"}), true);
   const std::string old_e1 = File("E1");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(File("E1"), old_e1);
-  EXPECT_EQ(Frames().back(), "The diet record was left as it was.\n");
+  EXPECT_EQ(Frames().back(), "The diet record was left as it was; 1 change was not saved.\n");
 }
 
 TEST_F(DialogueTest, AFullMealAndAnImpossibleUserAreTold) {
@@ -212,7 +213,7 @@ TEST_F(DialogueTest, ARecordChangedMeanwhileIsReplacedOnlyWhenConfirmed) {
     SCOPED_TRACE(confirm ? "replaced" : "kept");
     Suite("", true);
     const std::string other = Entry("Another program's", "57", "1", "a cup") + "\r\n";
-    MeddlingKeyboard keys(Keys({"2", "1", "Y", "5", confirm ? "Y" : "n", "6", "Y"}), 4, [&] {
+    MeddlingKeyboard keys(Keys({"2", "1", "Y", "5", confirm ? "Y" : "n", "6", "L"}), 4, [&] {
       t_->WriteFile(kStem + "G", "1\r\n");
       t_->WriteFile(kStem + "F1", "1,0,0,0,0,0\r\n");
       t_->WriteFile(kStem + "E1", other);

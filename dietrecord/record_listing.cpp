@@ -87,16 +87,11 @@ std::string AmountAndMeasure(const Entry& entry) {
   return entry.amount + " " + entry.measure;
 }
 
-// A line of the figures' columns: `label` in the columns of the entry's
-// texts, then the grams and the food energy.
-std::string TotalLine(const std::string& label, double grams, float kcal) {
-  return Padded(label, kLabelWidth) + Right(Figure(grams), kFigureWidth) +
-         Right(Figure(kcal), kFigureWidth);
-}
-
-void EntryLines(const ListedEntry& listed, size_t number, std::vector<std::string>& lines) {
+void EntryLines(const ListedEntry& listed, size_t number, bool by_description,
+                std::vector<std::string>& lines) {
   const std::vector<std::string> names =
-      WrapWords(listed.food ? listed.food->Name() : std::string_view(listed.entry->description),
+      WrapWords(listed.food && !by_description ? listed.food->Name()
+                                               : std::string_view(listed.entry->description),
                 kNameWidth);
   const std::vector<std::string> amounts = WrapWords(AmountAndMeasure(*listed.entry), kAmountColumns);
   const size_t rows = std::max({names.size(), amounts.size(), size_t{1}});
@@ -116,6 +111,24 @@ void EntryLines(const ListedEntry& listed, size_t number, std::vector<std::strin
 }
 
 }  // namespace
+
+std::string ListingHeading() {
+  return Padded("NO. FOOD", kNumberWidth + 3 + kNameWidth) + Padded("AMOUNT AND MEASURE", kAmountColumns) +
+         Right("GRAMS", kFigureWidth) + Right("KCAL", kFigureWidth);
+}
+
+std::vector<std::string> EntryRows(const ListedEntry& listed, size_t number, bool by_description) {
+  std::vector<std::string> rows;
+  EntryLines(listed, number, by_description, rows);
+  return rows;
+}
+
+// A line of the figures' columns: `label` in the columns of the entry's
+// texts, then the grams and the food energy.
+std::string TotalRow(const std::string& label, double grams, float kcal) {
+  return Padded(label, kLabelWidth) + Right(Figure(grams), kFigureWidth) +
+         Right(Figure(kcal), kFigureWidth);
+}
 
 std::string CountOf(std::string_view number, std::string_view one, std::string_view more) {
   return std::string(number) + " " + std::string(number == "1" ? one : more);
@@ -213,9 +226,7 @@ std::vector<std::string> ListingLines(const RecordListing& listing, std::string_
   lines.push_back("Diet record of user " + std::string(user) + ": " + CountOf(days, "day", "days") +
                   ", " + entries + ".");
   lines.push_back("");
-  lines.push_back(Padded("NO. FOOD", kNumberWidth + 3 + kNameWidth) +
-                  Padded("AMOUNT AND MEASURE", kAmountColumns) + Right("GRAMS", kFigureWidth) +
-                  Right("KCAL", kFigureWidth));
+  lines.push_back(ListingHeading());
   double grams = 0;
   for (const ListedDay& day : listing.days) {
     const std::string name = "Day " + std::to_string(day.day);
@@ -225,13 +236,13 @@ std::vector<std::string> ListingLines(const RecordListing& listing, std::string_
     for (const ListedMeal& meal : day.meals) {
       const std::string meal_name(suite::kMealNames[meal.meal]);
       lines.push_back(meal_name);
-      for (size_t e = 0; e < meal.entries.size(); ++e) EntryLines(meal.entries[e], e + 1, lines);
-      lines.push_back(TotalLine(
+      for (size_t e = 0; e < meal.entries.size(); ++e) EntryLines(meal.entries[e], e + 1, false, lines);
+      lines.push_back(TotalRow(
           "    " + meal_name + " in all: " +
               CountOf(std::to_string(meal.entries.size()), "entry", "entries"),
           meal.grams, meal.kcal));
     }
-    lines.push_back(TotalLine(name + " in all: " + CountOf(std::to_string(day.entries), "entry", "entries"),
+    lines.push_back(TotalRow(name + " in all: " + CountOf(std::to_string(day.entries), "entry", "entries"),
                               day.grams, day.kcal));
     grams += day.grams;
   }
@@ -239,7 +250,7 @@ std::vector<std::string> ListingLines(const RecordListing& listing, std::string_
     float kcal = 0;
     for (const ListedDay& day : listing.days) kcal = kcal + day.kcal;
     lines.push_back("");
-    lines.push_back(TotalLine("All " + days + " days: " + entries, grams, kcal));
+    lines.push_back(TotalRow("All " + days + " days: " + entries, grams, kcal));
   }
   return lines;
 }

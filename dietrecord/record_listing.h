@@ -57,6 +57,14 @@ RecordListing ListRecord(const Diet& diet, FoodBook& foods);
 // in the rows below, cut between words.
 std::vector<std::string> ListingLines(const RecordListing& listing, std::string_view user);
 
+// The pieces of those lines, for the dialogue's screen of one meal: the
+// row of column names, an entry's rows (its number, its food's name or,
+// with `by_description`, its description, its amount and measure, the
+// grams and the food energy) and a total's row.
+std::string ListingHeading();
+std::vector<std::string> EntryRows(const ListedEntry& listed, size_t number, bool by_description);
+std::string TotalRow(const std::string& label, double grams, float kcal);
+
 // The text cut into rows of at most `width` columns, between words: a word
 // is never broken across two rows unless it is longer than a row by itself.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
