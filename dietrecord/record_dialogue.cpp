@@ -9,8 +9,8 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/program/cleanup.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/cleanup.h"
+#include "runtime/base/failure.h"
 #include "suite/colour_setting.h"
 #include "suite/data_commit.h"
 #include "suite/nutrients.h"
@@ -21,9 +21,6 @@ namespace dietrecord {
 using namespace dialogue_text;
 
 namespace {
-
-constexpr std::string_view kImpossibleNumber =
-    "The social security number retrieved is not possible.  The program is aborted.";
 
 // The rows of the meal's screen.
 constexpr int kEntryRows = 15;  // rows 3 to 17
@@ -67,13 +64,7 @@ void RecordDialogue::Load() {
   suite::GuardDataDirectory(rt_.files, wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
-  if (user_.empty()) {
-    user_ = suite::ReadUserSsn(rt_.files);
-    if (!suite::IsPossibleUserNumber(user_)) {
-      screen.PrintLine(kImpossibleNumber);
-      rt::Refuse(std::string(kImpossibleNumber));
-    }
-  }
+  user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
   const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
   rt_.files.ReleaseGuard();
   on_file_ = loaded.has_value();
