@@ -84,9 +84,9 @@ std::string RecordDialogue::DeleteEntry() {
   const int number = AskEntryNumber("Delete");
   if (number == 0) return "";
   rt::Screen& screen = rt_.screen;
-  screen.PrintLine("Delete entry " + std::to_string(number) + ", " +
+  PrintWrapped(screen, "Delete entry " + std::to_string(number) + ", " +
                    entries[static_cast<size_t>(number - 1)].description + "?");
-  screen.PrintLine("Press Y to delete it, any other key to keep it.");
+  PrintWrapped(screen, "Press Y to delete it, any other key to keep it.");
   if (!ConfirmY()) return "The entry is kept.";
   entries.erase(entries.begin() + (number - 1));
   Changed();
@@ -140,13 +140,13 @@ std::string RecordDialogue::ChooseMeal() {
 std::string RecordDialogue::DaysMenu() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
-  screen.PrintLine("The record holds " + Plural(static_cast<size_t>(diet_.days), "day", "days") + ".");
-  screen.PrintLine("");
-  screen.PrintLine(" 1  Insert a new day before a day, or after the last");
-  screen.PrintLine(" 2  Delete a day and its entries");
-  screen.PrintLine(" 3  Copy a day onto another");
-  screen.PrintLine("");
-  screen.PrintLine("Press the number of what you want to do, any other key to go back.");
+  PrintWrapped(screen, "The record holds " + Plural(static_cast<size_t>(diet_.days), "day", "days") + ".");
+  PrintWrapped(screen, "");
+  PrintWrapped(screen, " 1  Insert a new day before a day, or after the last");
+  PrintWrapped(screen, " 2  Delete a day and its entries");
+  PrintWrapped(screen, " 3  Copy a day onto another");
+  PrintWrapped(screen, "");
+  PrintWrapped(screen, "Press the number of what you want to do, any other key to go back.");
   const std::string key = rt_.keyboard.ReadKey(screen);
   if (key == "1") return InsertDay();
   if (key == "2") return DeleteDay();
@@ -180,7 +180,7 @@ std::string RecordDialogue::DeleteDay() {
   if (day == 0) return "";
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
-  screen.PrintLine("Press Y to delete day " + std::to_string(day) + " and its " +
+  PrintWrapped(screen, "Press Y to delete day " + std::to_string(day) + " and its " +
                    Plural(EntriesOfDay(diet_, day), "entry", "entries") + ", any other key to keep it.");
   if (!ConfirmY()) return "Day " + std::to_string(day) + " is kept.";
   for (int d = day; d < last; ++d) diet_.meals[d] = std::move(diet_.meals[d + 1]);
@@ -211,9 +211,9 @@ std::string RecordDialogue::CopyDay() {
   if (onto <= last && EntriesOfDay(diet_, onto) > 0) {
     rt::Screen& screen = rt_.screen;
     screen.ClearScreen();
-    screen.PrintLine("Day " + std::to_string(onto) + " holds " +
+    PrintWrapped(screen, "Day " + std::to_string(onto) + " holds " +
                      Plural(EntriesOfDay(diet_, onto), "entry", "entries") + ".");
-    screen.PrintLine("Press Y to replace them with those of day " + std::to_string(from) +
+    PrintWrapped(screen, "Press Y to replace them with those of day " + std::to_string(from) +
                      ", any other key to keep them.");
     if (!ConfirmY()) return "Day " + std::to_string(onto) + " is kept.";
   }
@@ -262,8 +262,8 @@ std::string RecordDialogue::CopyMeal() {
   if (replaced > 0) {
     rt::Screen& screen = rt_.screen;
     screen.ClearScreen();
-    screen.PrintLine(onto + " holds " + Plural(replaced, "entry", "entries") + " in all.");
-    screen.PrintLine("Press Y to replace them with those of " + Where() + ", any other key to keep them.");
+    PrintWrapped(screen, onto + " holds " + Plural(replaced, "entry", "entries") + " in all.");
+    PrintWrapped(screen, "Press Y to replace them with those of " + Where() + ", any other key to keep them.");
     if (!ConfirmY()) return "Nothing is copied.";
   }
   for (const int d : days) diet_.meals[d][meal] = entries;
@@ -280,9 +280,9 @@ void RecordDialogue::ShowListing() {
   rt::Screen& screen = rt_.screen;
   for (;;) {
     screen.ClearScreen();
-    for (int row = 0; row < kRows && top + row < count; ++row) screen.PrintLine(lines[top + row]);
+    for (int row = 0; row < kRows && top + row < count; ++row) PrintWrapped(screen, lines[top + row]);
     screen.Locate(24, 1);
-    screen.PrintLine("Lines " + std::to_string(top + 1) + " to " + std::to_string(std::min(top + kRows, count)) +
+    PrintWrapped(screen, "Lines " + std::to_string(top + 1) + " to " + std::to_string(std::min(top + kRows, count)) +
                      " of " + std::to_string(count) +
                      ".  Arrows, PgUp, PgDn, Home, End move; other keys go back.");
     const std::string key = rt_.keyboard.ReadKey(screen);

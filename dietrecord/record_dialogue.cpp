@@ -250,7 +250,7 @@ std::string RecordDialogue::Leave() {
   rt::Screen& screen = rt_.screen;
   for (;;) {
     screen.ClearScreen();
-    screen.PrintLine("The record has " + Plural(static_cast<size_t>(changes_), "change", "changes") +
+    PrintWrapped(screen, "The record has " + Plural(static_cast<size_t>(changes_), "change", "changes") +
                      (changes_ == 1 ? " that is" : " that are") + " not saved.");
     screen.PrintLine("");
     screen.PrintLine("Press S to save the record and leave, L to leave without saving it,");
@@ -275,7 +275,7 @@ void RecordDialogue::End() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
   if (changes_ > 0) {
-    screen.PrintLine("The diet record was left as it was; " +
+    PrintWrapped(screen, "The diet record was left as it was; " +
                      Plural(static_cast<size_t>(changes_), "change", "changes") +
                      (changes_ == 1 ? " was" : " were") + " not saved.");
   } else {

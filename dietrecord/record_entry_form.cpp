@@ -80,7 +80,7 @@ bool RecordDialogue::ConfirmEntry(const std::string& heading, const Entry& entry
   const EntryPreview preview = PreviewEntry(entry, food, foods_.ratios());
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
-  screen.PrintLine(heading);
+  PrintWrapped(screen, heading);
   screen.PrintLine("");
   for (const std::string& line : CountLines(entry, food, preview)) screen.PrintLine(line);
   screen.PrintLine("");
@@ -225,7 +225,7 @@ std::string RecordDialogue::AskMeasure(const std::string& heading, const Food& f
   std::string message;
   for (;;) {
     screen.ClearScreen();
-    screen.PrintLine(heading);
+    PrintWrapped(screen, heading);
     screen.PrintLine("");
     screen.PrintLine("Which measure is the amount in?");
     screen.PrintLine("");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dietrecord/entry_rules.h"
 #include "dietrecord/test_foods.h"
 
 namespace dietrecord {
@@ -77,6 +78,14 @@ TEST(RecordListing, WordsAreNeverBrokenAcrossRows) {
 }
 
 TEST(RecordListing, OneIsSingular) {
+  // A portion that shows as 1 is one serving, also where it is not exactly 1.
+  testing::FoodSuite suite;
+  std::string why;
+  const Food* milk = suite.foods.Find("57", &why);
+  ASSERT_NE(milk, nullptr) << why;
+  const Entry almost_one{"Milk", "57", "0.99999", "a standard serving"};
+  EXPECT_EQ(PortionLine(almost_one, *milk, PreviewEntry(almost_one, *milk, suite.foods.ratios())),
+            "0.99999 a standard serving: 1 serving of 1 serving (244 g), 244 g, 148.8 kcal");
   EXPECT_EQ(CountOf("1", "serving", "servings"), "1 serving");
   EXPECT_EQ(CountOf("1.5", "serving", "servings"), "1.5 servings");
   EXPECT_EQ(CountOf("0", "entry", "entries"), "0 entries");

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -359,6 +360,45 @@ TEST(DietRecordOnATerminal, AProgramStartedWhileTheDialogueWaitsForAKeyFinishes)
   const int status = t.run.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(t.s.Record(), other);
+}
+
+// The listing on a terminal moves with the keys a person expects.
+TEST(DietRecordOnATerminal, TheListingScrollsWithArrowsPagesHomeAndEnd) {
+  Scratch s;
+  const Ended imported = RunToEnd(DIETRECORD_PATH, {"--import", SAMPLE_RECORD}, s.suite());
+  ASSERT_TRUE(Exited(imported, 0)) << imported.err;
+  const Ended listed = RunToEnd(DIETRECORD_PATH, {"--list-record"}, s.suite());
+  ASSERT_TRUE(Exited(listed, 0)) << listed.err;
+  const size_t lines = static_cast<size_t>(std::count(listed.out.begin(), listed.out.end(), '\n'));
+  ASSERT_GT(lines, 44u);
+  const std::string of = " of " + std::to_string(lines) + ".";
+  const std::string last_top = std::to_string(lines - 21);
+  rt::testing::PtyRun run;
+  run.Start(std::vector<std::string>{DIETRECORD_PATH}, s.suite());
+  ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
+  run.Type("L");
+  ASSERT_TRUE(run.ReadUntilShown("Lines 1 to 22" + of));
+  const struct {
+    const char* keys;
+    std::string shown;
+  } steps[] = {
+      {"\x1b[B", "Lines 2 to 23" + of},     {"\x1b[6~", "Lines 23 to 44" + of},
+      {"\x1b[A", "Lines 22 to 43" + of},    {"\x1b[5~", "Lines 1 to 22" + of},
+      {"\x1b[F", "Lines " + last_top + " to " + std::to_string(lines) + of},
+      {"\x1b[H", "Lines 1 to 22" + of},
+  };
+  for (const auto& step : steps) {
+    run.Type(step.keys);
+    EXPECT_TRUE(run.ReadUntilShown(step.shown)) << step.shown;
+  }
+  // The first lines are those --list-record prints.
+  const std::string first_line = listed.out.substr(0, listed.out.find('\n'));
+  EXPECT_TRUE(run.screen().Shows(first_line));
+  run.Type("x");
+  ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
+  run.Type("6");
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
