@@ -56,7 +56,7 @@ RecordDialogue::~RecordDialogue() {
 void RecordDialogue::Load() {
   rt::Screen& screen = rt_.screen;
   const auto wait = [&screen] {
-    screen.PrintLine(kWaitingForLock);
+    screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   };
   // As every program of the suite that writes MORVADEX, a start finishes
@@ -213,7 +213,7 @@ std::string RecordDialogue::Save() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
   const auto wait = [&screen] {
-    screen.PrintLine(kWaitingForLock);
+    screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   };
   // The record on file as this run last knew it; another program may have

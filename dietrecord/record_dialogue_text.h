@@ -1,9 +1,13 @@
 #pragma once
 // The small text helpers of the dialogue's screens.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 
 namespace rt {
 class Screen;
@@ -42,16 +46,9 @@ inline bool IsBlank(std::string_view text) {
 // A whole number of 1 to 3 digits within [lowest, highest], blanks around
 // taken.
 inline bool WholeNumber(std::string_view text, int lowest, int highest, int* value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty() || text.size() > 3) return false;
-  int number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  if (number < lowest || number > highest) return false;
-  *value = number;
+  const std::optional<int> number = rt::DigitsValue(rt::Trimmed(text), 3);
+  if (!number || *number < lowest || *number > highest) return false;
+  *value = *number;
   return true;
 }
 

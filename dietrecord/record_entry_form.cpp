@@ -14,6 +14,7 @@
 #include "dietrecord/record_listing.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
+#include "runtime/text/text.h"
 #include "suite/nutrients.h"
 
 namespace dietrecord {
@@ -28,12 +29,6 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return c >= '0' && c <= '9';
   });
-}
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
 }
 
 // The lines that show how an entry counts, and the notice of a DOS rule
@@ -170,7 +165,7 @@ const Food* RecordDialogue::ChooseFood(const std::string& heading) {
     const std::string typed =
         AskLine({heading}, message, "Type words of the food's name, or its code (nothing to go back)");
     // A code picks its food at once.
-    if (const std::string code = Trimmed(typed); AllDigits(code)) {
+    if (const std::string code(rt::Trimmed(typed)); AllDigits(code)) {
       std::string why;
       if (const Food* food = foods_.Find(code, &why)) return food;
       message = "There is no food " + code + ": " + why + ".";
