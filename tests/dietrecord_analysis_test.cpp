@@ -90,7 +90,7 @@ std::string Padded(std::string text, size_t width) {
 }
 
 // A record within the tables' limits as a DOS installation may hold it:
-// 1 to 10 days, meals of 0 to 15 entries of any of the 700 foods, in every
+// 1 to 10 days, meals of 0 to 15 entries of foods of the database, in every
 // measure. Gives the number of entries.
 int WriteRandomRecord(rt::MemoryFileSystem& memory, std::mt19937& random) {
   const auto pick = [&random](const std::vector<std::string>& from) {
@@ -113,7 +113,7 @@ int WriteRandomRecord(rt::MemoryFileSystem& memory, std::mt19937& random) {
       for (int e = 0; e < count; ++e) {
         std::string description(random() % 61, ' ');
         for (char& c : description) c = printable[random() % printable.size()];
-        const std::string code = std::to_string(1 + random() % 700);
+        const std::string code = std::to_string(1 + random() % 650);  // a food of the database
         // The code right-aligned, or left where a DOS program put it; junk
         // in columns 64 to 80.
         std::string code_field = random() % 2 ? std::string(3 - code.size(), ' ') + code
