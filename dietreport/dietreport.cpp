@@ -10,6 +10,7 @@
 #include "dietreport/report.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
 #include "runtime/program/failure.h"
@@ -136,6 +137,7 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
 
 rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
                            const std::function<void()>& on_wait) {
+  suite::RequireSuite(fs, root, {.data_directory = true, .user_number_file = options.user.empty()});
   std::string user = options.user;
   if (user.empty()) {
     rt::Files files(fs, root);

@@ -6,6 +6,7 @@
 #include "runtime/display/screen.h"
 #include "suite/data_commit.h"
 #include "suite/diet_walk.h"
+#include "suite/suite_directory.h"
 
 namespace dietscan {
 
@@ -15,6 +16,8 @@ DietScan::DietScan(rt::Runtime& runtime, std::string user)
     : rt_(runtime), ratios_(kServingWeightTable), user_(std::move(user)) {}
 
 void DietScan::Run() {
+  RequireSuite(rt_.fs, rt_.root,
+               {.data_directory = true, .colour_file = true, .user_number_file = user_.empty()});
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
   GuardDataDirectory(rt_.files, [this] {
