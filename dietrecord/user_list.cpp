@@ -10,7 +10,7 @@
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "runtime/text/numbers.h"
 #include "suite/suite_directory.h"

@@ -13,7 +13,7 @@
 #include "suite/suite_directory.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 
 namespace dietreport {

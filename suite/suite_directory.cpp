@@ -5,7 +5,7 @@
 
 #include "runtime/files/dos_path.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "suite/colour_setting.h"
 #include "suite/food_record.h"
 #include "suite/user_number.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/memory_filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/testing/memory_filesystem.h"
+#include "runtime/base/failure.h"
 
 namespace suite {
 namespace {

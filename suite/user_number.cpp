@@ -1,6 +1,6 @@
 #include "suite/user_number.h"
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 
 namespace suite {

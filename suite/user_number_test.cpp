@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "suite/test_fixtures.h"
 
 namespace suite {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/program/program.h"
 #include "runtime/text/cp437.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/memory_filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/testing/memory_filesystem.h"
+#include "runtime/base/failure.h"
 
 namespace rt {
 namespace {
