@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/testing/scratch_directory.h"
+#include "tests/new_suite_scratch.h"
 #include "tests/processes.h"
 
 namespace {
@@ -29,23 +30,13 @@ using rt::testing::WriteWholeFile;
 const std::string kNoSuite =
     ": not a suite's directory (dietrecord --new-suite DIR makes a suite)\n";
 
-// A new suite of user 123456789 in suite() (made by dietrecord itself), its
-// record the sample's.
-class Scratch {
+// A new suite of user 123456789, its record the sample's.
+class Scratch : public NewSuiteScratch {
  public:
   Scratch() {
-    const Ended made = RunToEnd(DIETRECORD_PATH, {"--new-suite", "suite", "--user", "123456789"},
-                                top());
-    if (!Exited(made, 0)) throw std::runtime_error("no new suite: " + made.err);
     const Ended imported = RunToEnd(DIETRECORD_PATH, {"--import", SAMPLE_RECORD}, suite());
     if (!Exited(imported, 0)) throw std::runtime_error("no record: " + imported.err);
   }
-  fs::path top() const { return top_.path(); }
-  fs::path suite() const { return top() / "suite"; }
-  fs::path data() const { return suite() / "MORVADEX"; }
-
- private:
-  rt::testing::ScratchDirectory top_{"programs"};
 };
 
 // The run with standard output closed: status and standard error.
