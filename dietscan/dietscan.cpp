@@ -27,14 +27,14 @@ void DietScan::Run() {
   ApplyColourSetting(rt_.files, rt_.screen);
   const UserNumber user = ReadUserNumber(rt_.files, rt_.screen, user_);
   const DietRecord record =
-      LoadDietRecords(rt_.files, user.user_ssn, [this](const std::string& sentence) {
+      LoadDietRecords(rt_.files, user.number, [this](const std::string& sentence) {
         RefuseRun(rt_.screen, sentence + "  " + std::string(kAborted));
       });
   const NutrientTotals totals = ListDiet(record);
   rt_.screen.ClearScreen();
   const NutrientAmounts amounts = ConvertNutrientTexts(record, totals);
   const Averages averages = ComputeAverages(record, amounts);
-  WriteResultFiles(rt_.files, user, record, averages);
+  WriteResultFiles(rt_.files, record, averages);
   FinishRun(rt_.screen);
 }
 

@@ -19,6 +19,8 @@ namespace dietscan {
 namespace {
 
 using rt::testing::TestRuntime;
+using suite::CALO;
+using suite::WATE;
 
 // ---------------------------------------------------------------- fixtures
 

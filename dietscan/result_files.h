@@ -8,7 +8,6 @@
 
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
-#include "dietscan/start_up.h"
 #include "suite/results_lock.h"
 
 namespace rt {
@@ -25,8 +24,9 @@ inline constexpr std::string_view kCommitRecord = suite::kResultsCommitRecord;
 inline constexpr std::string_view kWaitingForLock =
     "Another diet analysis is recording its results.  Waiting for it to finish.";
 
-void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
-                      const Averages& averages);
+// The four files of the record's UserFileStem, the one the diet record was
+// read by.
+void WriteResultFiles(rt::Files& files, const DietRecord& record, const Averages& averages);
 
 // The files the diet analysis replaces beside its commit record.
 using suite::IsResultFileName;
