@@ -1,4 +1,5 @@
 #include "dietrecord/record_dialogue.h"
+#include "dietrecord/diet_printers.h"
 
 #include <gtest/gtest.h>
 

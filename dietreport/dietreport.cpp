@@ -15,6 +15,7 @@
 #include "runtime/program/command_line.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/files.h"
+#include "runtime/text/numbers.h"
 
 namespace dietreport {
 
@@ -54,11 +55,9 @@ namespace {
 constexpr char kProgram[] = "dietreport";
 
 bool IsWholeYears(const std::string& text, int* years) {
-  if (text.empty() || text.size() > 3) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  *years = std::stoi(text);
+  const std::optional<int> value = rt::DigitsValue(text, 3);
+  if (!value) return false;
+  *years = *value;
   return *years >= kMinAge && *years <= kMaxAge;
 }
 

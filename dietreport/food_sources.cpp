@@ -13,6 +13,7 @@
 #include "runtime/files/files.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/diet_listing.h"
 #include "suite/diet_record.h"
 #include "suite/diet_walk.h"
@@ -64,12 +65,6 @@ std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
   return {};
 }
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return std::string(text);
-}
-
 // The sentence of a count the tables do not hold, as a cause: "the diet
 // record holds 11 days, more than 10".
 [[noreturn]] void FailCount(const std::string& sentence) {
@@ -115,11 +110,11 @@ FoodSources ReadFoodSources(rt::FileSystem& fs, const std::string& root, const R
       [&](int meal, float entry) { suite::PutEntryInHand(record, meal, entry, listing); },
       [&] {
         suite::ReadFoodRecord(files, suite::Columns(listing.current_entry, 61, 3), food);
-        const std::string code = Trimmed(food.food_code);
+        const std::string code(rt::Trimmed(food.food_code));
         const auto [at, added] =
             index.emplace(std::string(food.food_block) + "\\" + code, sources.foods.size());
         if (added) {
-          sources.foods.push_back({code, Trimmed(suite::Columns(food.food_record, 1, 35)), {}});
+          sources.foods.push_back({code, std::string(rt::Trimmed(suite::Columns(food.food_record, 1, 35))), {}});
         }
         current = &sources.foods[at->second];
       },

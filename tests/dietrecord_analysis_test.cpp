@@ -17,6 +17,7 @@
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/food_book.h"
+#include "dietrecord/diet_printers.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"

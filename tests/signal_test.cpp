@@ -198,7 +198,7 @@ TEST_P(DietScanInterrupted, WhileWaitingForAnotherRun) {
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   PtyRun run;
   run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-  EXPECT_TRUE(run.ReadUntilShown("Another diet analysis is recording its results."));
+  EXPECT_TRUE(run.ReadUntilShown("Another program of the suite is using MORVADEX."));
   Interrupt(run, GetParam());
   const int status = run.Wait();
   unlink(lock.c_str());  // the test's own, as its release would remove it
