@@ -122,6 +122,22 @@ TEST_F(DietRecordRun, AnImportIsExportedAsItWasWrittenAndKeptUnlessReplaced) {
   EXPECT_NE(s_.s.fs.Contents("/suite/MORVADEX/42.E1"), nullptr);
 }
 
+// --list-record prints the listing of the user's record (of --user when
+// given); a user without a record is told.
+TEST_F(DietRecordRun, TheRecordIsListedForTheUser) {
+  EXPECT_EQ(Run({"--list-record"}).err,
+            "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n");
+  const std::string csv = "day,meal,code,amount,measure,description\n1,BFST,57,2,a standard serving,Milk\n";
+  ASSERT_EQ(Run({"--import", "-", "--user", "42"}, csv).status, 0);
+  const rt::BatchResult listed = Run({"--list-record", "--user", "42"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')), "Diet record of user 42: 1 day, 1 entry.");
+  EXPECT_NE(listed.out.find("\n  1 Milk whole                           2 a standard serving      488.0   297.6\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(Run({"--list-record", "--list"}).status, 2);
+}
+
 TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
   const auto before = s_.s.fs.Files();
   struct Case {

@@ -195,21 +195,21 @@ RecordListing ListRecord(const Diet& diet, FoodBook& foods) {
         current->food = foods.Find(current->entry->code, &current->why);
         // A food that is not there counts nothing: an empty record.
         food = current->food ? current->food->composition : suite::FoodComposition{};
-        suite::Portion portion;
-        suite::PortionOf(in_hand.current_entry, food, ratios, portion);
+      },
+      [&](const suite::NutrientTotals& running, int, const suite::Portion& portion) {
+        current->kcal = running.entry_amounts[suite::CALO];
         current->grams = static_cast<double>(portion.portion_factor) *
                          rt::TextValue(food.food_field(0));
-      },
-      [&](const suite::NutrientTotals& running, int) { current->kcal = running.eamt[suite::CALO]; });
+      });
 
   for (ListedDay& day : listing.days) {
     float day_kcal = 0;
     for (int m = 1; m <= 6; ++m) {
-      day_kcal = day_kcal + static_cast<float>(totals.accu[suite::CALO][day.day][m].value());
+      day_kcal = day_kcal + static_cast<float>(totals.meal_totals[suite::CALO][day.day][m].value());
     }
     day.kcal = day_kcal;
     for (ListedMeal& meal : day.meals) {
-      meal.kcal = static_cast<float>(totals.accu[suite::CALO][day.day][meal.meal].value());
+      meal.kcal = static_cast<float>(totals.meal_totals[suite::CALO][day.day][meal.meal].value());
       for (const ListedEntry& entry : meal.entries) meal.grams += entry.grams;
       day.grams += meal.grams;
       day.entries += static_cast<int>(meal.entries.size());
