@@ -88,13 +88,23 @@ void RecordDialogue::Run() {
     for (;;) {
       ShowMeal(message);
       message.clear();
+      bool interrupted = false;
       try {
         const std::string key = rt_.keyboard.ReadKey(rt_.screen);
         message = Choose(key.size() == 1 ? key[0] : '\x1b');
       } catch (const rt::Interrupted&) {
-        // Ctrl-C, at whatever question: what was being typed is given up,
-        // the changes made so far are not.
-        message = Leave();
+        interrupted = true;
+      }
+      // Ctrl-C, at whatever question: what was being typed is given up, the
+      // changes made so far are not. Ctrl-C again at a question of a save
+      // asked from there asks again.
+      while (interrupted) {
+        interrupted = false;
+        try {
+          message = Leave();
+        } catch (const rt::Interrupted&) {
+          interrupted = true;
+        }
       }
     }
   } catch (const rt::Failure& failure) {

@@ -342,6 +342,16 @@ TEST(DietRecordOnATerminal, AProgramStartedWhileTheDialogueWaitsForAKeyFinishes)
     EXPECT_TRUE(Exited(ended, 0)) << program << ": " << ended.status << " " << ended.err;
     EXPECT_TRUE(t.run.Running());
   }
+  // Ctrl-C at that question asks about the changes; saving them from there
+  // asks about the other program's record again, and Ctrl-C there too.
+  t.run.Type("\x03");
+  ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+  t.run.Type("S");
+  ASSERT_TRUE(t.run.ReadUntilShown("Press Y to replace it with the one shown here, any other key to keep it."));
+  t.run.Type("\x03");
+  ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+  t.run.Type("S");
+  ASSERT_TRUE(t.run.ReadUntilShown("Press Y to replace it with the one shown here, any other key to keep it."));
   t.run.Type("n");
   ASSERT_TRUE(t.run.ReadUntilShown("Nothing was saved; the record on file is the other program's."));
   t.run.Type("6");
