@@ -1,5 +1,6 @@
 #include "diskload/diskload.h"
 
+#include "diskdialogue/data_directory.h"
 #include "runtime/program/failure.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/program/program.h"
@@ -32,7 +33,7 @@ void DiskLoad::RestoreKindMenu() {
         screen.PrintLine("");
         screen.PrintLine("Which of the above do you want to do?");
       },
-      suite::Dialogue::Redraw::kBelowMessage);
+      diskdialogue::Dialogue::Redraw::kBelowMessage);
 }
 
 void DiskLoad::StorageDrive() {
@@ -56,7 +57,7 @@ void DiskLoad::SuiteDrive() {
 }
 
 void DiskLoad::RestoreAllFiles() {
-  command_ = {{"copy", storage_drive_ + ":*.*", suite_drive_ + ":morvadex\\compact\\*.*"}};
+  command_ = {{"copy", storage_drive_ + ":*.*", diskdialogue::DataDirectoryOn(suite_drive_) + "*.*"}};
   if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
 }
 
@@ -81,7 +82,7 @@ void DiskLoad::RestoreSelectedFiles() {
                          confirmation_key_);
     if (dialogue_.NamesOneFile(file_name_)) {
       command_ = {{"copy", storage_drive_ + ":" + file_name_,
-                   suite_drive_ + ":morvadex\\compact\\" + file_name_}};
+                   diskdialogue::DataDirectoryOn(suite_drive_) + file_name_}};
       if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
     } else {
       all_restored_ = false;

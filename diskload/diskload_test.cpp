@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-#include "suite/dialogue_harness.h"
+#include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 
 namespace diskload {
 namespace {
 
-using suite::testing::ExpectFramesInOrder;
-using suite::testing::Harness;
-using suite::testing::Rows;
-using suite::testing::Script;
-using suite::testing::HostileAnswers;
-using suite::testing::NoFileNames;
+using diskdialogue::testing::ExpectFramesInOrder;
+using diskdialogue::testing::Harness;
+using diskdialogue::testing::Rows;
+using diskdialogue::testing::Script;
+using diskdialogue::testing::HostileAnswers;
+using diskdialogue::testing::NoFileNames;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -149,7 +149,7 @@ TEST(DiskLoadTest, AFileNameThatIsNoFileIsRefused) {
                                        {"dir", "A:\\*.*"},
                                        {"copy", "A:12345678.9", "C:morvadex\\compact\\12345678.9"}}));
     EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
-    EXPECT_NE(h.pacer.screens.at(0).find(std::string(suite::kNotOneFile)), std::string::npos);
+    EXPECT_NE(h.pacer.screens.at(0).find(std::string(diskdialogue::kNotOneFile)), std::string::npos);
     EXPECT_EQ(h.tr.screen().Text(), kNotAllClosing);
   }
 }

@@ -1,5 +1,6 @@
 #include "disksave/disksave.h"
 
+#include "diskdialogue/data_directory.h"
 #include "runtime/program/failure.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/program/program.h"
@@ -10,8 +11,6 @@ namespace disksave {
 namespace {
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
-// The data directory as the data drive's current directory reaches it.
-const char kCompact[] = ":morvadex\\compact\\";
 const char kAllNotErased[] =
     "The original data was not erased, because not every file could be copied.";
 const char kNotErased[] = "The file was not erased, because it could not be copied.";
@@ -105,7 +104,7 @@ void DiskSave::EraseChoiceMenu() {
   erase_choice_ = dialogue_.MenuKey(1, 2, kOneOrTwo, [&] {
     screen.Locate(5, 10);
     screen.PrintLine("Thank you!");
-    dialogue_.Pause(suite::Dialogue::kThanksPause);
+    dialogue_.Pause(diskdialogue::Dialogue::kThanksPause);
     screen.ClearScreen();
     screen.PrintLine("1.  Erase the original data, once it is transferred.");
     screen.PrintLine("2.  Do not erase the original data.");
@@ -116,11 +115,11 @@ void DiskSave::EraseChoiceMenu() {
 
 void DiskSave::SkippedErase(const char* message) {
   runtime_.screen.PrintLine(message);
-  dialogue_.Pause(suite::Dialogue::kErrorPause);
+  dialogue_.Pause(diskdialogue::Dialogue::kErrorPause);
 }
 
 void DiskSave::CopyAllFiles() {
-  command_ = {{"copy", data_drive_ + kCompact + "*.*", receiving_drive_ + ":*.*"}};
+  command_ = {{"copy", diskdialogue::DataDirectoryOn(data_drive_) + "*.*", receiving_drive_ + ":*.*"}};
   const rt::Outcome copied = RunCommandText();
   if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
@@ -136,12 +135,12 @@ void DiskSave::CopyAllFiles() {
   screen.PrintLine("you will be forced to begin the program from the beginning.");
   // Each original goes only while its copy on the receiving drive still
   // holds the same bytes.
-  command_ = {{"erase", data_drive_ + kCompact + "*.*"}, receiving_drive_ + ":"};
+  command_ = {{"erase", diskdialogue::DataDirectoryOn(data_drive_) + "*.*"}, receiving_drive_ + ":"};
   if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kAllNotErased);
 }
 
 void DiskSave::CopyOneFileAtATime() {
-  const rt::Command listing{{"dir", "morvadex\\compact\\*.*"}};
+  const rt::Command listing{{"dir", diskdialogue::DataDirectoryText() + "\\*.*"}};
   const std::vector<std::string> instructions = {
       "",
       "",
@@ -164,14 +163,14 @@ void DiskSave::CopyOneFileAtATime() {
 }
 
 void DiskSave::CopyOneFile() {
-  command_ = {{"copy", data_drive_ + kCompact + file_name_, receiving_drive_ + ":"}};
+  command_ = {{"copy", diskdialogue::DataDirectoryOn(data_drive_) + file_name_, receiving_drive_ + ":"}};
   const rt::Outcome copied = RunCommandText();
   if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
   // Only a file that was copied may be erased, and only while its copy
   // still holds the same bytes.
   if (copied == rt::Outcome::kDone) {
-    command_ = {{"erase", data_drive_ + kCompact + file_name_}, receiving_drive_ + ":"};
+    command_ = {{"erase", diskdialogue::DataDirectoryOn(data_drive_) + file_name_}, receiving_drive_ + ":"};
     if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kNotErased);
   } else {
     SkippedErase(kNotErased);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "suite/dialogue.h"
+#include "diskdialogue/dialogue.h"
 #include "runtime/command/command.h"
 
 namespace disksave {
@@ -40,7 +40,7 @@ class DiskSave {
   void SkippedErase(const char* message);
 
   rt::CommandRuntime& runtime_;
-  suite::Dialogue dialogue_;
+  diskdialogue::Dialogue dialogue_;
 
   std::string backup_kind_;      // "1" new disk, to be formatted; "2" used before
   std::string receiving_drive_;  // as typed

@@ -7,18 +7,18 @@
 #include <fstream>
 #include <functional>
 
-#include "suite/dialogue_harness.h"
+#include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 
 namespace disksave {
 namespace {
 
-using suite::testing::ExpectFramesInOrder;
-using suite::testing::Harness;
-using suite::testing::Rows;
-using suite::testing::Script;
-using suite::testing::HostileAnswers;
-using suite::testing::NoFileNames;
+using diskdialogue::testing::ExpectFramesInOrder;
+using diskdialogue::testing::Harness;
+using diskdialogue::testing::Rows;
+using diskdialogue::testing::Script;
+using diskdialogue::testing::HostileAnswers;
+using diskdialogue::testing::NoFileNames;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -274,7 +274,7 @@ TEST(DiskSaveTest, AFileNameThatIsNoFileIsRefused) {
     EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
     const std::string& paused = h.pacer.screens.at(1);
     EXPECT_NE(paused.find("Press Y if this is the file you want to transfer.\n" +
-                          std::string(suite::kNotOneFile) + "\n"),
+                          std::string(diskdialogue::kNotOneFile) + "\n"),
               std::string::npos)
         << paused;
     EXPECT_EQ(h.tr.screen().Text(),

@@ -20,6 +20,7 @@
 #include "runtime/display/screen.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/command_test_runtime.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/scratch_only_filesystem.h"
 #include "runtime/testing/test_runtime.h"
@@ -41,7 +42,7 @@ class Shell {
       : t_(std::move(keys)),
         scratch_only_(t_.real_fs(), t_.dir()),
         faulty_(scratch_only_, fail_at, error),
-        shell_(t_.screen(), t_.keyboard(), faulty_, t_.dir() + "/suite") {
+        shell_(t_.screen(), t_.keyboard(), faulty_, t_.dir() + "/suite", testing::TestSuiteFolders()) {
     t_.WriteFile("suite/drives.cfg", "A: ../backup\nB: ../missing\n");
     t_.WriteFile("suite/morvadex/compact/12345678.9", "day one\n");
     t_.WriteFile("suite/morvadex/compact/87654321.0", "day two\n");
@@ -97,7 +98,7 @@ class MemoryShell {
       : keys_(std::move(keys)),
         keyboard_(keys_),
         listing_(fs),
-        shell_(screen_, keyboard_, listing_, "/scratch/suite") {
+        shell_(screen_, keyboard_, listing_, "/scratch/suite", testing::TestSuiteFolders()) {
     fs.AddFile("/scratch/suite/drives.cfg", "A: ../backup\n");
     fs.AddFile("/scratch/suite/morvadex/compact/12345678.9", "day one\n");
     fs.AddFile("/scratch/suite/morvadex/compact/87654321.0", "day two\n");
@@ -860,7 +861,7 @@ TEST(DosShell, ACopyOntoADiskWithoutPermissionBitsIsWhole) {
   std::istringstream keys;
   ScriptedKeyboard keyboard(keys);
   Screen screen;
-  DosShell shell(screen, keyboard, stick, "/suite");
+  DosShell shell(screen, keyboard, stick, "/suite", testing::TestSuiteFolders());
   EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone)
       << screen.Text();
   EXPECT_EQ(*memory.Contents("/stick/12345678.9"), "day one\n");
@@ -901,7 +902,7 @@ TEST(DosShell, ASuiteOnAReadOnlyMountIsBackedUpAndNeverChanged) {
         std::istringstream keys("Y\n");
         ScriptedKeyboard keyboard(keys);
         Screen screen;
-        DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only");
+        DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only", testing::TestSuiteFolders());
         std::string outcomes;
         for (const Command& command :
              {Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
@@ -993,7 +994,7 @@ TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
       t.WriteFile("backup/" + std::to_string(10000000 + i) + ".1", "older");
     }
     CountingFileSystem counting(t.real_fs());
-    DosShell shell(t.screen(), t.keyboard(), counting, t.dir() + "/suite");
+    DosShell shell(t.screen(), t.keyboard(), counting, t.dir() + "/suite", testing::TestSuiteFolders());
     ASSERT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone);
     // By whatever path the directory was reached.
     const auto listings = [&](const std::string& last) {
@@ -1022,7 +1023,7 @@ TEST(DosShell, RunsWhollyOnAFileSystemInMemory) {
   std::istringstream keys("\n\n");
   ScriptedKeyboard keyboard(keys);
   Screen screen;
-  DosShell shell(screen, keyboard, memory, "/suite");
+  DosShell shell(screen, keyboard, memory, "/suite", testing::TestSuiteFolders());
   EXPECT_EQ(shell.Run(Command{{"format", "A:"}}), Outcome::kDone);
   EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone);
   EXPECT_EQ(shell.Run(Command{{"format", "D:"}}), Outcome::kFailed);

@@ -37,9 +37,6 @@ bool IsDirectory(FileSystem& fs, const std::string& path) {
   return fs.Stat(path, &info) == 0 && info.is_directory;
 }
 
-// The folders below the suite's directory that hold its own data.
-const char* const kSuiteDataFolders[] = {"MORVADEX", "aNEW#", "tempstor"};
-
 bool Holds(const std::vector<FileId>& ids, const FileId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -57,9 +54,10 @@ SuiteIdentity FindSuite(ShellContext& context) {
   if (context.fs.ListNames(context.root, &entries) != 0) return suite;
   bool all_listed = true;
   for (const FileInfo& entry : entries) {
-    const bool data_folder =
-        std::any_of(std::begin(kSuiteDataFolders), std::end(kSuiteDataFolders),
-                    [&](const char* data) { return SameDosName(entry.name, data); });
+    const std::vector<std::string>& folders = context.folders.data_folders;
+    const bool data_folder = std::any_of(folders.begin(), folders.end(), [&](const std::string& data) {
+      return SameDosName(entry.name, data);
+    });
     if (!data_folder || !entry.is_directory) continue;
     const std::string dir = context.root + "/" + entry.name;
     FileId id;
@@ -75,7 +73,7 @@ SuiteIdentity FindSuite(ShellContext& context) {
   }
   std::string host;
   FileId id;
-  if (ResolveDosPath(context.fs, context.root, kSuiteDataDirectory, &host) == 0 && ids.Of(host, &id)) {
+  if (ResolveDosPath(context.fs, context.root, context.folders.data_directory, &host) == 0 && ids.Of(host, &id)) {
     suite.data_directory = id;
     suite.data.push_back(id);
   }

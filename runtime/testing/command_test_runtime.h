@@ -13,6 +13,12 @@
 
 namespace rt::testing {
 
+// The folders of the suites the tests build, as a disk program tells them
+// to its interpreter.
+inline SuiteFolders TestSuiteFolders() {
+  return SuiteFolders{{"MORVADEX", "aNEW#", "tempstor"}, "MORVADEX\\compact"};
+}
+
 class CommandTestRuntime : public TestRuntime {
  public:
   explicit CommandTestRuntime(std::string keys = "");

@@ -1,11 +1,11 @@
-#include "suite/dialogue.h"
+#include "diskdialogue/dialogue.h"
 
 #include <gtest/gtest.h>
 
-#include "suite/dialogue_harness.h"
+#include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 
-namespace suite {
+namespace diskdialogue {
 namespace {
 
 using testing::Harness;
@@ -168,4 +168,4 @@ TEST(FileChoiceTest, AnyOtherKeyIsANo) {
 }
 
 }  // namespace
-}  // namespace suite
+}  // namespace diskdialogue

@@ -1,4 +1,4 @@
-#include "suite/dialogue.h"
+#include "diskdialogue/dialogue.h"
 
 #include "runtime/display/keyboard.h"
 #include "runtime/text/numbers.h"
@@ -6,7 +6,7 @@
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 
-namespace suite {
+namespace diskdialogue {
 
 const char kNotOneFile[] =
     "Not a file name (empty, \".\", \"..\" or holding a \"\\\"); nothing was transferred.";
@@ -80,4 +80,4 @@ rt::Outcome Dialogue::RunCommand(const rt::Command& command) {
   return outcome;
 }
 
-}  // namespace suite
+}  // namespace diskdialogue

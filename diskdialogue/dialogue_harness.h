@@ -18,7 +18,7 @@
 #include "runtime/display/screen_log.h"
 #include "runtime/testing/command_test_runtime.h"
 
-namespace suite::testing {
+namespace diskdialogue::testing {
 
 // Records each command's words (and the drive its erase checks copies on) and where the cursor stood when it was run,
 // prints "<command text>" as its output, and gives the next of the chosen
@@ -135,4 +135,4 @@ inline void ExpectFramesInOrder(const std::vector<std::string>& frames,
   }
 }
 
-}  // namespace suite::testing
+}  // namespace diskdialogue::testing

@@ -10,7 +10,7 @@
 
 #include "runtime/command/command.h"
 
-namespace suite {
+namespace diskdialogue {
 
 // What NamesOneFile shows for a name it refuses.
 extern const char kNotOneFile[];
@@ -77,4 +77,4 @@ class Dialogue {
   int failures_ = 0;  // commands that failed, and names refused
 };
 
-}  // namespace suite
+}  // namespace diskdialogue
