@@ -265,10 +265,21 @@ TEST(DosShell, CopyRefusalsTouchNothing) {
   }
 }
 
-// Create, Append, Sync, Close and Rename are the changing operations of one
-// small file's copy, in this order.
+// A copy first makes a file on its destination to try it (Create, Close and
+// Remove: changes 1 to 3); then Create, Append, Sync, Close and Rename are
+// the changing operations of one small file's copy, in this order. A
+// destination that cannot be tried receives nothing.
 TEST(DosShell, AFullDestinationKeepsItsOldFileAndStopsTheCopy) {
-  for (const long fail_at : {1L, 2L, 3L, 4L, 5L}) {
+  for (const long fail_at : {1L, 2L, 3L}) {
+    Shell shell("", fail_at, ENOSPC);
+    EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kFailed);
+    EXPECT_TRUE(Shows(shell.Screen(), "Drive A: cannot be told apart from the suite's data; nothing copied onto it"))
+        << shell.Screen();
+    EXPECT_TRUE(Shows(shell.Screen(), "Insufficient disk space - a file to try it could not be made and removed"))
+        << shell.Screen();
+    EXPECT_EQ(shell.All(), kSetup) << fail_at;  // the try left nothing
+  }
+  for (const long fail_at : {4L, 5L, 6L, 7L, 8L}) {
     Shell shell("", fail_at, ENOSPC);
     shell.t().WriteFile("backup/12345678.9", "old backup\n");
     EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kFailed);
@@ -282,7 +293,7 @@ TEST(DosShell, AFullDestinationKeepsItsOldFileAndStopsTheCopy) {
 }
 
 TEST(DosShell, AnotherFailureIsReportedAndTheNextFileCopied) {
-  Shell shell("", 2, EIO);
+  Shell shell("", 5, EIO);  // the first copy's Append, after the try of the destination
   EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:"}), Outcome::kFailed);
   EXPECT_TRUE(Shows(shell.Screen(), "Input/output error")) << shell.Screen();
   EXPECT_TRUE(Shows(shell.Screen(), "        1 file(s) copied"));
@@ -1004,7 +1015,10 @@ TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
     };
     EXPECT_EQ(listings("/compact"), 1);
     EXPECT_EQ(listings("/backup"), 1);
-    EXPECT_LE(counting.stats, 2 * count + 20);
+    // The destination is tried once for the suite's folders: a look into
+    // each, and into each directory above the suite.
+    const auto above = static_cast<int>(std::count(t.dir().begin(), t.dir().end(), '/'));
+    EXPECT_LE(counting.stats, 2 * count + 20 + above);
     EXPECT_EQ(t.ReadFile("backup/" + std::to_string(10000000 + count - 1) + ".1"), "data");
   }
 }

@@ -29,6 +29,13 @@ struct DriveFolderFound {
   FileId id;
 };
 
+// A directory where a file made by another path may show up: its host path,
+// and how it is told on the screen.
+struct ProbePlace {
+  std::string host;
+  std::string shown;
+};
+
 // The suite's own directories by identity, as this command found them.
 struct SuiteIdentity {
   // The suite's directory and each directory above it, nearest first.
@@ -38,6 +45,11 @@ struct SuiteIdentity {
   std::vector<FileId> data;
   // The data directory, where restores go; empty when there is none.
   std::optional<FileId> data_directory;
+  // Where a file made on a second path to the suite's folders would show
+  // up: the suite's directory and each directory above it, its data folders
+  // and the folders directly in them (host paths, with the DOS name each is
+  // told by).
+  std::vector<ProbePlace> places;
 };
 
 struct ShellContext {
@@ -103,6 +115,25 @@ enum class SuiteOverlap {
 // A directory that cannot be looked at, or a suite whose own directory
 // cannot, counts as holding the suite.
 SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& dir);
+
+// What a file made in a directory shows of it: whether the directory is a
+// second path to another that identity cannot reveal (an overlay mount
+// whose upper layer is the other, a FUSE mount of it, a share of this
+// machine's folder looped back over the network: each shows the folder's
+// files under a device of its own).
+struct ProbeFinding {
+  int error = 0;              // the probe could not be made or removed (why)
+  bool shows_up = false;      // the probe showed up in one of the places
+  std::string where;          // then: that place, as shown
+};
+// Makes a uniquely named file in the host directory `dir`, looks for it in
+// each of `places` and removes it. The file is a temporary
+// (temporary_file.h): a run killed meanwhile leaves one that no DOS listing
+// shows and the next copy or format there removes.
+ProbeFinding Probe(ShellContext& context, const std::string& dir,
+                   const std::vector<ProbePlace>& places);
+// The same with the places of the suite (SuiteIdentity::places).
+ProbeFinding ProbeForTheSuite(ShellContext& context, const std::string& dir);
 
 // True when the host directory `dir` is the suite's data directory (by
 // identity), the one place of the suite that restores write to.
