@@ -11,7 +11,7 @@
 #include "dietrecord/new_suite.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "suite/data_commit.h"
 #include "suite/user_number.h"

@@ -7,7 +7,7 @@
 
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/test_foods.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace dietrecord {
 namespace {

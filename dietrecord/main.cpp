@@ -16,7 +16,7 @@
 #include "dietrecord/dietrecord.h"
 #include "dietrecord/record_dialogue.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/program/command_line.h"
 #include "runtime/program/program.h"
 #include "suite/food_record.h"

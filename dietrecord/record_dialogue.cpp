@@ -9,7 +9,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "suite/colour_setting.h"
 #include "suite/data_commit.h"
 #include "suite/nutrients.h"

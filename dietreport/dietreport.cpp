@@ -12,7 +12,7 @@
 #include "dietreport/text_report.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 
 namespace dietreport {

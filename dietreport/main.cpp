@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dietreport/dietreport.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "runtime/files/filesystem.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace dietscan {
 namespace {

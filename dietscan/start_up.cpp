@@ -2,7 +2,7 @@
 
 #include "suite/user_number.h"
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 #include "runtime/display/screen.h"
 

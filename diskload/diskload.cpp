@@ -1,7 +1,7 @@
 #include "diskload/diskload.h"
 
 #include "diskdialogue/data_directory.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"

@@ -1,7 +1,7 @@
 #include "disksave/disksave.h"
 
 #include "diskdialogue/data_directory.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dietreport/dietreport.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace {
 

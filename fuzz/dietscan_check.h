@@ -15,7 +15,7 @@
 #include "dietreport/dietreport.h"
 #include "dietscan/dietscan.h"
 #include "fuzz/fuzz_runtime.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/text/numbers.h"
 
 namespace fuzz {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/program/command_line.h"
 #include "runtime/display/display.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/files/files.h"
 #include "runtime/display/keyboard.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 namespace rt {
 namespace {
