@@ -45,7 +45,8 @@ class FakeCommands : public rt::CommandInterpreter {
   std::size_t next_ = 0;
 };
 
-// Records each pause's count and the screen as it stood during the pause.
+// Records each pause's count and the screen as it stood during the pause;
+// `watched` makes it a terminal's, where a person reads the screen.
 class RecordingPacer : public rt::Pacer {
  public:
   explicit RecordingPacer(rt::Screen& screen) : screen_(screen) {}
@@ -53,8 +54,10 @@ class RecordingPacer : public rt::Pacer {
     steps_.push_back(steps);
     screens.push_back(screen_.Text());
   }
+  bool Watched() const override { return watched; }
   const std::vector<double>& steps() const { return steps_; }
   std::vector<std::string> screens;
+  bool watched = false;
 
  private:
   rt::Screen& screen_;

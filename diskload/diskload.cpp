@@ -38,7 +38,7 @@ void DiskLoad::RestoreKindMenu() {
 
 void DiskLoad::StorageDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("Press the letter designating your storage drive then press ENTER.");
   screen.Locate(2, 1);
   storage_drive_ = rt::InputLine(screen, runtime_.keyboard, "What is your storage drive");
@@ -46,7 +46,7 @@ void DiskLoad::StorageDrive() {
 
 void DiskLoad::SuiteDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.Locate(10, 5);
   screen.PrintLine("Thank you!  Now I need the letter representing your ZELMORA drive.");
   screen.Locate(12, 5);
@@ -87,7 +87,7 @@ void DiskLoad::RestoreSelectedFiles() {
     } else {
       all_restored_ = false;
     }
-    screen.ClearScreen();
+    dialogue_.ClearScreen();
     screen.PrintLine("Do you want to restore any other files (Y/N)?");
     more_files_ = runtime_.keyboard.ReadKey(screen);
   } while (more_files_ == "Y" || more_files_ == "y");
@@ -95,7 +95,7 @@ void DiskLoad::RestoreSelectedFiles() {
 
 void DiskLoad::Closing() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.Locate(10, 5);
   screen.PrintLine(all_restored_ ? "Thank you.  The files you requested should now be restored."
                                  : "Thank you.  Not every file you requested could be restored.");

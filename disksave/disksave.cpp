@@ -55,7 +55,7 @@ void DiskSave::BackupKindMenu() {
 
 void DiskSave::ReceivingDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("Press the letter designating your receiving drive, then press ENTER.");
   screen.Locate(2, 1);
   receiving_drive_ = rt::InputLine(
@@ -64,7 +64,7 @@ void DiskSave::ReceivingDrive() {
 
 void DiskSave::DataDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.Locate(10, 5);
   screen.PrintLine("Thank you!  Now please press the letter for the drive on which the original");
   screen.Locate(11, 5);
@@ -76,7 +76,7 @@ void DiskSave::DataDrive() {
 
 void DiskSave::FormatDisk() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("Are you sure you want to format your disk?  If you are sure, press Y.");
   if (!dialogue_.ConfirmY(confirmation_key_)) return;
   // Always with the receiving drive: a format without a drive would format
@@ -88,7 +88,7 @@ void DiskSave::FormatDisk() {
 void DiskSave::TransferModeMenu() {
   rt::Screen& screen = runtime_.screen;
   do {
-    screen.ClearScreen();
+    dialogue_.ClearScreen();
     screen.PrintLine("1.  I want to transfer all of the data.");
     screen.PrintLine("    I have enough room on my receiving drive for it all.");
     screen.PrintLine("");
@@ -105,7 +105,7 @@ void DiskSave::EraseChoiceMenu() {
     screen.Locate(5, 10);
     screen.PrintLine("Thank you!");
     dialogue_.Pause(diskdialogue::Dialogue::kThanksPause);
-    screen.ClearScreen();
+    dialogue_.ClearScreen();
     screen.PrintLine("1.  Erase the original data, once it is transferred.");
     screen.PrintLine("2.  Do not erase the original data.");
     screen.PrintLine("");
@@ -129,7 +129,7 @@ void DiskSave::CopyAllFiles() {
     return;
   }
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("If you still want to erase all files, press Y and ENTER.");
   screen.PrintLine("If you abort at this time, you will be left in the wrong subdirectory and");
   screen.PrintLine("you will be forced to begin the program from the beginning.");
