@@ -21,9 +21,6 @@ namespace {
 
 constexpr int kListedFoods = 15;
 
-constexpr std::string_view kImpossibleNumber =
-    "The social security number retrieved is not possible.  The program is aborted.";
-
 std::string Padded(std::string_view text, size_t width) {
   std::string padded(text.substr(0, width));
   if (padded.size() < width) padded.append(width - padded.size(), ' ');
@@ -69,13 +66,7 @@ void RecordDialogue::Run() {
   suite::GuardDataDirectory(rt_.files, wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
-  if (user_.empty()) {
-    user_ = suite::ReadUserSsn(rt_.files);
-    if (!suite::IsPossibleUserNumber(user_)) {
-      screen.PrintLine(kImpossibleNumber);
-      rt::Refuse(std::string(kImpossibleNumber));
-    }
-  }
+  user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
   const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
   rt_.files.ReleaseGuard();
   on_file_ = loaded.has_value();

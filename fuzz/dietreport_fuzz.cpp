@@ -20,7 +20,7 @@ int Columns(const std::string& line) {
   return columns;
 }
 
-void Check(const dietreport::Outcome& outcome, bool text) {
+void Check(const rt::BatchResult& outcome, bool text) {
   if (outcome.status == 0) {
     if (outcome.out.empty() || !outcome.err.empty()) std::abort();
   } else {
