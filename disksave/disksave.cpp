@@ -3,6 +3,7 @@
 #include "diskdialogue/data_directory.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/program/pause.h"
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 
@@ -34,9 +35,19 @@ void DiskSave::Run() {
 
 rt::Outcome DiskSave::RunCommandText() { return dialogue_.RunCommand(command_); }
 
+const char* const kBackupHolds[3] = {
+    "The backup holds the files of morvadex\\compact alone: the diet records and the",
+    "analysis's results beside it are not on it. To keep a diet record, export it",
+    "(dietrecord --export >record.csv) and keep that file with the backup."};
+
 void DiskSave::Finish() {
+  rt::Screen& screen = runtime_.screen;
   if (!all_transferred_) {
-    runtime_.screen.PrintLine("Not every file could be transferred; the messages above say which.");
+    screen.PrintLine("Not every file could be transferred; the messages above say which.");
+  }
+  if (runtime_.pacer.Watched()) {
+    screen.PrintLine("");
+    for (const char* line : kBackupHolds) screen.PrintLine(line);
   }
   rt::EndProgram(dialogue_.ExitStatus());
 }

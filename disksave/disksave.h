@@ -10,6 +10,10 @@
 
 namespace disksave {
 
+// What a backup holds and what it leaves out, below the last screen where a
+// person reads it (a terminal; the screen log stays as it is).
+extern const char* const kBackupHolds[3];
+
 class DiskSave {
  public:
   explicit DiskSave(rt::CommandRuntime& runtime) : runtime_(runtime), dialogue_(runtime) {}
@@ -30,7 +34,8 @@ class DiskSave {
   void CopyOneFile();  // the copy of the chosen file, then its erase
   void AnotherFileMenu();
   // Says so when not every file was transferred, and ends the program: with
-  // status 0 only when every disk command of the run was done.
+  // status 0 only when every disk command of the run was done. On a
+  // terminal the last screen says what the backup holds (kBackupHolds).
   [[noreturn]] void Finish();
 
  private:

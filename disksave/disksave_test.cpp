@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <algorithm>
 
 #include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
@@ -104,6 +106,35 @@ TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
                   "If you abort at this time, you will be left in the wrong subdirectory and",
                   "you will be forced to begin the program from the beginning.",
                   "<erase C:morvadex\\compact\\*.*>"}));
+}
+
+// On a terminal the last screen of every way through the dialogue says
+// what the backup holds, below what stands there, and the time given to read
+// a command's output comes only there; the screen log keeps none of it.
+TEST(DiskSaveTest, OnATerminalTheLastScreenSaysWhatTheBackupHolds) {
+  const std::vector<std::string> holds(std::begin(kBackupHolds), std::end(kBackupHolds));
+  for (const bool watched : {false, true}) {
+    for (const std::vector<std::string>& keys :
+         {std::vector<std::string>{"2", "A", "C", "1", "2"}, kOneByOne}) {
+      SCOPED_TRACE(std::string(watched ? "on a terminal, " : "logged, ") + keys[0]);
+      Harness h(Script(keys));
+      h.pacer.watched = watched;
+      EXPECT_EQ(RunDiskSave(h), 0);
+      std::vector<std::string> rows;
+      std::istringstream screen(h.tr.screen().Text());
+      for (std::string row; std::getline(screen, row);) rows.push_back(row);
+      const bool said = rows.size() > holds.size() &&
+                        std::equal(holds.begin(), holds.end(), rows.end() - holds.size()) &&
+                        rows[rows.size() - holds.size() - 1].empty();
+      EXPECT_EQ(said, watched) << h.tr.screen().Text();
+      // A moment for a command's output before a screen replaces it (one at a
+      // time: the format's, each copy's and erase's); all files at once end
+      // with the copy's output on the last screen.
+      const bool read_waits = std::any_of(h.pacer.steps().begin(), h.pacer.steps().end(),
+                                          [](double steps) { return steps != 2000 && steps != 500; });
+      EXPECT_EQ(read_waits, watched && keys == kOneByOne);
+    }
+  }
 }
 
 TEST(DiskSaveTest, ChoicesDecideWhichCommandsRun) {
