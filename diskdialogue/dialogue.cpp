@@ -101,7 +101,8 @@ rt::Outcome Dialogue::RunCommand(const rt::Command& command) {
   // those of the commands before it on the same screen.
   const int lines = std::max(1, runtime_.screen.CursorRow() - row);
   const bool failed = outcome != rt::Outcome::kDone;
-  unread_ = unread_ ? Unread{unread_->lines + lines, unread_->failed || failed} : Unread{lines, failed};
+  unread_ = unread_ ? Unread{unread_->lines + lines, unread_->failed || failed}
+                    : Unread{lines, failed};
   return outcome;
 }
 

@@ -57,7 +57,8 @@ void DiskLoad::SuiteDrive() {
 }
 
 void DiskLoad::RestoreAllFiles() {
-  command_ = {{"copy", storage_drive_ + ":*.*", diskdialogue::DataDirectoryOn(suite_drive_) + "*.*"}};
+  command_ = {
+      {"copy", storage_drive_ + ":*.*", diskdialogue::DataDirectoryOn(suite_drive_) + "*.*"}};
   if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
 }
 

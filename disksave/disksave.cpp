@@ -130,7 +130,8 @@ void DiskSave::SkippedErase(const char* message) {
 }
 
 void DiskSave::CopyAllFiles() {
-  command_ = {{"copy", diskdialogue::DataDirectoryOn(data_drive_) + "*.*", receiving_drive_ + ":*.*"}};
+  command_ = {
+      {"copy", diskdialogue::DataDirectoryOn(data_drive_) + "*.*", receiving_drive_ + ":*.*"}};
   const rt::Outcome copied = RunCommandText();
   if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
@@ -174,14 +175,16 @@ void DiskSave::CopyOneFileAtATime() {
 }
 
 void DiskSave::CopyOneFile() {
-  command_ = {{"copy", diskdialogue::DataDirectoryOn(data_drive_) + file_name_, receiving_drive_ + ":"}};
+  command_ = {
+      {"copy", diskdialogue::DataDirectoryOn(data_drive_) + file_name_, receiving_drive_ + ":"}};
   const rt::Outcome copied = RunCommandText();
   if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
   // Only a file that was copied may be erased, and only while its copy
   // still holds the same bytes.
   if (copied == rt::Outcome::kDone) {
-    command_ = {{"erase", diskdialogue::DataDirectoryOn(data_drive_) + file_name_}, receiving_drive_ + ":"};
+    command_ = {{"erase", diskdialogue::DataDirectoryOn(data_drive_) + file_name_},
+                receiving_drive_ + ":"};
     if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kNotErased);
   } else {
     SkippedErase(kNotErased);

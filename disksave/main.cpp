@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
       "no temporary file; the files copied so far stay whole on the backup disk, and\n"
       "no file is erased that was not copied.\n";
   return rt::RunMain(argc, argv, "disksave", usage,
-                     rt::WithDosShell(diskdialogue::SuiteFolders(), [](rt::CommandRuntime& runtime) { disksave::DiskSave(runtime).Run(); }));
+                     rt::WithDosShell(diskdialogue::SuiteFolders(), [](rt::CommandRuntime& runtime) {
+                       disksave::DiskSave(runtime).Run();
+                     }));
 }

@@ -61,8 +61,10 @@ Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
     // removed either: each removal below says so.
     const bool unwritable = probe.error == EROFS || probe.error == EACCES || probe.error == EPERM;
     if (probe.error != 0 && !unwritable) {
-      screen.PrintLine("Nothing erased: the copies on " + shown + " cannot be told apart from these files");
-      screen.PrintLine(DosErrorText(probe.error) + " - a file to try it could not be made and removed");
+      screen.PrintLine("Nothing erased: the copies on " + shown +
+                       " cannot be told apart from these files");
+      screen.PrintLine(DosErrorText(probe.error) +
+                       " - a file to try it could not be made and removed");
       return Outcome::kFailed;
     }
   }

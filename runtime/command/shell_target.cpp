@@ -203,8 +203,7 @@ SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& dir) {
 
 namespace {
 
-// The probe's last name: a temporary's, so that no listing shows it and a
-// leftover of a killed run is swept where copies and formats go.
+// The last name of a host path.
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool HasEntry(FileSystem& fs, const std::string& dir, const std::string& name) {
