@@ -105,12 +105,12 @@ rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem&
   std::string csv;
   if (from_input) {
     std::optional<std::string> input = around.read_input();
-    if (!input) return Failed(shown + " holds more than 4 MiB; nothing was changed.");
+    if (!input) return Failed(shown + " holds more than " + kMaxCsvSize + "; nothing was changed.");
     csv = std::move(*input);
   } else {
     const std::string host = options.file.starts_with('/') ? options.file : root + "/" + options.file;
     if (const int error = fs.ReadAll(host, &csv, kMaxCsvBytes)) {
-      const std::string why = error == EFBIG       ? "it is larger than 4 MiB"
+      const std::string why = error == EFBIG       ? "it is larger than " + kMaxCsvSize
                               : error == rt::kNotAFile ? "it is not a regular file"
                                                        : rt::CauseOf(error);
       return Failed("cannot read " + shown + ": " + why + "; nothing was changed.");

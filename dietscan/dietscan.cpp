@@ -18,7 +18,7 @@ void DietScan::Run() {
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
   GuardDataDirectory(rt_.files, [this] {
-    rt_.screen.PrintLine(kWaitingForLock);
+    rt_.screen.PrintLine(suite::kWaitingForDataDirectory);
     rt_.screen.Sync();
   });
   ApplyColourSetting(rt_.files, rt_.screen);

@@ -14,6 +14,7 @@
 #include "runtime/display/screen.h"
 #include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/screen_text.h"
 
 namespace dietscan {
 namespace {
@@ -204,7 +205,7 @@ TEST(DietScanStart, UserNumberTexts) {
       // No diet file exists: a status of 2, not a failing open, shows that
       // none was looked for.
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(s.t().screen().Text(), std::string(kImpossibleNumber) + "\n");
+      EXPECT_EQ(rt::testing::ScreenText(s.t().screen()), std::string(kImpossibleNumber) + "\n");
       EXPECT_EQ(s.t().err().rfind("test: cannot use tempstor\\ssn: the user number ", 0), 0u)
           << s.t().err();
       EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"tempstor/ssn", "xcolor"}));
@@ -276,7 +277,7 @@ TEST(DietScanRecords, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
     for (const std::string& n : c.counts) counts += n + ",";
     s.t().WriteFile("MORVADEX/12345678.9F1", counts + "\r\n");
     EXPECT_EQ(s.Run(), 2);
-    EXPECT_EQ(s.t().screen().Text(), c.message + "\n");
+    EXPECT_EQ(rt::testing::ScreenText(s.t().screen()), c.message + "\n");
     EXPECT_EQ(s.t().err(), "test: " + c.message + "\n");
     EXPECT_EQ(s.t().ReadFile("MORVADEX/12345678.9H"), "old\r\n");
     EXPECT_FALSE(s.t().Exists("MORVADEX/12345678.9L"));

@@ -9,21 +9,13 @@
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
 #include "dietscan/start_up.h"
-#include "suite/results_lock.h"
+#include "suite/data_commit.h"
 
 namespace rt {
 class Files;
 }
 
 namespace dietscan {
-
-// The lock that lets one run at a time replace the results, the record of a
-// replacement in progress (suite/results_lock.h), and what the screen says
-// while another run holds the lock.
-inline constexpr std::string_view kLockFile = suite::kResultsLock;
-inline constexpr std::string_view kCommitRecord = suite::kResultsCommitRecord;
-inline constexpr std::string_view kWaitingForLock =
-    "Another diet analysis is recording its results.  Waiting for it to finish.";
 
 void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
                       const Averages& averages);

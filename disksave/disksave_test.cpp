@@ -12,6 +12,8 @@
 #include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/screen_text.h"
 
 namespace disksave {
 namespace {
@@ -88,7 +90,7 @@ TEST(DiskSaveTest, EveryScreenOfOneFileAtATime) {
              "<format A:>"}),
        kTransferMenu, kThankYou, kEraseMenu, listing, kAnotherMenu});
   // Key 2 in the last menu ends at once, with no closing message.
-  EXPECT_EQ(h.tr.screen().Text(), kAnotherMenu);
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), kAnotherMenu);
 }
 
 TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
@@ -101,7 +103,7 @@ TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
   // The copy's output follows the erase menu; the warning screen comes next
   // and the erase's output stays below it.
   ExpectFramesInOrder(h.Frames(), {kEraseMenu + Rows({"<copy C:morvadex\\compact\\*.* A:*.*>"})});
-  EXPECT_EQ(h.tr.screen().Text(),
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()),
             Rows({"If you still want to erase all files, press Y and ENTER.",
                   "If you abort at this time, you will be left in the wrong subdirectory and",
                   "you will be forced to begin the program from the beginning.",
@@ -121,12 +123,12 @@ TEST(DiskSaveTest, OnATerminalTheLastScreenSaysWhatTheBackupHolds) {
       h.pacer.watched = watched;
       EXPECT_EQ(RunDiskSave(h), 0);
       std::vector<std::string> rows;
-      std::istringstream screen(h.tr.screen().Text());
+      std::istringstream screen(rt::testing::ScreenText(h.tr.screen()));
       for (std::string row; std::getline(screen, row);) rows.push_back(row);
       const bool said = rows.size() > holds.size() &&
                         std::equal(holds.begin(), holds.end(), rows.end() - holds.size()) &&
                         rows[rows.size() - holds.size() - 1].empty();
-      EXPECT_EQ(said, watched) << h.tr.screen().Text();
+      EXPECT_EQ(said, watched) << rt::testing::ScreenText(h.tr.screen());
       // A moment for a command's output before a screen replaces it (one at a
       // time: the format's, each copy's and erase's); all files at once end
       // with the copy's output on the last screen.
@@ -257,9 +259,9 @@ TEST(DiskSaveTest, AFailedCommandIsToldAndEndsWithStatusOne) {
     h.commands.outcomes = c.outcomes;
     EXPECT_EQ(RunDiskSave(h), 1);
     EXPECT_EQ(h.commands.words, c.words);
-    const bool says_so = h.tr.screen().Text().ends_with(
+    const bool says_so = rt::testing::ScreenText(h.tr.screen()).ends_with(
         "\nNot every file could be transferred; the messages above say which.\n");
-    EXPECT_EQ(says_so, !c.transferred) << h.tr.screen().Text();
+    EXPECT_EQ(says_so, !c.transferred) << rt::testing::ScreenText(h.tr.screen());
     if (c.message == nullptr) {
       EXPECT_EQ(h.pacer.steps(), std::vector<double>{500});
       continue;
@@ -267,7 +269,7 @@ TEST(DiskSaveTest, AFailedCommandIsToldAndEndsWithStatusOne) {
     EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
     // The message stands right below the failed command's output.
     const std::string& paused = h.pacer.screens.at(1);
-    const std::string line = "<" + rt::Command{c.words[c.failed]}.Text() + ">";
+    const std::string line = "<" + rt::testing::CommandText(rt::Command{c.words[c.failed]}) + ">";
     EXPECT_NE(paused.find(line + "\n" + c.message + "\n"), std::string::npos) << paused;
   }
 }
@@ -309,7 +311,7 @@ TEST(DiskSaveTest, AFileNameThatIsNoFileIsRefused) {
                           std::string(diskdialogue::kNotOneFile) + "\n"),
               std::string::npos)
         << paused;
-    EXPECT_EQ(h.tr.screen().Text(),
+    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()),
               kAnotherMenu + "Not every file could be transferred; the messages above say which.\n");
   }
 }
@@ -348,10 +350,10 @@ TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
     EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 1);
     ASSERT_TRUE(faulty.failed());
     for (const std::string& file : data) EXPECT_TRUE(tr.Exists(file)) << file;
-    EXPECT_NE(tr.screen().Text().find(
+    EXPECT_NE(rt::testing::ScreenText(tr.screen()).find(
                   "The original data was not erased, because not every file could be copied."),
               std::string::npos)
-        << tr.screen().Text();
+        << rt::testing::ScreenText(tr.screen());
     // Nothing but whole copies on the backup disk.
     for (const std::string& file : tr.ListAll()) {
       if (file.rfind("backup/", 0) != 0) continue;

@@ -6,8 +6,6 @@
 
 namespace suite {
 
-rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
-
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
                      NutrientTotals& totals) {
   const int d = Cell(day);

@@ -217,7 +217,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   ASSERT_TRUE(run.ReadUntilShown("Type words of the food's name (nothing to go back)?"));
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
-  run.Type("2\r");
+  run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("How much (a number such as 1, 1.5 or .5)?"));
   run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));
