@@ -156,30 +156,41 @@ TEST(DiskLoadTest, AFileNameThatIsNoFileIsRefused) {
 }
 
 // The closing says whether every copy was done, and so does the exit status.
+// On a terminal the same runs end the same way; a failed command's output
+// stays until a key (" " in the terminal's keys) before the screen after it.
 TEST(DiskLoadTest, AFailedCopyIsToldAtTheClosingAndEndsWithStatusOne) {
   using rt::Outcome;
   struct Case {
     const char* name;
     std::vector<std::string> keys;
+    std::vector<std::string> terminal_keys;
     std::vector<Outcome> outcomes;
     int status;
     const std::string& closing;
   };
   const Case cases[] = {
-      {"restore all failed", {"1", "A", "C"}, {Outcome::kFailed}, 1, kNotAllClosing},
-      {"restore all done", {"1", "A", "C"}, {Outcome::kDone}, 0, kClosing},
+      {"restore all failed", {"1", "A", "C"}, {"1", "A", "C", " "}, {Outcome::kFailed}, 1,
+       kNotAllClosing},
+      {"restore all done", {"1", "A", "C"}, {"1", "A", "C"}, {Outcome::kDone}, 0, kClosing},
       {"the second of two files failed",
        {"2", "A", "C", "12345678.9", "y", "y", "23456789.1", "y", "n"},
+       {"2", "A", "C", "12345678.9", "y", "y", "23456789.1", "y", " ", "n"},
        {Outcome::kDone, Outcome::kDone, Outcome::kDone, Outcome::kFailed}, 1, kNotAllClosing},
       {"the listing failed, the copy was done", {"2", "A", "C", "12345678.9", "y", "n"},
-       {Outcome::kFailed, Outcome::kDone}, 1, kClosing},
+       {"2", "A", "C", "12345678.9", "y", "n"}, {Outcome::kFailed, Outcome::kDone}, 1, kClosing},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Harness h(Script(c.keys));
-    h.commands.outcomes = c.outcomes;
-    EXPECT_EQ(RunDiskLoad(h), c.status);
-    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), c.closing);
+    for (const bool watched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (watched ? ", on a terminal" : ""));
+      Harness h(Script(watched ? c.terminal_keys : c.keys));
+      h.pacer.watched = watched;
+      h.commands.outcomes = c.outcomes;
+      EXPECT_EQ(RunDiskLoad(h), c.status);
+      EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), c.closing);
+      const bool asked = ::testing::PrintToString(h.Frames()).find(diskdialogue::kPressAKey) !=
+                         std::string::npos;
+      EXPECT_EQ(asked, watched && c.keys != c.terminal_keys);
+    }
   }
 }
 
