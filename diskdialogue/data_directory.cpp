@@ -6,13 +6,13 @@ namespace diskdialogue {
 
 rt::SuiteFolders SuiteFolders() {
   return rt::SuiteFolders{
-      {std::string(suite::kDataFolder), std::string(suite::kFoodDatabase),
+      {std::string(suite::kDataDirectory), std::string(suite::kFoodDatabase),
        std::string(suite::kSettingsFolder)},
-      std::string(suite::kDataDirectory)};
+      std::string(suite::kCompactDirectory)};
 }
 
 std::string DataDirectoryText() {
-  std::string text(suite::kDataDirectory);
+  std::string text(suite::kCompactDirectory);
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
