@@ -773,7 +773,7 @@ TEST(DosShell, AFileOfTheSameInodeOnAnotherDeviceIsAnotherFile) {
   EXPECT_EQ(memory.Contents("/suite/morvadex/compact/12345678.9"), nullptr);
 }
 
-// The case of the issue on the real disk: overlays in a mount namespace of
+// On the real disk: overlays in a mount namespace of
 // the test's own whose upper layer is MORVADEX\compact (drive A:) or
 // MORVADEX (drive B:). Nothing is formatted, copied onto or erased through
 // them, and every file of the suite stays as it was.
