@@ -89,9 +89,9 @@ rt::BatchResult Find(const Options& options, rt::Files& files) {
 
 rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundings& around) {
   const std::string user = suite::UserOfRun(files, options.user);
-  suite::GuardDataDirectory(files, around.on_wait);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
   const std::optional<Diet> diet = LoadDiet(files, user);
-  files.ReleaseGuard();
+  files.file_set().ReleaseGuard();
   if (!diet) {
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
@@ -126,7 +126,7 @@ rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem&
   // The record is replaced under the lock, after what a stopped run left is
   // finished; the file was read and checked before, so that a slow input
   // keeps no other program waiting.
-  suite::GuardDataDirectory(files, around.on_wait);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
   if (HasDiet(files, user) && !options.replace) {
     return Failed("user " + user + " already has a diet record (" + DosPathOfRecord(user) +
                   "); --replace replaces it. Nothing was changed.");
@@ -234,8 +234,8 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
   rt::Files files(fs, root);
   if (options.mode == Mode::kFind) {
     // Every start finishes what a stopped replacement left.
-    suite::GuardDataDirectory(files, around.on_wait);
-    files.ReleaseGuard();
+    suite::GuardDataDirectory(files.file_set(), around.on_wait);
+    files.file_set().ReleaseGuard();
     return Find(options, files);
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);

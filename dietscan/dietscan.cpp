@@ -17,7 +17,7 @@ DietScan::DietScan(rt::Runtime& runtime, std::string user)
 void DietScan::Run() {
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
-  GuardDataDirectory(rt_.files, [this] {
+  GuardDataDirectory(rt_.files.file_set(), [this] {
     rt_.screen.PrintLine(suite::kWaitingForDataDirectory);
     rt_.screen.Sync();
   });

@@ -9,7 +9,7 @@ void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord
                       const Averages& averages) {
   constexpr auto kOutput = rt::Files::Mode::kOutput;
   // The four files replace the old ones together, only once all are whole.
-  files.HoldOutputs();
+  files.file_set().HoldOutputs();
 
   files.OpenFile(UserFileStemOf(user.user_ssn) + "H", 1, kOutput);
   for (int m = 1; m <= 6; ++m) {
@@ -32,7 +32,7 @@ void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord
   files.PrintNumberLine(record.day_count, 1);
   files.CloseFile(1);
 
-  files.CommitOutputs();
+  files.file_set().CommitOutputs();
 }
 
 }  // namespace dietscan
