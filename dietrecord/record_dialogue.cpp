@@ -16,6 +16,7 @@
 #include "suite/colour_setting.h"
 #include "suite/data_commit.h"
 #include "suite/nutrients.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 
 namespace dietrecord {
@@ -57,6 +58,11 @@ void RecordDialogue::Run() {
     screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   };
+  suite::RequireSuite(rt_.fs, rt_.root,
+                      {.data_directory = true,
+                       .food_database = true,
+                       .colour_file = true,
+                       .user_number_file = user_.empty()});
   // As every program of the suite that writes MORVADEX, a start finishes
   // what a stopped replacement left, and reads the record under the lock.
   suite::GuardDataDirectory(rt_.files.file_set(), wait);

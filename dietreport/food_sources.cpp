@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <numeric>
 #include <set>
@@ -22,6 +23,9 @@
 namespace dietreport {
 
 namespace {
+
+// The FoodFields index of crude fibre (columns 98 to 102).
+constexpr int kCrudeFibreField = 6;
 
 // Passes every operation on and notes the host path of every file read.
 class ReadsNoted : public rt::ForwardingFileSystem {
@@ -44,7 +48,8 @@ std::string DosFormOf(const std::string& root, const std::string& host) {
   return dos;
 }
 
-// The first file of `read` written after the oldest of the result files.
+// The first file of `read` written after any of the result files (after
+// the oldest of them).
 std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
                              const ResultSet& results, const std::set<std::string>& read) {
   std::optional<rt::FileInfo> oldest;
@@ -118,15 +123,45 @@ FoodSources ReadFoodSources(rt::FileSystem& fs, const std::string& root, const R
         }
         current = &sources.foods[at->second];
       },
-      [&](const suite::NutrientTotals& totals, int) {
+      [&](const suite::NutrientTotals& totals, int, const suite::Portion& portion) {
         // What the analysis adds: the value of the text of each amount.
         for (int j = 0; j < kNutrientCount; ++j) {
-          current->total[j] += rt::NumberTextValue(totals.eamt[j]);
+          current->total[j] += rt::NumberTextValue(totals.entry_amounts[j]);
+        }
+        // Fibre by the same rule: the field's single scaled by the portion.
+        const double fibre = rt::NumberTextValue(
+            suite::ScaledAmount(portion.portion_factor, food.food_field(kCrudeFibreField)));
+        current->fibre += fibre;
+        sources.fibre_total += fibre;
+        const size_t day = static_cast<size_t>(suite::Cell(listing.current_day));
+        if (day >= 1 && static_cast<float>(day) <= results.day_count) {
+          if (sources.fibre_by_day.size() < day) sources.fibre_by_day.resize(day);
+          sources.fibre_by_day[day - 1] += fibre;
         }
       });
   CheckSums(results, sources);
   sources.newer = NewerThanResults(fs, root, results, noted.read);
   return sources;
+}
+
+std::string AnalysisDate(rt::FileSystem& fs, const std::string& root, const ResultSet& results) {
+  std::optional<rt::FileInfo> newest;
+  for (const char letter : {'H', 'L', 'M', 'N'}) {
+    std::string host;
+    rt::FileInfo info;
+    if (rt::ResolveDosPath(fs, root, results.stem + letter, &host) != 0 ||
+        fs.Stat(host, &info) != 0) {
+      continue;
+    }
+    if (!newest || Later(info, *newest)) newest = info;
+  }
+  if (!newest) return {};
+  const std::time_t when = static_cast<std::time_t>(newest->mtime);
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return {};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
 NutrientSources SourcesOf(const FoodSources& sources, int nutrient, float day_count, size_t top,
@@ -156,8 +191,10 @@ NutrientSources SourcesOf(const FoodSources& sources, int nutrient, float day_co
   if (shown.sum > 0) {
     std::vector<double> percents;
     for (const SourceRow& row : shown.rows) percents.push_back(row.amount / shown.sum * 100.0);
-    const std::vector<double> rounded = RoundedToTotal(percents, decimals);
-    for (size_t i = 0; i < shown.rows.size(); ++i) shown.rows[i].percent = rounded[i];
+    const double scale = std::pow(10.0, decimals);
+    for (size_t i = 0; i < shown.rows.size(); ++i) {
+      shown.rows[i].percent = std::round(percents[i] * scale) / scale;
+    }
   }
   return shown;
 }
