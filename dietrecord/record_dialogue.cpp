@@ -65,12 +65,12 @@ void RecordDialogue::Run() {
                        .user_number_file = user_.empty()});
   // As every program of the suite that writes MORVADEX, a start finishes
   // what a stopped replacement left, and reads the record under the lock.
-  suite::GuardDataDirectory(rt_.files, wait);
+  suite::GuardDataDirectory(rt_.files.file_set(), wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
   user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
   const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
-  rt_.files.ReleaseGuard();
+  rt_.files.file_set().ReleaseGuard();
   on_file_ = loaded.has_value();
   if (loaded) saved_ = *loaded;
   diet_ = saved_;
@@ -403,7 +403,7 @@ std::string RecordDialogue::RemoveLastDay() {
 std::string RecordDialogue::Save() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
-  suite::GuardDataDirectory(rt_.files, [&screen] {
+  suite::GuardDataDirectory(rt_.files.file_set(), [&screen] {
     screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   });
@@ -413,7 +413,7 @@ std::string RecordDialogue::Save() {
     screen.PrintLine("The diet record was changed by another program after it was read here.");
     screen.PrintLine("Press Y to replace it with the one shown here, any other key to keep it.");
     if (!ConfirmY()) {
-      rt_.files.ReleaseGuard();
+      rt_.files.file_set().ReleaseGuard();
       return "Nothing was saved; the record on file is the other program's.";
     }
   }
