@@ -97,9 +97,9 @@ rt::BatchResult Find(const Options& options, rt::Files& files) {
 
 rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundings& around) {
   const std::string user = suite::UserOfRun(files, options.user);
-  suite::GuardDataDirectory(files, around.on_wait);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
   const std::optional<Diet> diet = LoadDiet(files, user);
-  files.ReleaseGuard();
+  files.file_set().ReleaseGuard();
   if (!diet) {
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
@@ -108,9 +108,9 @@ rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundi
 
 rt::BatchResult ListRecordOf(const Options& options, rt::Files& files, const Surroundings& around) {
   const std::string user = suite::UserOfRun(files, options.user);
-  suite::GuardDataDirectory(files, around.on_wait);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
   const std::optional<Diet> diet = LoadDiet(files, user);
-  files.ReleaseGuard();
+  files.file_set().ReleaseGuard();
   if (!diet) {
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
@@ -150,7 +150,7 @@ rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem&
   // The record is replaced under the lock, after what a stopped run left is
   // finished; the file was read and checked before, so that a slow input
   // keeps no other program waiting.
-  suite::GuardDataDirectory(files, around.on_wait);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
   if (HasDiet(files, user) && !options.replace) {
     return Failed("user " + user + " already has a diet record (" + DosPathOfRecord(user) +
                   "); --replace replaces it. Nothing was changed.");
@@ -277,14 +277,14 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
   rt::Files files(fs, root);
   // Every start finishes what a stopped replacement left.
   if (options.mode == Mode::kFind) {
-    suite::GuardDataDirectory(files, around.on_wait);
-    files.ReleaseGuard();
+    suite::GuardDataDirectory(files.file_set(), around.on_wait);
+    files.file_set().ReleaseGuard();
     return Find(options, files);
   }
   if (options.mode == Mode::kList) {
-    suite::GuardDataDirectory(files, around.on_wait);
+    suite::GuardDataDirectory(files.file_set(), around.on_wait);
     rt::BatchResult listed{0, UserList(files), ""};
-    files.ReleaseGuard();
+    files.file_set().ReleaseGuard();
     return listed;
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);

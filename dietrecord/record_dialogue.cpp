@@ -67,12 +67,12 @@ void RecordDialogue::Load() {
                        .user_number_file = user_.empty()});
   // As every program of the suite that writes MORVADEX, a start finishes
   // what a stopped replacement left, and reads the record under the lock.
-  suite::GuardDataDirectory(rt_.files, wait);
+  suite::GuardDataDirectory(rt_.files.file_set(), wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
   user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
   const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
-  rt_.files.ReleaseGuard();
+  rt_.files.file_set().ReleaseGuard();
   on_file_ = loaded.has_value();
   if (loaded) saved_ = *loaded;
   diet_ = saved_;
@@ -239,10 +239,10 @@ std::string RecordDialogue::Save() {
   // the answer was about.
   std::optional<Diet> known = on_file_ ? std::optional<Diet>(saved_) : std::nullopt;
   for (;;) {
-    suite::GuardDataDirectory(rt_.files, wait);
+    suite::GuardDataDirectory(rt_.files.file_set(), wait);
     const std::optional<Diet> now = LoadDiet(rt_.files, user_);
     if (now == known) break;
-    rt_.files.ReleaseGuard();
+    rt_.files.file_set().ReleaseGuard();
     screen.ClearScreen();
     screen.PrintLine("The diet record was changed by another program after it was read here.");
     screen.PrintLine("Press Y to replace it with the one shown here, any other key to keep it.");

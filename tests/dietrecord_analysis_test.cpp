@@ -152,7 +152,7 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
     dietrecord::FoodBook foods(files);
     const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(dietrecord::DietCsv(*diet), foods);
     ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
-    suite::GuardDataDirectory(files, nullptr);
+    suite::GuardDataDirectory(files.file_set(), nullptr);
     dietrecord::SaveDiet(files, "123456789", read.diet);
     EXPECT_EQ(Analyse(memory), before);
     RemoveRecord(memory);
