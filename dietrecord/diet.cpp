@@ -114,7 +114,7 @@ std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
                                     const std::function<void()>& on_wait) {
   // Where the data directory may be written, the guard finishes a stopped
   // save; where it may not, the save's commit record stays.
-  suite::GuardDataDirectory(files, on_wait);
+  suite::GuardDataDirectory(files.file_set(), on_wait);
   if (CommitPending(files)) {
     std::string dir;
     rt::ResolveDosPath(files.fs(), files.root(), "MORVADEX", &dir);
@@ -123,13 +123,13 @@ std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
                  rt::CauseOf(files.fs().CheckWritable(dir)) + ")");
   }
   std::optional<Diet> diet = LoadDiet(files, user_ssn);
-  files.ReleaseGuard();
+  files.file_set().ReleaseGuard();
   return diet;
 }
 
 void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
   const rt::Text stem = suite::UserFileStemOf(user_ssn);
-  files.HoldOutputs();
+  files.file_set().HoldOutputs();
   files.OpenFile(stem + "G", 1, kOutput);
   files.PrintLine(std::to_string(diet.days), 1);
   files.CloseFile(1);
@@ -149,11 +149,11 @@ void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
     files.CloseFile(1);
   }
   for (int d = diet.days + 1; d <= kMaxDays; ++d) {
-    files.RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
-    files.RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
+    files.file_set().RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
+    files.file_set().RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
   }
   try {
-    files.CommitOutputs();
+    files.file_set().CommitOutputs();
   } catch (const rt::Failure& failure) {
     // The commit record, still there after the failure, decides the new
     // record: the next start renames what is left and removes it.

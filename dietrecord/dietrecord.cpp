@@ -11,12 +11,15 @@
 #include "dietrecord/entry_rules.h"
 #include "dietrecord/new_suite.h"
 #include "dietrecord/own_foods.h"
+#include "dietrecord/record_listing.h"
+#include "dietrecord/user_list.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 
 namespace dietrecord {
@@ -27,6 +30,8 @@ const char kUsage[] =
     "  or:  dietrecord --find WORDS...\n"
     "  or:  dietrecord --export [--user NUMBER]\n"
     "  or:  dietrecord --import FILE [--replace] [--user NUMBER]\n"
+    "  or:  dietrecord --list\n"
+    "  or:  dietrecord --list-record [--user NUMBER]\n"
     "  or:  dietrecord --add-food FILE\n"
     "  or:  dietrecord --add-recipe FILE --name NAME --servings N\n"
     "  or:  dietrecord --remove-food CODE\n"
@@ -34,10 +39,11 @@ const char kUsage[] =
     "Records the diet of the suite's current user (the number in tempstor\\ssn)\n"
     "in the diet record files MORVADEX\\<stem>G, F1 to F10 and E1 to E10 that\n"
     "dietscan analyses. With no option, a dialogue: choose a day and a meal,\n"
-    "add entries from the food database aNEW# (words of a food's name, the\n"
-    "amount, the measure), delete entries, save. Run it in the suite's\n"
-    "directory; --new-suite makes one. Own foods and recipes take the codes\n"
-    "651 to 700.\n"
+    "add entries from the food database aNEW# (words of a food's name or its\n"
+    "code, the amount, the measure), change, move and delete them, insert,\n"
+    "delete and copy days, copy meals, list the record, save. Run it in the\n"
+    "suite's directory; --new-suite makes one. Own foods and recipes take\n"
+    "the codes 651 to 700.\n"
     "\n"
     "The record is replaced all or none: a dietscan at the same moment reads\n"
     "the old record or the new one, never a mix.\n"
@@ -47,7 +53,7 @@ const char kUsage[] =
     "changed, unless it says the record is saved); 2 a wrong command line, an\n"
     "impossible user number or a record beyond the tables.\n";
 
-const rt::OptionSpec kOptions[11] = {
+const rt::OptionSpec kOptions[13] = {
     {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
     {"find", "", "list the foods whose names hold every one of the WORDS"},
     {"export", "", "write the record as CSV on standard output"},
@@ -58,6 +64,8 @@ const rt::OptionSpec kOptions[11] = {
     {"name", "NAME", "with --add-recipe: the recipe's name"},
     {"servings", "N", "with --add-recipe: the servings the recipe makes"},
     {"remove-food", "CODE", "remove an own food that no diet record uses"},
+    {"list", "", "list the users that have a diet record in the suite"},
+    {"list-record", "", "list the record: each entry's grams and kcal, each meal's and day's"},
     suite::kUserOption,
 };
 
@@ -108,6 +116,20 @@ rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundi
   }
   FoodBook foods(files);
   return {0, DietCsv(*diet, foods), ""};
+}
+
+rt::BatchResult ListRecordOf(const Options& options, rt::Files& files, const Surroundings& around) {
+  const std::string user = suite::UserOfRun(files, options.user);
+  const std::optional<Diet> diet = LoadDietGuarded(files, user, around.on_wait);
+  if (!diet) {
+    return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
+  }
+  FoodBook foods(files);
+  rt::BatchResult outcome;
+  for (const std::string& line : ListingLines(ListRecord(*diet, foods), user)) {
+    outcome.out += rt::Utf8OfCp437(line) + "\n";
+  }
+  return outcome;
 }
 
 // The CSV of --import, --add-food or --add-recipe: the file, or standard
@@ -182,7 +204,7 @@ rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem&
   // The record is replaced under the lock, after what a stopped run left is
   // finished; the file was read and checked before, so that a slow input
   // keeps no other program waiting.
-  suite::GuardDataDirectory(files, around.on_wait);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
   if (HasDiet(files, user) && !options.replace) {
     return Failed("user " + user + " already has a diet record (" + DosPathOfRecord(user) +
                   "); --replace replaces it. Nothing was changed.");
@@ -203,10 +225,20 @@ rt::BatchResult NewSuiteRun(const Options& options, rt::FileSystem& fs, const st
     if (!around.ask_user) {
       return Refused("--new-suite needs --user NUMBER when there is no terminal to ask on");
     }
-    user = around.ask_user();
-    while (!user.empty() && (user.back() == ' ' || user.back() == '\r')) user.pop_back();
-    if (!suite::IsTypedUserNumber(user)) {
-      return Failed(suite::TypedUserNumberComplaint(user) + "; nothing was made.", 2);
+    // A wrong answer is told and asked for again, as at every prompt.
+    std::string complaint;
+    for (;;) {
+      const std::optional<std::string> typed = around.ask_user(complaint);
+      if (!typed) {
+        return Failed((complaint.empty() ? std::string("no user number was typed") : complaint) +
+                          "; nothing was made.",
+                      2);
+      }
+      user = *typed;
+      while (!user.empty() && (user.back() == ' ' || user.back() == '\r')) user.pop_back();
+      while (!user.empty() && user.front() == ' ') user.erase(0, 1);
+      if (suite::IsTypedUserNumber(user)) break;
+      complaint = suite::TypedUserNumberComplaint(user);
     }
   }
   if (around.food_database.empty()) {
@@ -262,6 +294,10 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
       complaint = set_mode(Mode::kImport, given.name);
       if (given.value.empty()) complaint = "--import needs a file ('-' for standard input)";
       options.file = given.value;
+    } else if (given.name == "list") {
+      complaint = set_mode(Mode::kList, given.name);
+    } else if (given.name == "list-record") {
+      complaint = set_mode(Mode::kListRecord, given.name);
     } else if (given.name == "replace") {
       options.replace = true;
     } else if (given.name == "add-food" || given.name == "add-recipe") {
@@ -311,12 +347,26 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
 rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
                                    const std::string& root, const Surroundings& around) {
   if (options.mode == Mode::kNewSuite) return NewSuiteRun(options, fs, root, around);
+  const bool of_user = options.mode == Mode::kExport || options.mode == Mode::kImport;
+  const bool foods_only = options.mode == Mode::kFind || options.mode == Mode::kAddFood ||
+                          options.mode == Mode::kAddRecipe;
+  suite::RequireSuite(fs, root,
+                      {.data_directory = !foods_only,
+                       .food_database = foods_only || options.mode == Mode::kImport ||
+                                        options.mode == Mode::kRemoveFood,
+                       .user_number_file = of_user && options.user.empty()});
   rt::Files files(fs, root);
+  // Every start finishes what a stopped replacement left.
   if (options.mode == Mode::kFind) {
-    // Every start finishes what a stopped replacement left.
-    suite::GuardDataDirectory(files, around.on_wait);
-    files.ReleaseGuard();
+    suite::GuardDataDirectory(files.file_set(), around.on_wait);
+    files.file_set().ReleaseGuard();
     return Find(options, files);
+  }
+  if (options.mode == Mode::kList) {
+    suite::GuardDataDirectory(files.file_set(), around.on_wait);
+    rt::BatchResult listed{0, UserList(files), ""};
+    files.file_set().ReleaseGuard();
+    return listed;
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);
   if (options.mode == Mode::kAddFood || options.mode == Mode::kAddRecipe) {
@@ -326,6 +376,7 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
     const std::string name = RemoveOwnFood(fs, root, options.code, around.on_wait);
     return {0, options.code + " " + rt::Utf8OfCp437(name) + " is removed.\n", ""};
   }
+  if (options.mode == Mode::kListRecord) return ListRecordOf(options, files, around);
   return Import(options, files, fs, root, around);
 }
 

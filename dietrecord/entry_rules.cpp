@@ -43,7 +43,9 @@ bool IsServingMeasure(std::string_view measure) {
 }
 
 std::string ServingsText(float factor) {
-  return ShortNumber(factor, 3) + (factor == 1 ? " serving" : " servings");
+  // The singular goes with the number as it shows: 0.9999 shows as 1.
+  const std::string shown = ShortNumber(factor, 3);
+  return shown + (shown == "1" ? " serving" : " servings");
 }
 
 float Single(std::string_view text) { return static_cast<float>(rt::TextValue(text)); }

@@ -318,7 +318,7 @@ OwnFoods ReadRecipeCsv(std::string_view csv, FoodBook& foods, std::string_view n
   recipe.fields[kCrudeFibre] = fibre / servings;
   for (int n = 0; n < suite::kNutrientCount; ++n) {
     recipe.fields[static_cast<size_t>(suite::FoodFieldOf(n))] =
-        totals.accu[static_cast<size_t>(n)][1][1].value() / servings;
+        totals.meal_totals[static_cast<size_t>(n)][1][1].value() / servings;
   }
   if (!(recipe.fields[0] > 0)) return refuse({0, "", "the ingredients weigh 0 g"});
   if (!OwnFoodRecord(recipe, &problem)) return refuse({0, "", problem});
@@ -349,7 +349,7 @@ std::vector<std::string> AddOwnFoods(rt::Files& files, const std::vector<OwnFood
   } else if (!info.is_directory) {
     rt::Fail("cannot add own foods to", block_path, "it is not a folder; nothing was changed");
   }
-  files.GuardCommits(kOwnLock, kOwnCommitRecord, IsFoodFileName, on_wait);
+  files.file_set().GuardCommits(kOwnLock, kOwnCommitRecord, IsFoodFileName, on_wait);
   std::vector<std::string> codes;
   for (int code = kFirstOwnCode; code <= kLastOwnCode && codes.size() < foods.size(); ++code) {
     std::string host;
@@ -359,14 +359,14 @@ std::vector<std::string> AddOwnFoods(rt::Files& files, const std::vector<OwnFood
     }
   }
   if (codes.size() < foods.size()) {
-    files.ReleaseGuard();
+    files.file_set().ReleaseGuard();
     rt::Fail("cannot add own foods to", block_path,
              codes.empty() ? "every code of 651 to 700 holds a food already; nothing was changed"
                            : "only " + std::to_string(codes.size()) +
                                  " of the codes 651 to 700 are free, for " +
                                  std::to_string(foods.size()) + " foods; nothing was changed");
   }
-  files.HoldOutputs();
+  files.file_set().HoldOutputs();
   std::string problem;
   for (size_t i = 0; i < foods.size(); ++i) {
     const std::optional<std::string> record = OwnFoodRecord(foods[i], &problem);
@@ -375,7 +375,7 @@ std::vector<std::string> AddOwnFoods(rt::Files& files, const std::vector<OwnFood
     files.PrintLine(*record, 1);
     files.CloseFile(1);
   }
-  files.CommitOutputs();
+  files.file_set().CommitOutputs();
   return codes;
 }
 
@@ -426,12 +426,12 @@ std::string RemoveOwnFood(rt::FileSystem& fs, const std::string& root, std::stri
   // No record may use it: looked for under the data directory's lock, held
   // until the food is gone, so that no save takes it meanwhile.
   rt::Files data(fs, root);
-  suite::GuardDataDirectory(data, on_wait);
+  suite::GuardDataDirectory(data.file_set(), on_wait);
   if (const std::string record = RecordUsing(fs, root, food->code); !record.empty()) {
     rt::Fail("cannot remove the own food", std::string(code),
              "the diet record " + record + " uses it; nothing was changed");
   }
-  files.GuardCommits(kOwnLock, kOwnCommitRecord, IsFoodFileName, on_wait);
+  files.file_set().GuardCommits(kOwnLock, kOwnCommitRecord, IsFoodFileName, on_wait);
   const std::string dos_path =
       std::string(suite::kFoodDatabase) + "\\" + food->composition.food_block + "\\" + food->code;
   std::string host;
@@ -442,8 +442,8 @@ std::string RemoveOwnFood(rt::FileSystem& fs, const std::string& root, std::stri
   if (int error = fs.SyncDirectory(host.substr(0, host.rfind('/')))) {
     rt::Fail("cannot write", dos_path, rt::CauseOf(error));
   }
-  files.ReleaseGuard();
-  data.ReleaseGuard();
+  files.file_set().ReleaseGuard();
+  data.file_set().ReleaseGuard();
   return std::string(food->Name());
 }
 

@@ -12,6 +12,7 @@
 #include "dietreport/report.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
 #include "runtime/base/failure.h"
@@ -258,6 +259,7 @@ std::string BodyRefusal(std::string_view option, const std::string& value, doubl
 
 rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
                            const std::function<void()>& on_wait) {
+  suite::RequireSuite(fs, root, {.data_directory = true, .user_number_file = options.user.empty()});
   std::string user = options.user;
   if (user.empty()) {
     rt::Files files(fs, root);

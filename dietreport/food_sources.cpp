@@ -126,7 +126,7 @@ FoodSources ReadFoodSources(rt::FileSystem& fs, const std::string& root, const R
       [&](const suite::NutrientTotals& totals, int, const suite::Portion& portion) {
         // What the analysis adds: the value of the text of each amount.
         for (int j = 0; j < kNutrientCount; ++j) {
-          current->total[j] += rt::NumberTextValue(totals.eamt[j]);
+          current->total[j] += rt::NumberTextValue(totals.entry_amounts[j]);
         }
         // Fibre by the same rule: the field's single scaled by the portion.
         const double fibre = rt::NumberTextValue(

@@ -20,6 +20,8 @@ namespace dietscan {
 namespace {
 
 using rt::testing::TestRuntime;
+using suite::CALO;
+using suite::WATE;
 
 // ---------------------------------------------------------------- fixtures
 
@@ -42,7 +44,10 @@ class Suite {
     Settings("N", "123456789");
   }
 
+  // A suite's directory: its data directory, the colour flag and the user
+  // number.
   void Settings(const std::string& xcolor, const std::string& ssn) {
+    t_->MakeDir("MORVADEX");
     t_->WriteFile("xcolor", xcolor + "\r\n");
     t_->WriteFile("tempstor/ssn", ssn + "\r\n");
   }
@@ -208,7 +213,9 @@ TEST(DietScanStart, UserNumberTexts) {
       EXPECT_EQ(rt::testing::ScreenText(s.t().screen()), std::string(kImpossibleNumber) + "\n");
       EXPECT_EQ(s.t().err().rfind("test: cannot use tempstor\\ssn: the user number ", 0), 0u)
           << s.t().err();
-      EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"tempstor/ssn", "xcolor"}));
+      // Nothing written but the data directory's lock, which every start takes.
+      EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"MORVADEX/.dietscan.lock",
+                                                            "tempstor/ssn", "xcolor"}));
     }
   }
 }

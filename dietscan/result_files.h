@@ -8,7 +8,6 @@
 
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
-#include "dietscan/start_up.h"
 #include "suite/data_commit.h"
 
 namespace rt {
@@ -17,8 +16,9 @@ class Files;
 
 namespace dietscan {
 
-void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
-                      const Averages& averages);
+// The four files of the record's UserFileStem, the one the diet record was
+// read by.
+void WriteResultFiles(rt::Files& files, const DietRecord& record, const Averages& averages);
 
 // The files the diet analysis replaces beside its commit record.
 using suite::IsResultFileName;

@@ -31,10 +31,10 @@ std::string TooMany(float count, const std::string& what, const std::string& whe
 
 rt::Text DayText(float day) { return rt::BareNumberText(day); }
 
-DietRecord LoadDietRecords(rt::Files& files, std::string_view user_ssn,
+DietRecord LoadDietRecords(rt::Files& files, std::string_view user_number,
                            const RefuseCount& refuse) {
   DietRecord record;
-  record.user_file_stem = UserFileStemOf(user_ssn);
+  record.user_file_stem = UserFileStemOf(user_number);
   const rt::Text& stem = record.user_file_stem;
 
   files.OpenFile(stem + "G", 1, kInput);

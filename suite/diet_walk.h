@@ -22,7 +22,7 @@ namespace suite {
 // (PutEntryInHand of diet_listing.h, or more) and `read_food()` reads its food record into
 // `food` (ReadFoodRecord, or more); then its portion is converted and it is
 // added to the totals of each meal whose range of running numbers holds it,
-// `on_added(totals, meal)` called after each addition (totals.eamt then
+// `on_added(totals, meal)` called after each addition (totals.entry_amounts then
 // holds what the entry gave; an `on_added` that also takes the Portion gets
 // the entry's portion as a third argument). Gives the totals.
 template <class OnDay, class PutInHand, class ReadFood, class OnAdded>

@@ -33,10 +33,10 @@ class TextTotal {
 };
 
 struct NutrientTotals {
-  ByNutrient<ByDayMeal<TextTotal>> accu{};  // ACCU<code>[day][meal]
+  ByNutrient<ByDayMeal<TextTotal>> meal_totals{};  // ACCU<code>[day][meal]
   // EAMT<code>, the last entry's scaled amounts: each text is the NumberText
   // of its single here.
-  ByNutrient<float> eamt{};
+  ByNutrient<float> entry_amounts{};
 };
 
 // An entry's amount of one nutrient: the value of its food field as a
