@@ -64,7 +64,15 @@ const Food* FoodBook::Find(std::string_view code, std::string* why) {
             static_cast<float>(rt::TextValue(food->composition.food_field(0))));
         known.food = std::move(food);
       } catch (const rt::Failure& failure) {
-        known.why = "no food file " + failure.dos_path() + " (" + failure.cause() + ")";
+        // No file there is no food; a file that cannot be read is a
+        // failing file operation, told as it is.
+        const std::string& cause = failure.cause();
+        if (cause != rt::CauseOf(ENOENT) && cause != rt::CauseOf(ENOTDIR) &&
+            cause != rt::CauseOf(EISDIR)) {
+          known.looked_up = false;
+          throw;
+        }
+        known.why = "no food file " + failure.dos_path() + " (" + cause + ")";
       }
     }
   }

@@ -351,6 +351,29 @@ TEST_F(DialogueTest, ANewDayOpensAtBreakfastAndAddingThenRemovingItChangesNothin
   EXPECT_EQ(File("G"), old_g);
 }
 
+// A weight counts that weight, typed as the amount or by its measure; a
+// volume measure of a food without a cup weight is refused, naming what
+// works. The meal shows the weights as they were given.
+TEST_F(DialogueTest, AWeightCountsThatWeightOfAnyFood) {
+  Suite(Keys({"1", "357", "120", "3", "8", "", "Y",  // salmon: a cup refused, then grams
+              "1", "10", "100 g", "", "Y",           // cheddar: 100 g as the amount
+              "5", "6"}),
+        false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  for (const char* told :
+       {"Salmon Atlantic wild raw has no cup weight: give a weight (100 g) or servings (1\n"
+        "= 0.5 fillet, 198 g).",
+        "120 g: 0.606 servings of 0.5 fillet (198 g), 120 g, 170.4 kcal",
+        "100 g: 3.571 servings of 1 slice (28 g), 100 g, 402.9 kcal"}) {
+    EXPECT_TRUE(Shown(told)) << told;
+  }
+  EXPECT_EQ(File("E1"),
+            EntryText({"Salmon Atlantic wild raw", "357", "0.6060606", "a standard serving", " 120|g"}) +
+                "\r\n" +
+                EntryText({"Cheese cheddar", "10", "3.5714285", "a standard serving", " 100 g|"}) +
+                "\r\n");
+}
+
 // A typed code picks its food at once; a code of no food is told.
 TEST_F(DialogueTest, ATypedCodePicksTheFood) {
   Suite(Keys({"1", "999", "57", "1", "3", "", "Y", "5", "6"}), false);
