@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -61,11 +62,14 @@ std::string AsTheAnalysisReads(std::string_view text) {
 // `servings`.
 std::string ServingsAmount(double servings) {
   const float single = static_cast<float>(servings);
+  // The shortest text that reads back as the single; read as the analysis
+  // reads it (through a double), checked, else the 9 digits that always do.
   char room[32];
-  for (int digits = 1;; ++digits) {
-    std::snprintf(room, sizeof(room), "%.*g", digits, static_cast<double>(single));
-    if (digits >= 9 || Single(room) == single) return room;
-  }
+  const std::to_chars_result shortest = std::to_chars(room, room + sizeof(room), single);
+  std::string text(room, shortest.ptr);
+  if (Single(text) == single) return text;
+  std::snprintf(room, sizeof(room), "%.9g", static_cast<double>(single));
+  return room;
 }
 
 // A weight's number and its unit: "1.5" and "kg" of "1,5 kg" (the number
