@@ -1,5 +1,5 @@
-#include "diskload/diskload.h"
 #include "diskdialogue/data_directory.h"
+#include "diskload/diskload.h"
 #include "runtime/command/command.h"
 #include "runtime/program/program.h"
 

@@ -1,5 +1,5 @@
-#include "disksave/disksave.h"
 #include "diskdialogue/data_directory.h"
+#include "disksave/disksave.h"
 #include "runtime/command/command.h"
 #include "runtime/program/program.h"
 

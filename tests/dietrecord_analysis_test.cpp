@@ -16,15 +16,15 @@
 
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
-#include "dietrecord/food_book.h"
 #include "dietrecord/diet_printers.h"
+#include "dietrecord/food_book.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "suite/data_commit.h"
 
 namespace {
