@@ -20,7 +20,6 @@
 #include "runtime/display/screen.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
-#include "runtime/testing/command_test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
