@@ -7,6 +7,7 @@
 
 #include "dietrecord/test_foods.h"
 #include "runtime/base/failure.h"
+#include "runtime/testing/failure_of.h"
 #include "suite/nutrients.h"
 
 namespace dietrecord {
@@ -14,14 +15,7 @@ namespace {
 
 using testing::FoodSuite;
 
-std::string FailureOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const rt::Failure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
+using rt::testing::FailureOf;
 
 // A field's 5 columns hold as many decimals as fit.
 TEST(OwnFoods, AFigureTakesTheFiveColumnsOfItsField) {

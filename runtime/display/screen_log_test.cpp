@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/screen_text.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 namespace {
