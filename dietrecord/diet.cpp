@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/base/failure.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
 #include "suite/diet_listing.h"

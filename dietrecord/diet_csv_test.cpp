@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dietrecord/diet_printers.h"
 #include "dietrecord/entry_rules.h"
 #include "dietrecord/test_foods.h"
-#include "dietrecord/diet_printers.h"
 
 namespace dietrecord {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dietrecord/diet_csv.h"
-#include "dietrecord/test_foods.h"
 #include "dietrecord/diet_printers.h"
+#include "dietrecord/test_foods.h"
 #include "runtime/files/commit_record.h"
 #include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/memory_filesystem.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "runtime/base/failure.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 #include "suite/diet_record.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/filesystem.h"
 #include "suite/food_record.h"
 
 namespace dietrecord {

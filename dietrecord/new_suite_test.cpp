@@ -7,9 +7,9 @@
 #include <string>
 
 #include "runtime/files/filesystem.h"
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/failure_of.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace dietrecord {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 #include "dietrecord/csv_fields.h"
 #include "dietrecord/diet.h"

@@ -35,8 +35,8 @@
 #include "runtime/testing/memory_filesystem.h"
 #include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
-#include "suite/nutrients.h"
 #include "suite/food_record.h"
+#include "suite/nutrients.h"
 
 namespace {
 
