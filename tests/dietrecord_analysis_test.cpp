@@ -318,4 +318,25 @@ TEST(RecordListing, GramsAndEnergyAreTheAnalysisOwn) {
   }
 }
 
+// A file named like a temporary but for its leading dot is no leftover of
+// a save: the analysis's start, which sweeps the leftovers, leaves it.
+TEST(DietRecordLeftovers, AFileNamedLikeATemporaryWithoutItsDotSurvivesTheAnalysis) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  {
+    rt::Files files(memory, kRoot);
+    dietrecord::FoodBook foods(files);
+    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(
+        std::string(dietrecord::kCsvHeader) + "\n1,BFST,57,1,a cup,\n", foods);
+    ASSERT_FALSE(read.refusal.has_value());
+    suite::GuardDataDirectory(files.file_set(), nullptr);
+    dietrecord::SaveDiet(files, "123456789", read.diet);
+  }
+  memory.AddFile(kStem + "G.tmp-7-1", "mine");
+  memory.AddFile(kRoot + "/MORVADEX/.12345678.9H.tmp-7-1", "a leftover");
+  Analyse(memory);
+  EXPECT_EQ(memory.Contents(kRoot + "/MORVADEX/.12345678.9H.tmp-7-1"), nullptr);
+  ASSERT_NE(memory.Contents(kStem + "G.tmp-7-1"), nullptr);
+  EXPECT_EQ(*memory.Contents(kStem + "G.tmp-7-1"), "mine");
+}
+
 }  // namespace
