@@ -177,18 +177,20 @@ TEST(DietCsv, AWeightCountsThatWeightAndIsExportedAsGiven) {
       "1,BFST,7,3.5 oz,,Muffin\r\n"
       "1,BFST,57,0.25,KG,Milk\r\n"
       "1,BFST,7,2,0.5lb,Muffin\r\n"
-      "1,BFST,57,0.5,a cup,Milk\r\n";
+      "1,BFST,57,0.5,a cup,Milk\r\n"
+      "1,BFST,57,1,100 grams,Milk\r\n";
   const CsvDiet read = ReadDietCsv(std::string(kCsvHeader) + "\n" +
                                        "1,BFST,57,1,100 g,Milk\n"
                                        "1,BFST,7,100,g,Muffin\n"
                                        "1,BFST,7,3.5 oz,,Muffin\n"
                                        "1,BFST,57,\"0,25\",KG,Milk\n"
                                        "1,BFST,7,2,1/2lb,Muffin\n"
-                                       "1,BFST,57,\xC2\xBD,a cup,Milk\n",
+                                       "1,BFST,57,\xC2\xBD,a cup,Milk\n"
+                                       "1,BFST,57,1,100 grams,Milk\n",
                                    s.foods);
   ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
   const std::vector<Entry>& entries = read.diet.meals[1][1];
-  ASSERT_EQ(entries.size(), 6u);
+  ASSERT_EQ(entries.size(), 7u);
   const double grams[] = {100, 100, 3.5 * 28.349523125, 250, 453.59237};
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(entries[i].given);
@@ -202,6 +204,7 @@ TEST(DietCsv, AWeightCountsThatWeightAndIsExportedAsGiven) {
   EXPECT_EQ(entries[0].given, " 1|100 g");
   EXPECT_EQ(entries[2].given, " 3.5 oz|");
   EXPECT_EQ(entries[5], (Entry{"Milk", "57", "0.5", "a cup", ""}));
+  EXPECT_EQ(entries[6].amount, entries[0].amount);  // 100 grams are 100 g
   const std::string csv = DietCsv(read.diet, s.foods);
   EXPECT_EQ(csv, std::string(kCsvHeader) + "\r\n" + rows);
   EXPECT_EQ(ReadDietCsv(csv, s.foods).diet, read.diet);

@@ -195,10 +195,13 @@ std::string ShortNumber(double value, int decimals) {
 double GramsOfUnit(std::string_view unit) {
   std::string lower;
   for (const char c : unit) lower += Lower(c);
-  if (lower == "g") return 1;
-  if (lower == "kg") return 1000;
-  if (lower == "oz") return 28.349523125;  // the avoirdupois ounce
-  if (lower == "lb") return 453.59237;     // the avoirdupois pound
+  // The short units, and their names written out ("100 grams" is a weight
+  // too, not 100 of the analysis's nominal grams).
+  if (lower == "g" || lower == "gram" || lower == "grams") return 1;
+  if (lower == "kg" || lower == "kilogram" || lower == "kilograms") return 1000;
+  // The avoirdupois ounce and pound.
+  if (lower == "oz" || lower == "ounce" || lower == "ounces") return 28.349523125;
+  if (lower == "lb" || lower == "lbs" || lower == "pound" || lower == "pounds") return 453.59237;
   return 0;
 }
 

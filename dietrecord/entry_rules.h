@@ -70,7 +70,8 @@ inline constexpr size_t kGivenWidth = 17;
 // The grams of `text` when the whole of it is a weight ("100 g", "3.5oz",
 // "0.25 kg"), a number of the forms ReadNumber takes before the unit.
 std::optional<double> WeightOf(std::string_view text);
-// The grams of one unit ("g", "kg", "oz", "lb", any case), or 0.
+// The grams of one unit ("g", "kg", "oz", "lb", or their names written
+// out, "grams", "ounce"; any case), or 0.
 double GramsOfUnit(std::string_view unit);
 
 // A number as a person types it, as the text the analysis reads: a number
