@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "runtime/display/screen.h"
@@ -67,6 +68,13 @@ FoodScreenRoom::FoodScreenRoom() : lines{} {
   }
 }
 
+// The rows a line takes when written from column 1: one for each 80
+// characters begun, and one for an empty line.
+size_t RowsOf(std::string_view line) {
+  constexpr size_t kWidth = rt::Screen::kCols;
+  return line.empty() ? 1 : (line.size() + kWidth - 1) / kWidth;
+}
+
 FoodScreenRoom& Room() {
   thread_local FoodScreenRoom room;
   return room;
@@ -78,8 +86,14 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
                     FoodComposition& food) {
   ReadFoodRecord(files, Columns(listing.current_entry, 61, 3), food);
   screen.ClearScreen();
-  // One batch: the lines that the later ones scroll away are never written.
-  screen.PrintLines(FoodScreenLinesOf(food.food_record));
+  // One batch, from the first line that stays on the screen: once later
+  // lines fill the rows above the cursor's last row, every earlier line
+  // has scrolled away, so the earlier ones are only moved past, never
+  // written. The cleared screen leaves nothing of them either way.
+  const FoodScreenTexts& lines = FoodScreenLinesOf(food.food_record);
+  size_t first = lines.size();
+  for (size_t rows = 0; first > 0 && rows < rt::Screen::kRows - 1;) rows += RowsOf(lines[--first]);
+  screen.PrintLines(std::span(lines).subspan(first));
 }
 
 const FoodScreenTexts& FoodScreenLinesOf(std::string_view record) {
