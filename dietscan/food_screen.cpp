@@ -68,13 +68,6 @@ FoodScreenRoom::FoodScreenRoom() : lines{} {
   }
 }
 
-// The rows a line takes when written from column 1: one for each 80
-// characters begun, and one for an empty line.
-size_t RowsOf(std::string_view line) {
-  constexpr size_t kWidth = rt::Screen::kCols;
-  return line.empty() ? 1 : (line.size() + kWidth - 1) / kWidth;
-}
-
 FoodScreenRoom& Room() {
   thread_local FoodScreenRoom room;
   return room;
@@ -86,13 +79,13 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
                     FoodComposition& food) {
   ReadFoodRecord(files, Columns(listing.current_entry, 61, 3), food);
   screen.ClearScreen();
-  // One batch, from the first line that stays on the screen: once later
-  // lines fill the rows above the cursor's last row, every earlier line
-  // has scrolled away, so the earlier ones are only moved past, never
-  // written. The cleared screen leaves nothing of them either way.
+  // One batch of the last 24 lines only: each takes at least a row, so
+  // they fill the rows above the cursor's last row, and every earlier line
+  // would scroll away under them. On the cleared screen the earlier lines
+  // leave nothing, so they are only moved past, never written.
   const FoodScreenTexts& lines = FoodScreenLinesOf(food.food_record);
-  size_t first = lines.size();
-  for (size_t rows = 0; first > 0 && rows < rt::Screen::kRows - 1;) rows += RowsOf(lines[--first]);
+  constexpr size_t kShown = rt::Screen::kRows - 1;
+  const size_t first = lines.size() > kShown ? lines.size() - kShown : 0;
   screen.PrintLines(std::span(lines).subspan(first));
 }
 
