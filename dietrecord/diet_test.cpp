@@ -13,8 +13,9 @@
 #include "dietrecord/test_foods.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/testing/test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 #include "suite/data_commit.h"
 
 namespace dietrecord {

@@ -1,7 +1,6 @@
 #include "dietrecord/dietrecord.h"
 
 #include <cerrno>
-#include <sstream>
 #include <string_view>
 
 #include "dietrecord/diet.h"
@@ -11,7 +10,7 @@
 #include "dietrecord/new_suite.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "suite/data_commit.h"
 #include "suite/user_number.h"
@@ -46,43 +45,22 @@ const rt::OptionSpec kOptions[6] = {
     {"export", "", "write the record as CSV on standard output"},
     {"import", "FILE", "make the record from a CSV file ('-': standard input)"},
     {"replace", "", "with --import: replace a record the user already has"},
-    {"user", "NUMBER", "this user number instead of tempstor\\ssn"},
+    suite::kUserOption,
 };
 
 namespace {
 
 constexpr char kProgram[] = "dietrecord";
 
-Outcome Refused(const std::string& what) { return {2, "", rt::RefusalText(kProgram, what)}; }
+rt::BatchResult Refused(const std::string& what) { return rt::Refusal(kProgram, what); }
 
-// A typed user number names files, so only digits are taken: 1 to 9 of them
-// with a value of at least 1, as the number file holds them.
-bool IsUserNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return suite::IsPossibleUserNumber(text);
-}
-
-Outcome Failed(const std::string& sentence, int status = 1) {
+rt::BatchResult Failed(const std::string& sentence, int status = 1) {
   return {status, "", std::string(kProgram) + ": " + sentence + "\n"};
-}
-
-// The user of a run: the one given, or the one of tempstor\ssn.
-std::string UserOf(const Options& options, rt::Files& files) {
-  if (!options.user.empty()) return options.user;
-  std::string user = suite::ReadUserSsn(files);
-  if (!suite::IsPossibleUserNumber(user)) {
-    rt::Refuse("the user number in " + std::string(suite::kUserNumberFile) +
-               " is not possible (1 to 999999999)");
-  }
-  return user;
 }
 
 std::string DosPathOfRecord(const std::string& user) { return suite::UserFileStemOf(user) + "G"; }
 
-Outcome Find(const Options& options, rt::Files& files) {
+rt::BatchResult Find(const Options& options, rt::Files& files) {
   std::vector<std::string> texts;
   for (const std::string& word : options.words) {
     const rt::Cp437Text text = rt::Cp437OfUtf8(word);
@@ -104,13 +82,13 @@ Outcome Find(const Options& options, rt::Files& files) {
     return Failed("no food's name holds " + std::string(words.size() > 1 ? "every one of " : "") +
                   shown + ".");
   }
-  Outcome outcome;
+  rt::BatchResult outcome;
   for (const Food* food : found) outcome.out += rt::Utf8OfCp437(FoundLine(*food)) + "\n";
   return outcome;
 }
 
-Outcome Export(const Options& options, rt::Files& files, const Surroundings& around) {
-  const std::string user = UserOf(options, files);
+rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundings& around) {
+  const std::string user = suite::UserOfRun(files, options.user);
   suite::GuardDataDirectory(files, around.on_wait);
   const std::optional<Diet> diet = LoadDiet(files, user);
   files.ReleaseGuard();
@@ -120,7 +98,7 @@ Outcome Export(const Options& options, rt::Files& files, const Surroundings& aro
   return {0, DietCsv(*diet), ""};
 }
 
-Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
+rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
                const std::string& root, const Surroundings& around) {
   const bool from_input = options.file == "-";
   const std::string shown = from_input ? "standard input" : options.file;
@@ -138,7 +116,7 @@ Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
       return Failed("cannot read " + shown + ": " + why + "; nothing was changed.");
     }
   }
-  const std::string user = UserOf(options, files);
+  const std::string user = suite::UserOfRun(files, options.user);
   FoodBook foods(files);
   const CsvDiet read = ReadDietCsv(csv, foods);
   if (read.refusal) {
@@ -154,7 +132,7 @@ Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
                   "); --replace replaces it. Nothing was changed.");
   }
   SaveDiet(files, user, read.diet);
-  Outcome outcome;
+  rt::BatchResult outcome;
   for (const std::string& warning : read.warnings) {
     outcome.err += std::string(kProgram) + ": " + shown + ", " + rt::Utf8OfCp437(warning) + ".\n";
   }
@@ -165,7 +143,7 @@ Outcome Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
   return outcome;
 }
 
-Outcome NewSuiteRun(const Options& options, rt::FileSystem& fs, const std::string& root,
+rt::BatchResult NewSuiteRun(const Options& options, rt::FileSystem& fs, const std::string& root,
                     const Surroundings& around) {
   std::string user = options.user;
   if (user.empty()) {
@@ -174,10 +152,8 @@ Outcome NewSuiteRun(const Options& options, rt::FileSystem& fs, const std::strin
     }
     user = around.ask_user();
     while (!user.empty() && (user.back() == ' ' || user.back() == '\r')) user.pop_back();
-    if (!IsUserNumber(user)) {
-      return Failed("the user number '" + rt::EscapeControls(user) +
-                        "' is not 1 to 9 digits from 1 to 999999999; nothing was made.",
-                    2);
+    if (!suite::IsTypedUserNumber(user)) {
+      return Failed(suite::TypedUserNumberComplaint(user) + "; nothing was made.", 2);
     }
   }
   if (around.food_database.empty()) {
@@ -198,21 +174,20 @@ Outcome NewSuiteRun(const Options& options, rt::FileSystem& fs, const std::strin
 
 }  // namespace
 
-Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
+rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
   const rt::CommandLine line = rt::ParseCommandLine(
       std::vector<std::string_view>(args.begin(), args.end()), kOptions, true);
-  std::ostringstream out, err;
-  if (const std::optional<int> status =
-          rt::AnswerCommandLine(line, kProgram, kUsage, kOptions, out, err)) {
-    return {*status, out.str(), err.str()};
+  if (std::optional<rt::BatchResult> answer = rt::CommandLineAnswer(line, kProgram, kUsage, kOptions)) {
+    return *std::move(answer);
   }
+  Options options;
   std::string mode_given;
   const auto set_mode = [&](Mode mode, std::string_view name) {
     if (!mode_given.empty() && mode_given != name) {
       return "--" + mode_given + " and --" + std::string(name) + " cannot be used together";
     }
     mode_given = name;
-    options->mode = mode;
+    options.mode = mode;
     return std::string();
   };
   for (const rt::GivenOption& given : line.options) {
@@ -220,7 +195,7 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
     if (given.name == "new-suite") {
       complaint = set_mode(Mode::kNewSuite, given.name);
       if (given.value.empty()) complaint = "--new-suite needs the name of a folder";
-      options->dir = given.value;
+      options.dir = given.value;
     } else if (given.name == "find") {
       complaint = set_mode(Mode::kFind, given.name);
     } else if (given.name == "export") {
@@ -228,57 +203,43 @@ Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
     } else if (given.name == "import") {
       complaint = set_mode(Mode::kImport, given.name);
       if (given.value.empty()) complaint = "--import needs a file ('-' for standard input)";
-      options->file = given.value;
+      options.file = given.value;
     } else if (given.name == "replace") {
-      options->replace = true;
+      options.replace = true;
     } else if (given.name == "user") {
-      if (!IsUserNumber(given.value)) {
-        complaint = "invalid user number '" + rt::EscapeControls(given.value) +
-                    "' (1 to 9 digits, from 1 to 999999999)";
+      if (!suite::IsTypedUserNumber(given.value)) {
+        complaint = suite::TypedUserNumberComplaint(given.value);
       }
-      options->user = given.value;
+      options.user = given.value;
     }
     if (!complaint.empty()) return Refused(complaint);
   }
-  if (options->replace && options->mode != Mode::kImport) {
+  if (options.replace && options.mode != Mode::kImport) {
     return Refused("--replace goes with --import");
   }
-  if (options->mode == Mode::kFind) {
-    options->words = line.operands;
+  if (options.mode == Mode::kFind) {
+    options.words = line.operands;
     bool any = false;
     for (const std::string& word : line.operands) any = any || word.find_first_not_of(' ') != std::string::npos;
     if (!any) return Refused("--find needs words of a food's name");
   } else if (!line.operands.empty()) {
     return Refused("extra operand '" + rt::EscapeControls(line.operands.front()) + "'");
   }
-  return {-1, "", ""};
+  return options;
 }
 
-Outcome RunOutsideDialogue(const Options& options, rt::FileSystem& fs, const std::string& root,
-                           const Surroundings& around) {
-  try {
-    if (options.mode == Mode::kNewSuite) return NewSuiteRun(options, fs, root, around);
-    rt::Files files(fs, root);
-    switch (options.mode) {
-      case Mode::kFind:
-        // Every start finishes what a stopped replacement left.
-        suite::GuardDataDirectory(files, around.on_wait);
-        files.ReleaseGuard();
-        return Find(options, files);
-      case Mode::kExport:
-        return Export(options, files, around);
-      case Mode::kImport:
-        return Import(options, files, fs, root, around);
-      case Mode::kDialogue:
-      case Mode::kNewSuite:
-        break;
-    }
-    return Failed("nothing to do");
-  } catch (const rt::Failure& failure) {
-    return Failed(rt::Utf8OfCp437(failure.what()), failure.status());
-  } catch (const std::bad_alloc&) {
-    return Failed("out of memory");
+rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
+                                   const std::string& root, const Surroundings& around) {
+  if (options.mode == Mode::kNewSuite) return NewSuiteRun(options, fs, root, around);
+  rt::Files files(fs, root);
+  if (options.mode == Mode::kFind) {
+    // Every start finishes what a stopped replacement left.
+    suite::GuardDataDirectory(files, around.on_wait);
+    files.ReleaseGuard();
+    return Find(options, files);
   }
+  if (options.mode == Mode::kExport) return Export(options, files, around);
+  return Import(options, files, fs, root, around);
 }
 
 }  // namespace dietrecord

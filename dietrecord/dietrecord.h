@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/program/batch.h"
 #include "runtime/program/command_line.h"
 
 namespace rt {
@@ -34,20 +35,13 @@ struct Options {
 extern const char kUsage[];
 extern const rt::OptionSpec kOptions[6];
 
-// What a run hands back: the exit status and the bytes for standard output
-// and standard error.
-struct Outcome {
-  int status = 0;
-  std::string out, err;
-};
-
 // The command line as every program of the suite reads it: --help and
 // --version answer (status 0), a refusal is one line and "Try 'dietrecord
 // --help'" (status 2). Then the options' own checks: one of --new-suite,
 // --find, --export and --import at most, --replace only with --import,
 // words only after --find and at least one there, a user number of 1 to 9
-// digits and a value from 1. Otherwise *options is set and the status is -1.
-Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
+// digits and a value from 1. Otherwise the options to run with.
+rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);
 
 // What the runs outside the dialogue take from around them.
 struct Surroundings {
@@ -65,11 +59,12 @@ struct Surroundings {
   std::function<void()> on_wait;
 };
 
-// --new-suite, --find, --export or --import in the directory `root`:
-// status 0 with what it shows on `out` (and warnings on `err`), or 1 with
-// one sentence on `err` (2 for an impossible user number); nothing is
-// changed then.
-Outcome RunOutsideDialogue(const Options& options, rt::FileSystem& fs, const std::string& root,
+// --new-suite, --find, --export or --import (any mode but the dialogue,
+// which runs on the screen) in the directory `root`: status 0 with what it
+// shows on `out` (and warnings on `err`), or 1 with one sentence on `err`
+// (2 for an impossible user number); nothing is changed then. A failing
+// file operation ends it with a Failure, for the frame (rt::RunBatch).
+rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs, const std::string& root,
                            const Surroundings& around);
 
 }  // namespace dietrecord

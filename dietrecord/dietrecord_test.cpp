@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/test_foods.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace dietrecord {
 namespace {
@@ -48,36 +49,41 @@ TEST(DietRecordOptions, WhatRunsAndWhatIsRefused) {
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& arg : c.args) shown += " " + arg;
-    Options options;
-    const Outcome outcome = ParseOptions(c.args, &options);
+    const rt::Parsed<Options> parsed = ParseOptions(c.args);
     if (c.refused.empty()) {
-      EXPECT_EQ(outcome.status, -1) << shown << ": " << outcome.err;
-      EXPECT_EQ(options.mode, c.mode) << shown;
+      const Options* options = std::get_if<Options>(&parsed);
+      ASSERT_NE(options, nullptr) << shown << ": " << std::get<rt::BatchResult>(parsed).err;
+      EXPECT_EQ(options->mode, c.mode) << shown;
     } else {
-      EXPECT_EQ(outcome.status, 2) << shown;
-      EXPECT_EQ(outcome.err, "dietrecord: " + c.refused +
-                                 "\nTry 'dietrecord --help' for more information.\n")
+      const rt::BatchResult* refused = std::get_if<rt::BatchResult>(&parsed);
+      ASSERT_NE(refused, nullptr) << shown;
+      EXPECT_EQ(refused->status, 2) << shown;
+      EXPECT_EQ(refused->err, "dietrecord: " + c.refused +
+                                  "\nTry 'dietrecord --help' for more information.\n")
           << shown;
     }
   }
-  Options options;
-  ASSERT_EQ(ParseOptions({"--find", "milk", "--user", "7", "whole"}, &options).status, -1);
-  EXPECT_EQ(options.words, (std::vector<std::string>{"milk", "whole"}));
-  EXPECT_EQ(options.user, "7");
+  const rt::Parsed<Options> parsed = ParseOptions({"--find", "milk", "--user", "7", "whole"});
+  const Options* options = std::get_if<Options>(&parsed);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->words, (std::vector<std::string>{"milk", "whole"}));
+  EXPECT_EQ(options->user, "7");
 }
 
 // The runs outside the dialogue in a suite in memory.
 class DietRecordRun : public ::testing::Test {
  protected:
-  Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+  rt::BatchResult Run(const std::vector<std::string>& args, const std::string& input = "",
               Surroundings around = {}) {
-    Options options;
-    Outcome parsed = ParseOptions(args, &options);
-    if (parsed.status >= 0) return parsed;
+    const rt::Parsed<Options> parsed = ParseOptions(args);
+    if (const auto* answer = std::get_if<rt::BatchResult>(&parsed)) return *answer;
     if (!around.read_input) {
       around.read_input = [input] { return std::optional<std::string>(input); };
     }
-    return RunOutsideDialogue(options, s_.s.fs, "/suite", around);
+    rt::BatchRuntime runtime{s_.s.fs, "/suite"};
+    return rt::RunBatchBody(runtime, "dietrecord", [&](rt::BatchRuntime& r) {
+      return RunOutsideDialogue(std::get<Options>(parsed), r.fs, r.root, around);
+    });
   }
   testing::FoodSuite s_;
 };
@@ -88,7 +94,7 @@ TEST_F(DietRecordRun, AnImportIsExportedAsItWasWrittenAndKeptUnlessReplaced) {
       "1,BFST,57,1,a cup,Milk\r\n"
       "1,LUNCH,7,2,a cup,Muffin\r\n"
       "2\r\n";
-  Outcome imported = Run({"--import", "-"}, csv);
+  rt::BatchResult imported = Run({"--import", "-"}, csv);
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "The diet record of user 123456789 now holds 2 days and 2 entries.\n");
   EXPECT_EQ(imported.err,
@@ -99,7 +105,7 @@ TEST_F(DietRecordRun, AnImportIsExportedAsItWasWrittenAndKeptUnlessReplaced) {
   EXPECT_EQ(Run({"--export"}).out, csv);
 
   const std::string other = "day,meal,code,amount,measure,description\n1,SUPPER,57,3,a cup,Milk\n";
-  const Outcome kept = Run({"--import", "-"}, other);
+  const rt::BatchResult kept = Run({"--import", "-"}, other);
   EXPECT_EQ(kept.status, 1);
   EXPECT_EQ(kept.err,
             "dietrecord: user 123456789 already has a diet record (MORVADEX\\12345678.9G); "
@@ -148,7 +154,7 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
   };
   const auto files = s_.s.fs.Files();
   for (const Case& c : cases) {
-    const Outcome outcome = Run(c.args, c.input);
+    const rt::BatchResult outcome = Run(c.args, c.input);
     EXPECT_EQ(outcome.status, c.status) << c.args[0] << " " << c.err;
     EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(outcome.out, "");
@@ -159,10 +165,10 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
   EXPECT_EQ(Run({"--import", "-"}, "", endless).err,
             "dietrecord: standard input holds more than 4 MiB; nothing was changed.\n");
   s_.s.Add("tempstor/ssn", "0\r\n");
-  const Outcome impossible = Run({"--export"});
+  const rt::BatchResult impossible = Run({"--export"});
   EXPECT_EQ(impossible.status, 2);
   EXPECT_EQ(impossible.err,
-            "dietrecord: the user number in tempstor\\ssn is not possible (1 to 999999999)\n");
+            "dietrecord: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n");
 }
 
 // A new suite without --user asks for the number where there is a terminal.
@@ -171,14 +177,14 @@ TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
   Surroundings around;
   around.food_database = "/db";
   around.ask_user = [] { return std::string("42 "); };
-  const Outcome made = Run({"--new-suite", "/made"}, "", around);
+  const rt::BatchResult made = Run({"--new-suite", "/made"}, "", around);
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(*s_.s.fs.Contents("/made/tempstor/ssn"), "42\r\n");
   around.ask_user = [] { return std::string("forty-two"); };
-  const Outcome refused = Run({"--new-suite", "/other"}, "", around);
+  const rt::BatchResult refused = Run({"--new-suite", "/other"}, "", around);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err,
-            "dietrecord: the user number 'forty-two' is not 1 to 9 digits from 1 to 999999999; "
+            "dietrecord: invalid user number 'forty-two' (1 to 9 digits, from 1 to 999999999); "
             "nothing was made.\n");
   around.food_database.clear();
   around.food_database_places = "/usr/share/zelmora/aNEW#";
@@ -190,7 +196,7 @@ TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
 
 TEST_F(DietRecordRun, FoundFoodsAreOneLineEachAsUtf8) {
   s_.s.Add("aNEW#/150/120", suite::testing::Record("Cr\x8Ame of milk", "3", {{0, "100"}}) + "\r\n");
-  const Outcome found = Run({"--find", "MILK"});
+  const rt::BatchResult found = Run({"--find", "MILK"});
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out,
             " 57  Milk whole                           1 serving      244 g  148.8 kcal  by volume\n"

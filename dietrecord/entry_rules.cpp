@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "runtime/text/numbers.h"
 #include "suite/nutrients.h"

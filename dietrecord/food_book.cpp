@@ -6,7 +6,7 @@
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 #include "suite/diet_record.h"

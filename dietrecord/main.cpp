@@ -3,21 +3,18 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/dietrecord.h"
 #include "dietrecord/record_dialogue.h"
-#include "runtime/files/filesystem.h"
-#include "runtime/program/cleanup.h"
-#include "runtime/program/command_line.h"
+#include "runtime/program/batch.h"
 #include "runtime/program/program.h"
 #include "suite/food_record.h"
 
@@ -51,6 +48,32 @@ void FindFoodDatabase(dietrecord::Surroundings* around) {
   }
 }
 
+std::optional<std::string> ReadStandardInput();
+
+// What the runs outside the dialogue take from the process: the package's
+// food database, standard input, a prompt on a terminal, and the notice of a
+// wait told at once on standard error.
+dietrecord::Surroundings Around() {
+  dietrecord::Surroundings around;
+  FindFoodDatabase(&around);
+  around.read_input = ReadStandardInput;
+  if (isatty(STDIN_FILENO) == 1) {
+    around.ask_user = [] {
+      std::cerr << "User number of the new suite (1 to 999999999)? " << std::flush;
+      std::string line;
+      std::getline(std::cin, line);
+      return line;
+    };
+  }
+  around.on_wait = [] {
+    std::cerr << kProgram
+              << ": another program of the suite is replacing files of MORVADEX; waiting for "
+                 "it to finish.\n"
+              << std::flush;
+  };
+  return around;
+}
+
 std::optional<std::string> ReadStandardInput() {
   std::string input;
   char room[65536];
@@ -64,48 +87,18 @@ std::optional<std::string> ReadStandardInput() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  dietrecord::Options options;
-  dietrecord::Outcome outcome = dietrecord::ParseOptions(args, &options);
-  if (outcome.status < 0 && options.mode == dietrecord::Mode::kDialogue) {
-    const std::string user = options.user;
+  const rt::Parsed<dietrecord::Options> parsed =
+      dietrecord::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const auto* options = std::get_if<dietrecord::Options>(&parsed);
+  if (options != nullptr && options->mode == dietrecord::Mode::kDialogue) {
+    const std::string user = options->user;
     return rt::RunOnScreen(kProgram, [&user](rt::Runtime& runtime) {
       dietrecord::RecordDialogue(runtime, user).Run();
     });
   }
-  // Past a file size limit (ulimit -f) a write fails with EFBIG and is told,
-  // instead of the signal ending the program with a file half-written.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rt::StandardOutput output;
-  if (outcome.status < 0) {
-    rt::InstallSignalCleanup();
-    std::error_code error;
-    const std::string root = fs::current_path(error).string();
-    if (error) {
-      std::cerr << kProgram << ": cannot find the current directory: " << error.message() << "\n";
-      return 1;
-    }
-    dietrecord::Surroundings around;
-    FindFoodDatabase(&around);
-    around.read_input = ReadStandardInput;
-    if (isatty(STDIN_FILENO) == 1) {
-      around.ask_user = [] {
-        std::cerr << "User number of the new suite (1 to 999999999)? " << std::flush;
-        std::string line;
-        std::getline(std::cin, line);
-        return line;
-      };
-    }
-    around.on_wait = [] {
-      std::cerr << kProgram
-                << ": another program of the suite is replacing files of MORVADEX; waiting for "
-                   "it to finish.\n"
-                << std::flush;
-    };
-    rt::RealFileSystem real(root);
-    outcome = dietrecord::RunOutsideDialogue(options, real, root, around);
-  }
-  std::cout << outcome.out;
-  std::cerr << outcome.err;
-  return output.Finish(kProgram, std::cerr, outcome.status);
+  return rt::RunBatch(kProgram, parsed,
+                      [](const dietrecord::Options& batch, rt::BatchRuntime& runtime) {
+                        return dietrecord::RunOutsideDialogue(batch, runtime.fs, runtime.root,
+                                                              Around());
+                      });
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/files/filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "suite/food_record.h"
 
 namespace dietrecord {

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "runtime/files/filesystem.h"
-#include "runtime/files/memory_filesystem.h"
-#include "runtime/program/failure.h"
+#include "runtime/testing/memory_filesystem.h"
+#include "runtime/base/failure.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace dietrecord {
 namespace {

@@ -9,7 +9,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "suite/colour_setting.h"
 #include "suite/data_commit.h"
 #include "suite/nutrients.h"
@@ -20,9 +20,6 @@ namespace dietrecord {
 namespace {
 
 constexpr int kListedFoods = 15;
-
-constexpr std::string_view kImpossibleNumber =
-    "The social security number retrieved is not possible.  The program is aborted.";
 
 std::string Padded(std::string_view text, size_t width) {
   std::string padded(text.substr(0, width));
@@ -69,13 +66,7 @@ void RecordDialogue::Run() {
   suite::GuardDataDirectory(rt_.files, wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
-  if (user_.empty()) {
-    user_ = suite::ReadUserSsn(rt_.files);
-    if (!suite::IsPossibleUserNumber(user_)) {
-      screen.PrintLine(kImpossibleNumber);
-      rt::Refuse(std::string(kImpossibleNumber));
-    }
-  }
+  user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
   const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
   rt_.files.ReleaseGuard();
   on_file_ = loaded.has_value();

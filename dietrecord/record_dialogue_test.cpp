@@ -170,9 +170,9 @@ TEST_F(DialogueTest, AFullMealAndAnImpossibleUserAreTold) {
   Suite("", false);
   t_->WriteFile("tempstor/ssn", "0\r\n");
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(t_->err(),
-            "test: The social security number retrieved is not possible.  The program is "
-            "aborted.\n");
+  EXPECT_TRUE(Shown("The social security number retrieved is not possible.  The program is "
+                    "aborted."));
+  EXPECT_EQ(t_->err(), "test: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n");
   // A user of --user is recorded for instead.
   Suite(Keys({"6"}), false);
   EXPECT_EQ(Run("42"), 0);

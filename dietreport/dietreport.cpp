@@ -12,7 +12,7 @@
 #include "dietreport/text_report.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 
 namespace dietreport {
@@ -45,24 +45,12 @@ const rt::OptionSpec kOptions[9] = {
     {"sex", "SEX", "female or male: with --age, compare with the DRI of that group"},
     {"age", "YEARS", "age in whole years, from 1: with --sex"},
     {"sources", "NUTRIENT", "the foods that gave the most of each nutrient, or all of one", true},
-    {"user", "NUMBER", "the files of this user number instead of tempstor\\ssn"},
+    suite::kUserOption,
 };
 
 namespace {
 
 constexpr char kProgram[] = "dietreport";
-
-Outcome Refused(const std::string& what) { return {2, "", rt::RefusalText(kProgram, what)}; }
-
-// A typed user number names files, so only digits are taken: 1 to 9 of them
-// with a value of at least 1, as the number file holds them.
-bool IsUserNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return suite::IsPossibleUserNumber(text);
-}
 
 bool IsWholeYears(const std::string& text, int* years) {
   if (text.empty() || text.size() > 3) return false;
@@ -118,9 +106,7 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
     }
     options->sources = nutrient;
   } else if (given.name == "user") {
-    if (!IsUserNumber(given.value)) {
-      return "invalid user number '" + value + "' (1 to 9 digits, from 1 to 999999999)";
-    }
+    if (!suite::IsTypedUserNumber(given.value)) return suite::TypedUserNumberComplaint(given.value);
     options->user = given.value;
   }
   return {};
@@ -128,72 +114,63 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
 
 }  // namespace
 
-Outcome ParseOptions(const std::vector<std::string>& args, Options* options) {
+rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
   const rt::CommandLine line =
       rt::ParseCommandLine(std::vector<std::string_view>(args.begin(), args.end()), kOptions);
-  std::ostringstream out, err;
-  if (const std::optional<int> status =
-          rt::AnswerCommandLine(line, kProgram, kUsage, kOptions, out, err)) {
-    return {*status, out.str(), err.str()};
+  if (std::optional<rt::BatchResult> answer = rt::CommandLineAnswer(line, kProgram, kUsage, kOptions)) {
+    return *std::move(answer);
   }
+  Options options;
   Seen seen;
   for (const rt::GivenOption& given : line.options) {
-    const std::string complaint = Take(given, options, &seen);
-    if (!complaint.empty()) return Refused(complaint);
+    const std::string complaint = Take(given, &options, &seen);
+    if (!complaint.empty()) return rt::Refusal(kProgram, complaint);
   }
   if (seen.sex.has_value() != seen.age.has_value()) {
-    return Refused(seen.sex ? "--sex needs --age: the reference intakes are by sex and age"
-                            : "--age needs --sex: the reference intakes are by sex and age");
+    return rt::Refusal(kProgram, seen.sex ? "--sex needs --age: the reference intakes are by sex and age"
+                                          : "--age needs --sex: the reference intakes are by sex and age");
   }
-  if (seen.sex) options->life_stage = LifeStage{*seen.sex, *seen.age};
-  return {-1, "", ""};
+  if (seen.sex) options.life_stage = LifeStage{*seen.sex, *seen.age};
+  return options;
 }
 
-Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
-                      const std::string& root, const std::function<void()>& on_wait) {
-  Options options;
-  Outcome outcome = ParseOptions(args, &options);
-  if (outcome.status >= 0) return outcome;
-  try {
-    std::string user = options.user;
-    if (user.empty()) {
-      rt::Files files(fs, root);
-      user = suite::ReadUserSsn(files);
-      // Refused as the analysis refuses them: input, not a failing operation.
-      if (!suite::StemStaysInMorvadex(user)) {
-        throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
-                          "the user number would name files outside MORVADEX", 2);
-      }
-      if (!suite::IsPossibleUserNumber(user)) {
-        throw rt::Failure("cannot use", std::string(suite::kUserNumberFile),
-                          "the user number is not from 1 to 999999999", 2);
-      }
-    }
-    const ResultSet results = ReadResultFiles(fs, root, user, on_wait);
-    Report report = BuildReport(results, options.life_stage);
-    if (options.sources && results.day_count >= 1) {
-      report.sources = ReadFoodSources(fs, root, results);
-      report.sources_of = *options.sources;
-    }
-    switch (options.format) {
-      case Format::kText:
-        outcome.out = TextReport(
-            report, {options.ascii ? Bars::kAscii : Bars::kBlocks, options.meals, options.days});
-        break;
-      case Format::kCsv:
-        outcome.out = CsvReport(report);
-        break;
-      case Format::kJson:
-        outcome.out = JsonReport(report);
-        break;
-    }
-    outcome.status = 0;
-  } catch (const rt::Failure& failure) {
-    return {failure.status(), "", std::string(kProgram) + ": " + failure.what() + "\n"};
-  } catch (const std::bad_alloc&) {
-    return {1, "", std::string(kProgram) + ": out of memory\n"};
+rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
+                           const std::function<void()>& on_wait) {
+  std::string user = options.user;
+  if (user.empty()) {
+    rt::Files files(fs, root);
+    user = suite::UserOfRun(files, {});
+  }
+  const ResultSet results = ReadResultFiles(fs, root, user, on_wait);
+  Report report = BuildReport(results, options.life_stage);
+  if (options.sources && results.day_count >= 1) {
+    report.sources = ReadFoodSources(fs, root, results);
+    report.sources_of = *options.sources;
+  }
+  rt::BatchResult outcome;
+  switch (options.format) {
+    case Format::kText:
+      outcome.out = TextReport(
+          report, {options.ascii ? Bars::kAscii : Bars::kBlocks, options.meals, options.days});
+      break;
+    case Format::kCsv:
+      outcome.out = CsvReport(report);
+      break;
+    case Format::kJson:
+      outcome.out = JsonReport(report);
+      break;
   }
   return outcome;
+}
+
+rt::BatchResult RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
+                              const std::string& root, const std::function<void()>& on_wait) {
+  const rt::Parsed<Options> parsed = ParseOptions(args);
+  if (const rt::BatchResult* answer = std::get_if<rt::BatchResult>(&parsed)) return *answer;
+  rt::BatchRuntime runtime{fs, root};
+  return rt::RunBatchBody(runtime, kProgram, [&](rt::BatchRuntime& r) {
+    return ShowReport(std::get<Options>(parsed), r.fs, r.root, on_wait);
+  });
 }
 
 }  // namespace dietreport

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "dietreport/reference_intakes.h"
-#include "runtime/program/command_line.h"
 #include "runtime/files/filesystem.h"
+#include "runtime/program/batch.h"
+#include "runtime/program/command_line.h"
 
 namespace dietreport {
 
@@ -33,13 +34,6 @@ struct Options {
 extern const char kUsage[];
 extern const rt::OptionSpec kOptions[9];
 
-// What a run hands back: the exit status and the bytes for standard output
-// and standard error.
-struct Outcome {
-  int status = 0;
-  std::string out, err;
-};
-
 // The command line as every program of the suite reads it (command_line.h):
 // --help and --version answer (status 0), a refusal is one line and "Try
 // 'dietreport --help'" on err (status 2). Then the options' own checks, in
@@ -47,17 +41,23 @@ struct Outcome {
 // --csv with --json, a sex other than female or male and an age other than
 // whole years from 1 to 130 and a --sources nutrient that is no code or
 // name of the report are refused the same way, and then --sex without
-// --age or --age without --sex. Otherwise *options is set and the
-// outcome has status -1.
-Outcome ParseOptions(const std::vector<std::string>& args, Options* options);
+// --age or --age without --sex. Otherwise the options to run with.
+rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);
 
-// The whole run in the directory `root`: status 0 and the report, or one
-// line on err naming the DOS path and what is wrong, with status 1 (a file
-// missing, unreadable or not of one analysis) or 2 (an impossible user
-// number in tempstor\ssn, refused as the analysis refuses it). `on_wait`
-// is called when the analysis holds the results' lock for more than a
-// moment.
-Outcome RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
-                      const std::string& root, const std::function<void()>& on_wait = nullptr);
+// The report in the directory `root`: status 0 and the report on out. A
+// file missing, unreadable or not of one analysis, or an impossible user
+// number in tempstor\ssn (suite::UserOfRun), ends it with a Failure.
+// `on_wait` is called when the analysis holds the results' lock for more
+// than a moment.
+rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
+                           const std::function<void()>& on_wait);
+
+// The whole run as the frame runs it (rt::RunBatchBody), for the tests:
+// the command line's answer, or the report, or one line on err naming the
+// DOS path and what is wrong, with status 1 (a file missing, unreadable or
+// not of one analysis) or 2 (an impossible user number).
+rt::BatchResult RunDietReport(const std::vector<std::string>& args, rt::FileSystem& fs,
+                              const std::string& root,
+                              const std::function<void()>& on_wait = nullptr);
 
 }  // namespace dietreport

@@ -10,6 +10,22 @@ namespace {
 using testing::kRoot;
 using Args = std::vector<std::string>;
 
+// What a command line answers; nothing when the report is to run.
+std::optional<rt::BatchResult> AnswerOf(const Args& args) {
+  const rt::Parsed<Options> parsed = ParseOptions(args);
+  if (const auto* answer = std::get_if<rt::BatchResult>(&parsed)) return *answer;
+  return std::nullopt;
+}
+
+// The options of a command line that runs (default ones, and a failed
+// expectation, for one that does not).
+Options OptionsOf(const Args& args) {
+  const rt::Parsed<Options> parsed = ParseOptions(args);
+  const auto* options = std::get_if<Options>(&parsed);
+  EXPECT_NE(options, nullptr) << args.size();
+  return options != nullptr ? *options : Options();
+}
+
 // The parsing itself is the shared parser's (its tests hold the report's
 // options too); here the answers as the program gives them and its own
 // checks of the values.
@@ -23,7 +39,7 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       try_help;
   const struct {
     Args args;
-    int status;
+    int status;  // -1: the report runs
     std::string out, err;  // out "help"/"version" stand for those texts
   } cases[] = {
       {{}, -1, "", ""},
@@ -66,10 +82,11 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
        "\"Food energy\")\n" + try_help},
   };
   for (const auto& c : cases) {
-    Options options;
-    const Outcome outcome = ParseOptions(c.args, &options);
+    const std::optional<rt::BatchResult> answer = AnswerOf(c.args);
     std::string what;
     for (const std::string& arg : c.args) what += " [" + arg + "]";
+    EXPECT_EQ(answer.has_value(), c.status != -1) << what;
+    const rt::BatchResult outcome = answer.value_or(rt::BatchResult{-1, "", ""});
     EXPECT_EQ(outcome.status, c.status) << what;
     if (c.out == "help") {
       EXPECT_EQ(outcome.out, rt::HelpText(kUsage, kOptions)) << what;
@@ -108,13 +125,10 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {{"--sources=fola", "--json"}, suite::FOLA},
   };
   for (const auto& c : sources) {
-    Options options;
-    EXPECT_EQ(ParseOptions(c.args, &options).status, -1);
-    EXPECT_EQ(options.sources, c.sources);
+    EXPECT_EQ(OptionsOf(c.args).sources, c.sources);
   }
   for (const auto& c : settings) {
-    Options options;
-    EXPECT_EQ(ParseOptions(c.args, &options).status, -1);
+    const Options options = OptionsOf(c.args);
     EXPECT_EQ(options.format, c.format);
     EXPECT_EQ(options.ascii, c.ascii);
     EXPECT_EQ(options.meals, c.meals);
@@ -141,7 +155,7 @@ TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {
   fs.AddFile(stem + "M", second.M());
   fs.AddFile(stem + "N", second.N());
 
-  Outcome outcome = RunDietReport({}, fs, kRoot);
+  rt::BatchResult outcome = RunDietReport({}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out.rfind("Diet report for user 123456789: 1 day analysed (day 1)\n", 0), 0u);
@@ -174,7 +188,7 @@ TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
     fs.Remove(ssn);
     if (c.ssn != "-") fs.AddFile(ssn, c.ssn);
     for (const Args& args : {Args{}, Args{"--json"}}) {
-      const Outcome outcome = RunDietReport(args, fs, kRoot);
+      const rt::BatchResult outcome = RunDietReport(args, fs, kRoot);
       EXPECT_EQ(outcome.status, c.status) << c.ssn;
       EXPECT_EQ(outcome.out, "") << c.ssn;
       EXPECT_EQ(outcome.err, c.err) << c.ssn;
@@ -187,7 +201,7 @@ TEST(RunDietReport, AHyphenatedNumberNamesTheFilesTheAnalysisWrote) {
   testing::ResultFiles files(1);
   files.ssn = "123-45-6789";
   files.WriteTo(fs);  // stem MORVADEX\123-45-6.7
-  const Outcome outcome = RunDietReport({"--ascii"}, fs, kRoot);
+  const rt::BatchResult outcome = RunDietReport({"--ascii"}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out.rfind("Diet report for user 123-45-6789: 1 day analysed (day 1)\n", 0),
             0u);

@@ -5,7 +5,7 @@
 
 #include "dietreport/report_nutrients.h"
 #include "dietreport/result_set.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 namespace dietreport {
 

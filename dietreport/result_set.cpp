@@ -8,7 +8,7 @@
 #include "suite/user_number.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 
 namespace dietreport {

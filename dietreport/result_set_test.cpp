@@ -6,7 +6,7 @@
 
 #include "dietreport/results_fixture.h"
 #include "runtime/files/commit_record.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 namespace dietreport {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dietreport/result_set.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/text/numbers.h"
 
 namespace dietreport::testing {

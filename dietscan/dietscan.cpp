@@ -11,6 +11,9 @@ namespace dietscan {
 
 DietScan::DietScan(rt::Runtime& runtime, RatioTable ratios) : rt_(runtime), ratios_(ratios) {}
 
+DietScan::DietScan(rt::Runtime& runtime, std::string user)
+    : rt_(runtime), ratios_(kServingWeightTable), user_(std::move(user)) {}
+
 void DietScan::Run() {
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
@@ -19,7 +22,7 @@ void DietScan::Run() {
     rt_.screen.Sync();
   });
   ApplyColourSetting(rt_.files, rt_.screen);
-  const UserNumber user = ReadUserNumber(rt_.files, rt_.screen);
+  const UserNumber user = ReadUserNumber(rt_.files, rt_.screen, user_);
   const DietRecord record =
       LoadDietRecords(rt_.files, user.user_ssn, [this](const std::string& sentence) {
         RefuseRun(rt_.screen, sentence + "  " + std::string(kAborted));

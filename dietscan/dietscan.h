@@ -9,6 +9,8 @@
 // Every screen, file and number operation goes through the run-time
 // services, so a whole run works inside a test on a virtual screen.
 
+#include <string>
+
 #include "dietscan/averages.h"
 #include "dietscan/diet_listing.h"
 #include "dietscan/food_screen.h"
@@ -26,6 +28,8 @@ class DietScan {
  public:
   // `ratios`: the VolumeRatio of every new number.
   explicit DietScan(rt::Runtime& runtime, RatioTable ratios = RatioTable(kServingWeightTable));
+  // For the user `user` (--user) instead of the one of tempstor\ssn.
+  DietScan(rt::Runtime& runtime, std::string user);
 
   // The whole run. Ends through rt::EndProgram (completion) or a Failure (a
   // failing file operation; status 2 for refused input).
@@ -39,6 +43,7 @@ class DietScan {
 
   rt::Runtime& rt_;
   RatioTable ratios_;
+  std::string user_;  // empty: the number in tempstor\ssn
 };
 
 }  // namespace dietscan

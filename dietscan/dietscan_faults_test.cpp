@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/files/files.h"
 #include "runtime/program/pause.h"
@@ -31,6 +31,7 @@
 #include "runtime/display/screen.h"
 #include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace dietscan {
 namespace {

@@ -13,6 +13,7 @@
 #include "runtime/files/filesystem.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace dietscan {
 namespace {
@@ -204,7 +205,8 @@ TEST(DietScanStart, UserNumberTexts) {
       // none was looked for.
       EXPECT_EQ(status, 2);
       EXPECT_EQ(s.t().screen().Text(), std::string(kImpossibleNumber) + "\n");
-      EXPECT_NE(s.t().err().find(std::string(kImpossibleNumber)), std::string::npos);
+      EXPECT_EQ(s.t().err().rfind("test: cannot use tempstor\\ssn: the user number ", 0), 0u)
+          << s.t().err();
       EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"tempstor/ssn", "xcolor"}));
     }
   }

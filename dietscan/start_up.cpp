@@ -2,18 +2,15 @@
 
 #include "suite/user_number.h"
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 #include "runtime/display/screen.h"
 
 namespace dietscan {
 
-UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen) {
+UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen, std::string_view given) {
   screen.ClearScreen();
-  UserNumber user;
-  user.user_ssn = ReadUserSsn(files);
-  if (!IsPossibleUserNumber(user.user_ssn)) RefuseRun(screen, std::string(kImpossibleNumber));
-  return user;
+  return {UserOfRun(files, given, [&screen] { screen.PrintLine(kImpossibleNumber); })};
 }
 
 void FinishRun(rt::Screen& screen) {

@@ -18,20 +18,20 @@ class Screen;
 
 namespace dietscan {
 
-inline constexpr std::string_view kImpossibleNumber =
-    "The social security number retrieved is not possible.  The program is aborted.";
 // What follows a refusal of the diet record's counts.
 inline constexpr std::string_view kAborted = "The program is aborted.";
 inline constexpr std::string_view kCompleted = "The diet analysis has been completed and recorded.";
 
-// UserSsn: the first field of tempstor\ssn, as read, for the whole run.
+// UserSsn: the first field of tempstor\ssn, as read, or the number given
+// with --user, for the whole run.
 struct UserNumber {
   rt::Text user_ssn;
 };
 
-// Clears the screen and reads UserSsn; a value outside 1 to 999999999 ends
-// the run (status 2) before any diet file is opened.
-UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen);
+// Clears the screen and takes `given` or else reads UserSsn (UserOfRun); a
+// number refused there is shown as kImpossibleNumber and ends the run
+// (status 2) before any diet file is opened.
+UserNumber ReadUserNumber(rt::Files& files, rt::Screen& screen, std::string_view given = {});
 
 // Clears the screen, shows the completion message and ends the program.
 [[noreturn]] void FinishRun(rt::Screen& screen);

@@ -1,6 +1,6 @@
 #include "diskload/diskload.h"
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"

@@ -9,6 +9,7 @@
 
 #include "suite/dialogue_harness.h"
 #include "runtime/display/screen.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace disksave {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "fuzz/fuzz_runtime.h"
 #include "runtime/command/dos_shell.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 namespace {
 const char* const kVerbs[] = {"dir", "copy", "erase", "format", "DEL", "Copy"};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/files/commit_record.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string record(reinterpret_cast<const char*>(data), size);

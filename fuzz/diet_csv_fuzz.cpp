@@ -11,7 +11,7 @@
 #include "dietrecord/entry_rules.h"
 #include "dietrecord/food_book.h"
 #include "runtime/files/files.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dietreport/dietreport.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int Columns(const std::string& line) {
   return columns;
 }
 
-void Check(const dietreport::Outcome& outcome, bool text) {
+void Check(const rt::BatchResult& outcome, bool text) {
   if (outcome.status == 0) {
     if (outcome.out.empty() || !outcome.err.empty()) std::abort();
   } else {

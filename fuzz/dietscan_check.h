@@ -15,7 +15,7 @@
 #include "dietreport/dietreport.h"
 #include "dietscan/dietscan.h"
 #include "fuzz/fuzz_runtime.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/text/numbers.h"
 
 namespace fuzz {
@@ -71,7 +71,7 @@ inline void RunAndCheck(rt::MemoryFileSystem& fs) {
       NumberLines(written['M']) % 26 != 0 || NumberLines(written['N']) != 1)
     std::abort();
 
-  const dietreport::Outcome report = dietreport::RunDietReport({"--json"}, fs, "/zelmora-fuzz/suite");
+  const rt::BatchResult report = dietreport::RunDietReport({"--json"}, fs, "/zelmora-fuzz/suite");
   if (report.status != 0 && report.err.find(", is negative (") == std::string::npos &&
       report.err.find("more than any food gives") == std::string::npos &&
       report.err.find(", below 0") == std::string::npos)

@@ -8,7 +8,7 @@
 
 #include "runtime/files/files.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"

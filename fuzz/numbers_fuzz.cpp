@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/files/files.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "suite/nutrients.h"
 #include "suite/user_number.h"
 

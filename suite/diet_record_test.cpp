@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include <vector>
 
 #include "suite/test_fixtures.h"

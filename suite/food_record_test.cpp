@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 #include "suite/diet_record.h"
 #include "suite/test_fixtures.h"

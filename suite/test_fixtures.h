@@ -10,7 +10,7 @@
 
 #include "suite/food_record.h"
 #include "runtime/files/files.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/display/screen.h"
 
 namespace suite::testing {

@@ -1,5 +1,6 @@
 #include "suite/user_number.h"
 
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 
 namespace suite {
@@ -36,6 +37,34 @@ rt::Text ReadUserSsn(rt::Files& files) {
   files.OpenFile(kUserNumberFile, 1, rt::Files::Mode::kInput);
   rt::Text user_ssn = files.ReadTextField(1);
   files.CloseFile(1);
+  return user_ssn;
+}
+
+bool IsTypedUserNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return IsPossibleUserNumber(text);
+}
+
+std::string TypedUserNumberComplaint(std::string_view text) {
+  return "invalid user number '" + rt::EscapeControls(text) +
+         "' (1 to 9 digits, from 1 to 999999999)";
+}
+
+rt::Text UserOfRun(rt::Files& files, std::string_view given,
+                   const std::function<void()>& before_refusal) {
+  if (!given.empty()) return rt::Text(given);
+  rt::Text user_ssn = ReadUserSsn(files);
+  const double value = rt::TextValue(user_ssn);
+  const char* cause = value < 1 || value > 999999999 ? "the user number is not from 1 to 999999999"
+                      : !StemStaysInMorvadex(user_ssn) ? "the user number would name files outside MORVADEX"
+                                                       : nullptr;
+  if (cause != nullptr) {
+    if (before_refusal) before_refusal();
+    throw rt::Failure("cannot use", std::string(kUserNumberFile), cause, 2);
+  }
   return user_ssn;
 }
 

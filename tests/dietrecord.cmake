@@ -14,6 +14,6 @@ target_compile_definitions(dietrecord_process_test PRIVATE
 target_link_libraries(dietrecord_process_test PRIVATE runtime_testing)
 # Export then import gives the same analysis, in process on records in memory.
 zelmora_test(dietrecord_analysis_test ${CMAKE_CURRENT_LIST_DIR}/dietrecord_analysis_test.cpp)
-target_link_libraries(dietrecord_analysis_test PRIVATE dietrecord_lib dietscan_lib)
+target_link_libraries(dietrecord_analysis_test PRIVATE dietrecord_lib dietscan_lib runtime_doubles)
 target_compile_definitions(dietrecord_analysis_test PRIVATE
   SAMPLE_SUITE="${PROJECT_SOURCE_DIR}/examples/suite")

@@ -21,7 +21,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
 #include "suite/data_commit.h"

@@ -19,12 +19,13 @@
 
 #include "diskload/diskload.h"
 #include "disksave/disksave.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/program/program.h"
 #include "runtime/files/temporary_file.h"
 #include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "dietrecord/dietrecord.h"
@@ -18,14 +19,18 @@ int main(int argc, char** argv) {
   if (argc < 3) return 64;
   crash_driver::kill_at = std::atol(argv[1]);
   const std::vector<std::string> args(argv + 2, argv + argc);
-  dietrecord::Options options;
-  dietrecord::Outcome outcome = dietrecord::ParseOptions(args, &options);
-  if (outcome.status < 0) {
+  const rt::Parsed<dietrecord::Options> parsed = dietrecord::ParseOptions(args);
+  rt::BatchResult outcome;
+  if (const auto* answer = std::get_if<rt::BatchResult>(&parsed)) {
+    outcome = *answer;
+  } else {
     rt::RealFileSystem real;
     crash_driver::KillingFileSystem fs(real);
-    dietrecord::Surroundings around;
-    outcome = dietrecord::RunOutsideDialogue(options, fs, std::filesystem::current_path().string(),
-                                             around);
+    rt::BatchRuntime runtime{fs, std::filesystem::current_path().string()};
+    outcome = rt::RunBatchBody(runtime, "dietrecord", [&](rt::BatchRuntime& r) {
+      return dietrecord::RunOutsideDialogue(std::get<dietrecord::Options>(parsed), r.fs, r.root,
+                                            dietrecord::Surroundings());
+    });
   }
   std::cout << outcome.out;
   std::cerr << outcome.err << "changes " << crash_driver::changes << "\n";

@@ -99,7 +99,7 @@ const FailureCase kFailures[] = {
     {"DietScanWithAnImpossibleUserNumber", DIETSCAN_PATH, true,
      [](const ScratchSuite& s) { WriteWholeFile(s.suite() / "tempstor" / "ssn", "0\r\n"); }, {},
      {"The social security number retrieved is not possible.  The program is aborted."},
-     "dietscan: The social security number retrieved is not possible.  The program is aborted.", 2},
+     "dietscan: cannot use tempstor\\ssn: the user number is not from 1 to 999999999", 2},
     {"DiskSaveCtrlDAtAQuestion", DISKSAVE_PATH, true, nullptr,
      {kMenu, "2", kDriveQuestion, "\x04"},
      {"What letter designates the drive " + kDriveQuestion},

@@ -19,10 +19,11 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/scratch_only_filesystem.h"
 #include "runtime/testing/test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace rt {
 namespace {

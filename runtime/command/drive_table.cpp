@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 
 namespace rt {

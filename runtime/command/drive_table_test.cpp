@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace rt {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "runtime/command/wildcard.h"
 #include "runtime/files/dos_path.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 
 namespace rt {

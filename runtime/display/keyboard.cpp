@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/text/cp437.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 
 namespace rt {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
 

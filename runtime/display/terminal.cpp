@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/text/cp437.h"
 
 namespace rt {

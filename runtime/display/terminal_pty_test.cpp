@@ -17,7 +17,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/terminal.h"
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/testing/pty_run.h"
 #include "runtime/testing/virtual_terminal.h"
 

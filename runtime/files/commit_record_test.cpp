@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace rt {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/test_runtime.h"
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <thread>
 
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/files/commit_record.h"
 #include "runtime/files/dos_path.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/text/numbers.h"
 #include "runtime/files/temporary_file.h"

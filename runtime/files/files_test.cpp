@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/counting_filesystem.h"
 #include "runtime/testing/test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 
 namespace rt {
 namespace {

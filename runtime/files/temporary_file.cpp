@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/files/filesystem.h"
 
 namespace rt {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "runtime/files/filesystem.h"
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace rt {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <iostream>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 #ifndef ZELMORA_VERSION
 #define ZELMORA_VERSION "unknown"

@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/program/cleanup.h"
+#include "runtime/program/batch.h"
+#include "runtime/base/cleanup.h"
 #include "runtime/program/command_line.h"
 #include "runtime/display/display.h"
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/files/files.h"
 #include "runtime/display/keyboard.h"
@@ -50,31 +51,30 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body) {
-  // Past a file size limit (ulimit -f) a write then fails with EFBIG and is
-  // reported like any other failing write, instead of the signal killing
-  // the program with a file half-written.
-  std::signal(SIGXFSZ, SIG_IGN);
-  {
-    StandardOutput output;
-    if (const std::optional<int> ended = AnswerCommandLine(
-            std::vector<std::string_view>(argv + 1, argv + argc), program, usage, std::cout,
-            std::cerr)) {
-      return output.Finish(program, std::cerr, *ended);
-    }
+  const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (const std::optional<BatchResult> answer = CommandLineAnswer(line, program, usage, {})) {
+    return WriteAnswer(program, *answer);
   }
   return RunOnScreen(program, body);
 }
 
-int RunOnScreen(const std::string& program, const std::function<void(Runtime&)>& body) {
+ProgramStart::ProgramStart(std::string program) : program_(std::move(program)) {
   std::signal(SIGXFSZ, SIG_IGN);
-  StandardOutput output;
   InstallSignalCleanup();
   std::error_code error;
-  const std::string root = std::filesystem::current_path(error).string();
+  root_ = std::filesystem::current_path(error).string();
   if (error) {
-    std::cerr << program << ": cannot find the current directory: " << error.message() << "\n";
-    return 1;
+    root_.clear();
+    std::cerr << program_ << ": cannot find the current directory: " << error.message() << "\n";
   }
+}
+
+int ProgramStart::Finish(int status) { return output_.Finish(program_, std::cerr, status); }
+
+int RunOnScreen(const std::string& program, const std::function<void(Runtime&)>& body) {
+  ProgramStart start(program);
+  if (start.root().empty()) return start.Finish(1);
+  const std::string& root = start.root();
 
   const bool tty_in = isatty(STDIN_FILENO) == 1;
   // A terminal that cannot take escapes (TERM=dumb, or none) gets the
@@ -115,7 +115,7 @@ int RunOnScreen(const std::string& program, const std::function<void(Runtime&)>&
   }
   screen.SetDisplay(nullptr);
   display.reset();  // restores the terminal
-  return output.Finish(program, std::cerr, status);
+  return start.Finish(status);
 }
 
 }  // namespace rt

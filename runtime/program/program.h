@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "runtime/program/command_line.h"
+
 namespace rt {
 
 class Screen;
@@ -41,6 +43,27 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
 // otherwise end with status 1 and a message on standard error.
 int RunMain(int argc, char** argv, const std::string& program, const std::string& usage,
             const std::function<void(Runtime&)>& body);
+
+// What every program's frame makes first, the screen programs' and the
+// batch programs' (batch.h) alike: a write past the file size limit (ulimit
+// -f) fails with EFBIG and is reported, instead of the signal ending the
+// program with a file half-written; standard output is checked to its end
+// (StandardOutput); the signals that end the program restore the terminal
+// and remove its temporaries and lock; and the current directory is found.
+class ProgramStart {
+ public:
+  explicit ProgramStart(std::string program);
+  // The host path of the current directory; empty when it cannot be found,
+  // which was then told on standard error.
+  const std::string& root() const { return root_; }
+  // The exit status after a run of `status` (StandardOutput::Finish).
+  int Finish(int status);
+
+ private:
+  std::string program_;
+  StandardOutput output_;
+  std::string root_;
+};
 
 // RunMain after the command line: for a program that reads options of its
 // own and has answered --help, --version and its refusals itself. The same

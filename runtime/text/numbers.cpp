@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 namespace rt {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 
 namespace rt {

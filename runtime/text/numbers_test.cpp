@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 namespace rt {
 namespace {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "dietscan/dietscan.h"
+#include <string_view>
 
-namespace dietscan {
+#include "suite/food_record.h"
+
+namespace suite {
 namespace {
 
 // A reader of the result files names a nutrient by the food record field
@@ -32,4 +34,4 @@ TEST(Nutrients, EachCodeNamesTheFieldThatFeedsIt) {
 }
 
 }  // namespace
-}  // namespace dietscan
+}  // namespace suite

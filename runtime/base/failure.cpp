@@ -1,9 +1,7 @@
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 #include <cerrno>
 #include <cstring>
-
-#include "runtime/files/filesystem.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/program/failure.h"
+#include "runtime/base/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/files/memory_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 #include <cerrno>
 

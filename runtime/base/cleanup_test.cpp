@@ -1,7 +1,7 @@
 // Deferred signals: a signal that comes while a step must not be cut in two
 // is held back, and delivered once the step (the outermost one) is done.
 
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

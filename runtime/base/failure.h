@@ -4,6 +4,7 @@
 // program's main (RunMain, program.h) catches it, so destructors restore the
 // terminal and remove temporary files on every path.
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,13 @@ struct ProgramEnd {
 
 // The text with every byte below 0x20 and 0x7F written as \xHH.
 std::string EscapeControls(std::string_view text);
+
+// Two errno values with a meaning of the file system's own (filesystem.h):
+// a path that names something other than a regular file or a directory,
+inline constexpr int kNotAFile = ENOSTR;
+// and a lock file that is no regular file (a symbolic link, dangling or
+// not, a directory, a pipe or a device).
+inline constexpr int kNotALockFile = ENOTUNIQ;
 
 // The cause text for an errno value, in the words of the reports
 // ("no such file", "disk full", ...).

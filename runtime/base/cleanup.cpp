@@ -1,4 +1,4 @@
-#include "runtime/program/cleanup.h"
+#include "runtime/base/cleanup.h"
 
 #include <errno.h>
 #include <fcntl.h>
