@@ -74,6 +74,19 @@ NumberParts ReadParts(std::string_view text) {
   return {negative, start, p, letter, digits.count, digits.value, exponent};
 }
 
+// The magnitude of `count` digits whose whole number is `digits` times
+// 10^exponent, when that is exact: the digits at most 2^53 and the
+// exponent within 22 either way are both exact doubles, and one
+// multiplication or division rounds once.
+std::optional<double> ExactMagnitude(std::uint64_t digits, long count, long exponent) {
+  if (count > 19 || digits > std::uint64_t{1} << 53 || exponent < -22 || exponent > 22) {
+    return std::nullopt;
+  }
+  const double whole = static_cast<double>(digits);
+  return exponent >= 0 ? whole * numbers_internal::kExactPowersOfTen[exponent]
+                       : whole / numbers_internal::kExactPowersOfTen[-exponent];
+}
+
 // The magnitude of any other number: its own text, with "e" for its
 // exponent letter, read by std::from_chars. Kept out of line, so that the
 // exact case needs no room for the copy.
@@ -210,8 +223,7 @@ double numbers_internal::NumberTextValueInFull(double value) { return ReadBack(v
 double numbers_internal::TextValueInFull(std::string_view text) {
   const NumberParts number = ReadParts(text);
   if (number.count == 0) return 0;
-  const std::optional<double> exact =
-      numbers_internal::ExactMagnitude(number.digits, number.count, number.exponent);
+  const std::optional<double> exact = ExactMagnitude(number.digits, number.count, number.exponent);
   const double magnitude =
       exact ? *exact : MagnitudeFromText(number.start, number.end, number.letter);
   return number.negative ? -magnitude : magnitude;

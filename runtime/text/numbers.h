@@ -89,18 +89,6 @@ inline Digits ReadDigits(const char* p, const char* const end) {
   return {p, value, count, point == nullptr ? 0 : p - point - 1};
 }
 
-// The magnitude of `count` digits whose whole number is `digits` times
-// 10^exponent, when that is exact: the digits at most 2^53 and the
-// exponent within 22 either way are both exact doubles, and one
-// multiplication or division rounds once.
-inline std::optional<double> ExactMagnitude(std::uint64_t digits, long count, long exponent) {
-  if (count > 19 || digits > std::uint64_t{1} << 53 || exponent < -22 || exponent > 22) {
-    return std::nullopt;
-  }
-  const double whole = static_cast<double>(digits);
-  return exponent >= 0 ? whole * kExactPowersOfTen[exponent] : whole / kExactPowersOfTen[-exponent];
-}
-
 // TextValue of any text: a sign, an exponent, digits or a power of ten that
 // are no exact double.
 double TextValueInFull(std::string_view text);
@@ -263,7 +251,6 @@ inline std::optional<double> DoubleTextValue(double value) {
   return std::bit_cast<double>(bits + static_cast<std::uint64_t>(i));
 }
 
-
 // NumberTextValue of any value: its text made and read.
 double NumberTextValueInFull(float value);
 double NumberTextValueInFull(double value);
@@ -286,7 +273,7 @@ inline double TextValue(std::string_view text) {
     const bool letter = digits.count > 0 && (c == 'E' || c == 'e' || c == 'D' || c == 'd');
     if (sign || letter) return TextValueInFull(text);
   }
-  // ExactMagnitude of digits without an exponent: a division by 10^fraction.
+  // Exact digits and an exact power of ten: one division rounds once.
   if (digits.count > 19 || digits.value > std::uint64_t{1} << 53 || digits.fraction > 22) {
     return TextValueInFull(text);
   }
