@@ -23,31 +23,12 @@ constexpr auto kOutput = rt::Files::Mode::kOutput;
 // A count as the refusal names it: its number text without the blank.
 std::string CountText(float count) {
   if (!std::isfinite(count)) return "an endless number of";
-  std::string text = rt::NumberText(count);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
+  return rt::BareNumberText(count);
 }
 
 bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }
 
 }  // namespace
-
-void PrintTo(const Entry& entry, std::ostream* out) {
-  *out << "{\"" << entry.description << "\", \"" << entry.code << "\", \"" << entry.amount << "\", \""
-       << entry.measure << "\"}";
-}
-
-void PrintTo(const Diet& diet, std::ostream* out) {
-  *out << diet.days << " days:";
-  for (int d = 1; d <= diet.days; ++d) {
-    for (int m = 1; m <= 6; ++m) {
-      for (const Entry& entry : diet.meals[d][m]) {
-        *out << " " << d << "/" << suite::kMealNames[m] << " ";
-        PrintTo(entry, out);
-      }
-    }
-  }
-}
 
 int EntryCount(const Diet& diet) {
   int count = 0;

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +19,8 @@ class Files;
 
 namespace dietrecord {
 
-inline constexpr int kMaxDays = suite::kMaxDays;
-inline constexpr int kMaxMealEntries = suite::kMaxMealEntries;
+using suite::kMaxDays;
+using suite::kMaxMealEntries;
 
 // One food entry. The texts stand as the entry's columns hold them, without
 // trailing blanks (and the code without leading ones).
@@ -33,16 +32,12 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
-// For the messages of tests.
-void PrintTo(const Entry& entry, std::ostream* out);
-
 struct Diet {
   int days = 0;  // 0 to 10; every one of them counts in the averages
   // meals[d][m]: the entries of meal m (MealCode 1 to 6) of day d (1 to days).
   std::array<std::array<std::vector<Entry>, 7>, kMaxDays + 1> meals{};
   bool operator==(const Diet&) const = default;
 };
-void PrintTo(const Diet& diet, std::ostream* out);
 
 int EntryCount(const Diet& diet);
 

@@ -5,6 +5,8 @@
 
 #include "dietrecord/entry_rules.h"
 #include "runtime/text/cp437.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/nutrients.h"
 
 namespace dietrecord {
@@ -23,12 +25,6 @@ std::string CsvField(std::string_view cp437_text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-std::string_view TrimmedBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -74,7 +70,7 @@ bool SplitLine(std::string_view line, std::vector<std::string>* fields) {
 
 bool AllEmpty(const std::vector<std::string>& fields) {
   return std::all_of(fields.begin(), fields.end(),
-                     [](const std::string& f) { return TrimmedBlanks(f).empty(); });
+                     [](const std::string& f) { return rt::Trimmed(f).empty(); });
 }
 
 // "U+2603" for the UTF-8 of one character.
@@ -158,14 +154,14 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
     at = end + 1;
     ++line_number;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (TrimmedBlanks(line).empty()) continue;
+    if (rt::Trimmed(line).empty()) continue;
     if (!SplitLine(line, &fields)) return refuse(line_number, "", "a quoted field is not closed");
 
     if (!header_seen) {
       header_seen = true;
       bool header = fields.size() == kFieldCount;
       for (size_t i = 0; header && i < kFieldCount; ++i) {
-        std::string name(TrimmedBlanks(fields[i]));
+        std::string name(rt::Trimmed(fields[i]));
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         header = name == kFields[i];
       }
@@ -180,18 +176,15 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
         fields.size() == 1 ||
         (fields.size() == kFieldCount &&
          std::all_of(fields.begin() + 1, fields.end(),
-                     [](const std::string& f) { return TrimmedBlanks(f).empty(); }));
+                     [](const std::string& f) { return rt::Trimmed(f).empty(); }));
     if (fields.size() != kFieldCount && !day_alone) {
       return refuse(line_number, "",
                     std::to_string(fields.size()) + " fields, where the header has " +
                         std::to_string(kFieldCount));
     }
 
-    const std::string_view day_text = TrimmedBlanks(fields[0]);
-    const bool day_digits = !day_text.empty() && day_text.size() <= 2 &&
-                            std::all_of(day_text.begin(), day_text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
-    const int day = day_digits ? std::stoi(std::string(day_text)) : 0;
+    const std::string_view day_text = rt::Trimmed(fields[0]);
+    const int day = rt::DigitsValue(day_text, 2).value_or(0);
     if (day < 1 || day > kMaxDays) {
       std::string problem;
       const auto text = Cp437Field(day_text, &problem);
@@ -205,7 +198,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
     const int meal = MealOfName(fields[1]);
     if (meal == 0) {
       std::string problem;
-      const auto text = Cp437Field(TrimmedBlanks(fields[1]), &problem);
+      const auto text = Cp437Field(rt::Trimmed(fields[1]), &problem);
       return refuse(line_number, "meal",
                     (text ? Quoted(*text) : "the text") + " is not a meal (" + kMealNamesTaken +
                         ")");
@@ -219,7 +212,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
 
     Entry entry;
     std::string problem;
-    const std::string_view code_text = TrimmedBlanks(fields[2]);
+    const std::string_view code_text = rt::Trimmed(fields[2]);
     const auto code = Cp437Field(code_text, &problem);
     if (!code) return refuse(line_number, "code", "the code " + problem);
     std::string why;

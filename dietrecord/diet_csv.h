@@ -16,8 +16,11 @@ namespace dietrecord {
 
 inline constexpr std::string_view kCsvHeader = "day,meal,code,amount,measure,description";
 
-// The largest CSV file read: far more than the largest record takes.
-inline constexpr std::uint64_t kMaxCsvBytes = 4 * 1024 * 1024;
+// The largest CSV file read: far more than the largest record takes. A
+// whole number of MiB, as the refusals name it (kMaxCsvSize).
+inline constexpr std::uint64_t kMaxCsvMiB = 4;
+inline constexpr std::uint64_t kMaxCsvBytes = kMaxCsvMiB * 1024 * 1024;
+inline const std::string kMaxCsvSize = std::to_string(kMaxCsvMiB) + " MiB";
 
 // The CSV of a diet: rows end in CR LF; meals by their screen names; the
 // texts as the files hold them (without trailing blanks), as UTF-8; a field

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dietrecord/test_foods.h"
+#include "dietrecord/diet_printers.h"
 
 namespace dietrecord {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/test_foods.h"
+#include "dietrecord/diet_printers.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"

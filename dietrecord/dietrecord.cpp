@@ -8,11 +8,13 @@
 #include "dietrecord/food_book.h"
 #include "dietrecord/food_search.h"
 #include "dietrecord/new_suite.h"
+#include "dietrecord/user_list.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "suite/data_commit.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 
 namespace dietrecord {
@@ -23,6 +25,7 @@ const char kUsage[] =
     "  or:  dietrecord --find WORDS...\n"
     "  or:  dietrecord --export [--user NUMBER]\n"
     "  or:  dietrecord --import FILE [--replace] [--user NUMBER]\n"
+    "  or:  dietrecord --list\n"
     "\n"
     "Records the diet of the suite's current user (the number in tempstor\\ssn)\n"
     "in the diet record files MORVADEX\\<stem>G, F1 to F10 and E1 to E10 that\n"
@@ -39,12 +42,13 @@ const char kUsage[] =
     "changed); 2 a wrong command line, an impossible user number or a record\n"
     "beyond the tables.\n";
 
-const rt::OptionSpec kOptions[6] = {
+const rt::OptionSpec kOptions[7] = {
     {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
     {"find", "", "list the foods whose names hold every one of the WORDS"},
     {"export", "", "write the record as CSV on standard output"},
     {"import", "FILE", "make the record from a CSV file ('-': standard input)"},
     {"replace", "", "with --import: replace a record the user already has"},
+    {"list", "", "list the users that have a diet record in the suite"},
     suite::kUserOption,
 };
 
@@ -105,12 +109,12 @@ rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem&
   std::string csv;
   if (from_input) {
     std::optional<std::string> input = around.read_input();
-    if (!input) return Failed(shown + " holds more than 4 MiB; nothing was changed.");
+    if (!input) return Failed(shown + " holds more than " + kMaxCsvSize + "; nothing was changed.");
     csv = std::move(*input);
   } else {
     const std::string host = options.file.starts_with('/') ? options.file : root + "/" + options.file;
     if (const int error = fs.ReadAll(host, &csv, kMaxCsvBytes)) {
-      const std::string why = error == EFBIG       ? "it is larger than 4 MiB"
+      const std::string why = error == EFBIG       ? "it is larger than " + kMaxCsvSize
                               : error == rt::kNotAFile ? "it is not a regular file"
                                                        : rt::CauseOf(error);
       return Failed("cannot read " + shown + ": " + why + "; nothing was changed.");
@@ -204,6 +208,8 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
       complaint = set_mode(Mode::kImport, given.name);
       if (given.value.empty()) complaint = "--import needs a file ('-' for standard input)";
       options.file = given.value;
+    } else if (given.name == "list") {
+      complaint = set_mode(Mode::kList, given.name);
     } else if (given.name == "replace") {
       options.replace = true;
     } else if (given.name == "user") {
@@ -231,12 +237,23 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
 rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
                                    const std::string& root, const Surroundings& around) {
   if (options.mode == Mode::kNewSuite) return NewSuiteRun(options, fs, root, around);
+  const bool of_user = options.mode == Mode::kExport || options.mode == Mode::kImport;
+  suite::RequireSuite(fs, root,
+                      {.data_directory = options.mode != Mode::kFind,
+                       .food_database = options.mode == Mode::kFind || options.mode == Mode::kImport,
+                       .user_number_file = of_user && options.user.empty()});
   rt::Files files(fs, root);
+  // Every start finishes what a stopped replacement left.
   if (options.mode == Mode::kFind) {
-    // Every start finishes what a stopped replacement left.
     suite::GuardDataDirectory(files, around.on_wait);
     files.ReleaseGuard();
     return Find(options, files);
+  }
+  if (options.mode == Mode::kList) {
+    suite::GuardDataDirectory(files, around.on_wait);
+    rt::BatchResult listed{0, UserList(files), ""};
+    files.ReleaseGuard();
+    return listed;
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);
   return Import(options, files, fs, root, around);

@@ -8,6 +8,7 @@
 
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/test_foods.h"
+#include "dietrecord/diet_printers.h"
 #include "runtime/testing/memory_filesystem.h"
 
 namespace dietrecord {

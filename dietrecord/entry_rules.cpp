@@ -7,6 +7,7 @@
 #include "runtime/base/failure.h"
 #include "runtime/text/cp437.h"
 #include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/nutrients.h"
 
 namespace dietrecord {
@@ -59,10 +60,8 @@ const char kMealNamesTaken[] =
     "afternoon snack or evening snack";
 
 int MealOfName(std::string_view name) {
-  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   std::string lower;
-  for (const char c : name) lower += Lower(c);
+  for (const char c : rt::Trimmed(name)) lower += Lower(c);
   for (const MealName& known : kMealNameList) {
     if (lower == known.name) return known.meal;
   }

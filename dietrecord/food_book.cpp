@@ -15,12 +15,6 @@ namespace dietrecord {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  const size_t last = rt::LastNonBlank(text);
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -29,14 +23,14 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 std::string_view Food::Name() const {
-  return Trimmed(suite::Columns(composition.food_record, 1, 35));
+  return rt::Trimmed(suite::Columns(composition.food_record, 1, 35));
 }
 std::string_view Food::Serving() const {
-  return Trimmed(suite::Columns(composition.food_record, 37, 12));
+  return rt::Trimmed(suite::Columns(composition.food_record, 37, 12));
 }
-std::string_view Food::Grams() const { return Trimmed(composition.food_field(0)); }
+std::string_view Food::Grams() const { return rt::Trimmed(composition.food_field(0)); }
 std::string_view Food::FoodEnergy() const {
-  return Trimmed(composition.food_field(suite::FoodFieldOf(suite::CALO)));
+  return rt::Trimmed(composition.food_field(suite::FoodFieldOf(suite::CALO)));
 }
 
 FoodBook::FoodBook(rt::Files& files, suite::RatioTable ratios) : files_(files), ratios_(ratios) {}
@@ -94,10 +88,12 @@ std::vector<const Food*> FoodBook::All() {
     }
     for (rt::FileInfo& name : names) {
       if (name.is_directory || !AllDigits(name.name) || name.name.size() > 3) continue;
-      // Only where the code leads, the block of the 50 codes up to it: the
-      // analysis would never read it elsewhere (FoodBlockOf for a whole code).
+      // Only in the block the code leads to: the analysis would never read
+      // it elsewhere.
       const int value = static_cast<int>(IndexOf(name.name) % 1000);
-      if (value < 1 || (value + 49) / 50 * 50 != block) continue;
+      rt::Text code_block;
+      suite::FoodBlockOf(name.name, code_block);
+      if (value < 1 || code_block != block_name) continue;
       codes.emplace_back(value, std::move(name.name));
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <tuple>
 
 namespace dietrecord {
 
@@ -30,6 +31,159 @@ std::string Lower(std::string_view text) {
 bool IsWordByte(char c) {
   const auto byte = static_cast<std::uint8_t>(c);
   return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || byte >= 0x80;
+}
+
+// The words of a lowered text: its runs of letters and digits ("hard-boiled"
+// is "hard" and "boiled", "1%" is "1"), up to the room given; the count.
+size_t WordsOf(std::string_view text, std::string_view* words, size_t room) {
+  size_t count = 0, at = 0;
+  while (at < text.size() && count < room) {
+    while (at < text.size() && !IsWordByte(text[at])) ++at;
+    size_t end = at;
+    while (end < text.size() && IsWordByte(text[end])) ++end;
+    if (end > at) words[count++] = text.substr(at, end - at);
+    at = end;
+  }
+  return count;
+}
+
+std::vector<std::string_view> WordsOf(std::string_view text) {
+  std::vector<std::string_view> words(text.size() / 2 + 1);
+  words.resize(WordsOf(text, words.data(), words.size()));
+  return words;
+}
+
+// The word and its singular forms: "berries" is also "berry", "tomatoes"
+// "tomato" (and "tomatoe"), "eggs" "egg"; a word ending in "ss" has none.
+void AddForms(std::string_view word, std::vector<std::string>* forms) {
+  forms->emplace_back(word);
+  const size_t n = word.size();
+  if (n < 3 || word.back() != 's' || word[n - 2] == 's') return;
+  forms->emplace_back(word.substr(0, n - 1));
+  if (word[n - 2] == 'e') forms->emplace_back(word.substr(0, n - 2));
+  if (n > 3 && word.ends_with("ies")) forms->push_back(std::string(word.substr(0, n - 3)) + "y");
+}
+
+// Words people type for a word of the names: other names of the food,
+// British spellings, and the abbreviations the names of the database use.
+// Each row: a word typed, then the words of the names it stands for.
+struct Synonym {
+  std::string_view typed;
+  std::array<std::string_view, 3> meant;
+};
+constexpr Synonym kSynonyms[] = {
+    {"skim", {"nonfat"}},           {"skimmed", {"nonfat", "skim"}},
+    {"nonfat", {"skim"}},
+    {"soda", {"carbonated", "carb", "cola"}},
+    {"pop", {"carbonated", "carb"}},
+    {"fries", {"fried", "french"}},         {"chips", {"chips", "crisps"}},
+    {"crisps", {"chips"}},          {"yoghurt", {"yogurt"}},
+    {"ketchup", {"catsup"}},        {"catsup", {"ketchup"}},
+    {"whisky", {"whiskey"}},        {"prawn", {"shrimp"}},
+    {"aubergine", {"eggplant"}},    {"courgette", {"zucchini"}},
+    {"coriander", {"cilantro"}},    {"rocket", {"arugula"}},
+    {"beetroot", {"beets"}},        {"mince", {"ground"}},
+    {"minced", {"ground"}},         {"porridge", {"oatmeal", "oats"}},
+    {"sweets", {"candies", "candy"}}, {"doughnut", {"doughnuts", "donut"}},
+    {"donut", {"doughnuts", "doughnut"}}, {"omelette", {"omelet"}},
+    {"chilli", {"chili"}},          {"flavour", {"flavor"}},
+    {"flavoured", {"flavored"}},    {"fibre", {"fiber"}},
+    {"savoury", {"savory"}},        {"colour", {"color"}},
+    {"jelly", {"gelatin", "jelly"}}, {"cornflakes", {"corn", "flakes"}},
+    {"hamburger", {"hamburger", "burger"}}, {"burger", {"hamburger"}},
+    {"cooked", {"ckd"}},            {"boiled", {"bld"}},
+    {"canned", {"cnd"}},            {"tinned", {"canned", "cnd"}},
+    {"frozen", {"froz"}},           {"drained", {"drnd"}},
+    {"prepared", {"prep"}},         {"regular", {"reg"}},
+    {"roasted", {"rstd"}},          {"roast", {"roasted", "rstd"}},
+    {"beverage", {"bev"}},          {"drink", {"beverage", "bev"}},
+    {"carbonated", {"carb"}},       {"enriched", {"enr"}},
+    {"fortified", {"fort"}},        {"vitamin", {"vit"}},
+    {"sweetened", {"sweet"}},       {"unsweetened", {"unsweet"}},
+    {"dehydrated", {"dehyd"}},      {"concentrate", {"conc"}},
+    {"margarine", {"marg"}},        {"vegetable", {"veg"}},
+    {"with", {"w"}},
+};
+
+const Synonym* SynonymOf(std::string_view word) {
+  for (const Synonym& synonym : kSynonyms) {
+    if (synonym.typed == word) return &synonym;
+  }
+  return nullptr;
+}
+
+// Words of a name that say how a food comes rather than what it is, and
+// numbers and single letters ("80% lean", "vit A & D"): a name holding more
+// of the other words is a less plain match.
+bool IsFiller(std::string_view word) {
+  constexpr std::string_view kFillers[] = {
+      "raw", "with", "without", "and", "or",    "in",      "of",      "the",
+      "all", "fresh", "plain", "fluid", "reg", "regular", "enr", "enriched"};
+  return word.size() == 1 ||
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+         std::find(std::begin(kFillers), std::end(kFillers), word) != std::end(kFillers);
+}
+
+// One word of a search: the forms a word of a name may have to be that word
+// itself, and the beginnings it may have to start with it.
+struct SearchWord {
+  std::string text;
+  std::vector<std::string> forms;     // singular forms, synonyms and theirs
+  std::vector<std::string> prefixes;  // the word and its synonyms
+  int code = -1;                      // its value, when it is a number of 1 to 3 digits
+};
+
+SearchWord SearchWordOf(std::string_view text) {
+  SearchWord word;
+  word.text = std::string(text);
+  AddForms(text, &word.forms);
+  word.prefixes.push_back(word.text);
+  for (size_t i = 0, n = word.forms.size(); i < n; ++i) {
+    if (const Synonym* synonym = SynonymOf(word.forms[i])) {
+      for (std::string_view meant : synonym->meant) {
+        if (meant.empty()) continue;
+        AddForms(meant, &word.forms);
+        word.prefixes.emplace_back(meant);
+      }
+    }
+  }
+  if (!text.empty() && text.size() <= 3 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    word.code = 0;
+    for (const char c : text) word.code = word.code * 10 + (c - '0');
+  }
+  return word;
+}
+
+// Whether the name's word, or one of its singular forms (see AddForms), is
+// the form: found without making the forms.
+bool IsFormOf(std::string_view form, std::string_view name_word) {
+  if (form == name_word) return true;
+  const size_t n = name_word.size();
+  if (n < 3 || name_word.back() != 's' || name_word[n - 2] == 's') return false;
+  if (form == name_word.substr(0, n - 1)) return true;
+  if (name_word[n - 2] == 'e' && form == name_word.substr(0, n - 2)) return true;
+  return n > 3 && name_word.ends_with("ies") && form.size() == n - 2 && form.back() == 'y' &&
+         form.substr(0, n - 3) == name_word.substr(0, n - 3);
+}
+
+// How well a word of a search matches a word of a name: 3 as the word itself
+// (or its singular, plural or synonym), 2 as the word's beginning, 1 inside
+// it, 0 not at all.
+int MatchOf(const SearchWord& word, std::string_view name_word) {
+  for (const std::string& form : word.forms) {
+    if (IsFormOf(form, name_word)) return 3;
+  }
+  for (const std::string& prefix : word.prefixes) {
+    if (name_word.starts_with(prefix)) return 2;
+  }
+  return name_word.find(word.text) != std::string_view::npos ? 1 : 0;
+}
+
+int CodeValue(std::string_view code) {
+  int value = 0;
+  for (const char c : code) value = value * 10 + (c - '0');
+  return value;
 }
 
 std::string Padded(std::string_view text, size_t width) {
@@ -60,7 +214,30 @@ std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts
 
 std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
                                    const std::vector<std::string>& words) {
-  std::vector<const Food*> starting, inside;
+  // Each typed word is matched by its own words ("whole-wheat" by "whole"
+  // and "wheat"); a typed word of no letters or digits by its text anywhere.
+  std::vector<SearchWord> search;
+  std::vector<std::string> bare;
+  for (const std::string& typed : words) {
+    const std::vector<std::string_view> parts = WordsOf(typed);
+    if (parts.empty()) bare.push_back(typed);
+    for (std::string_view part : parts) {
+      search.push_back(SearchWordOf(part));
+      // Only a typed number of nothing but digits is also a food's code.
+      if (part.size() != typed.size()) search.back().code = -1;
+    }
+  }
+
+  struct Found {
+    const Food* food;
+    int least;        // the poorest match of a typed word
+    int total;        // all the matches together
+    bool first;       // the name's first word is matched
+    int others;       // words of the name that no typed word matches
+    int identical;    // typed words that stand in the name as typed
+    int code;
+  };
+  std::vector<Found> found;
   // A name is at most the 35 columns of its field: lowered into this room.
   std::array<char, 64> room;
   for (const Food* food : foods) {
@@ -70,24 +247,56 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
       room[i] = static_cast<char>(kLower[static_cast<std::uint8_t>(original[i])]);
     }
     const std::string_view name(room.data(), size);
-    bool all = true, all_start = true;
-    for (const std::string& word : words) {
-      bool found = false, starts = false;
-      for (size_t at = name.find(word); at != std::string::npos; at = name.find(word, at + 1)) {
-        found = true;
-        if (at == 0 || !IsWordByte(name[at - 1])) {
-          starts = true;
-          break;
-        }
-      }
-      all = all && found;
-      all_start = all_start && starts;
+    if (!std::all_of(bare.begin(), bare.end(),
+                     [&](const std::string& text) { return name.find(text) != name.npos; })) {
+      continue;
     }
-    if (!all) continue;
-    (all_start ? starting : inside).push_back(food);
+    // Most names hold no typed word at all: passed over at the cost of a
+    // search through the name for each of the word's forms and beginnings.
+    const bool may_match = std::all_of(search.begin(), search.end(), [&](const SearchWord& word) {
+      if (word.code >= 0) return true;
+      const auto within = [&](const std::string& text) { return name.find(text) != name.npos; };
+      return std::any_of(word.forms.begin(), word.forms.end(), within) ||
+             std::any_of(word.prefixes.begin(), word.prefixes.end(), within);
+    });
+    if (!may_match) continue;
+    // A name of 64 bytes at most has at most 32 words.
+    std::array<std::string_view, 32> name_words;
+    const size_t count = WordsOf(name, name_words.data(), name_words.size());
+    std::array<bool, 32> matched{};
+    const int code = CodeValue(food->code);
+    Found entry{food, 4, 0, false, 0, 0, code};
+    for (const SearchWord& word : search) {
+      int best = word.code >= 0 && word.code == code ? 4 : 0;
+      for (size_t i = 0; i < count; ++i) {
+        const int match = MatchOf(word, name_words[i]);
+        if (match == 0) continue;
+        if (name_words[i] == word.text) ++entry.identical;
+        matched[i] = true;
+        best = std::max(best, match);
+      }
+      entry.least = std::min(entry.least, best);
+      entry.total += best;
+      if (best == 0) break;
+    }
+    if (entry.least == 0) continue;
+    entry.first = count > 0 && matched[0];
+    for (size_t i = 0; i < count; ++i) {
+      if (!matched[i] && !IsFiller(name_words[i])) ++entry.others;
+    }
+    found.push_back(entry);
   }
-  starting.insert(starting.end(), inside.begin(), inside.end());
-  return starting;
+  // The plainest match first: every word a word of the name, the name
+  // beginning with one of them and saying little else, the words as typed;
+  // then by code.
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return std::make_tuple(-a.least, -a.total, !a.first, a.others, -a.identical, a.code) <
+           std::make_tuple(-b.least, -b.total, !b.first, b.others, -b.identical, b.code);
+  });
+  std::vector<const Food*> result;
+  result.reserve(found.size());
+  for (const Found& entry : found) result.push_back(entry.food);
+  return result;
 }
 
 std::string FoundLine(const Food& food) {

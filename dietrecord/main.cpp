@@ -16,6 +16,7 @@
 #include "dietrecord/record_dialogue.h"
 #include "runtime/program/batch.h"
 #include "runtime/program/program.h"
+#include "suite/data_commit.h"
 #include "suite/food_record.h"
 
 namespace {
@@ -66,10 +67,7 @@ dietrecord::Surroundings Around() {
     };
   }
   around.on_wait = [] {
-    std::cerr << kProgram
-              << ": another program of the suite is replacing files of MORVADEX; waiting for "
-                 "it to finish.\n"
-              << std::flush;
+    std::cerr << kProgram << ": " << suite::kWaitingForDataDirectory << "\n" << std::flush;
   };
   return around;
 }

@@ -1,6 +1,7 @@
 #include "dietrecord/record_dialogue.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,9 +11,12 @@
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
 #include "runtime/base/failure.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/colour_setting.h"
 #include "suite/data_commit.h"
 #include "suite/nutrients.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 
 namespace dietrecord {
@@ -37,16 +41,9 @@ std::string Plural(size_t count, std::string_view one, std::string_view more) {
 }
 
 bool WholeNumber(std::string_view text, int lowest, int highest, int* value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty() || text.size() > 3) return false;
-  int number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  if (number < lowest || number > highest) return false;
-  *value = number;
+  const std::optional<int> number = rt::DigitsValue(rt::Trimmed(text), 3);
+  if (!number || *number < lowest || *number > highest) return false;
+  *value = *number;
   return true;
 }
 
@@ -58,9 +55,14 @@ RecordDialogue::RecordDialogue(rt::Runtime& runtime, std::string user)
 void RecordDialogue::Run() {
   rt::Screen& screen = rt_.screen;
   const auto wait = [&screen] {
-    screen.PrintLine(kWaitingForLock);
+    screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   };
+  suite::RequireSuite(rt_.fs, rt_.root,
+                      {.data_directory = true,
+                       .food_database = true,
+                       .colour_file = true,
+                       .user_number_file = user_.empty()});
   // As every program of the suite that writes MORVADEX, a start finishes
   // what a stopped replacement left, and reads the record under the lock.
   suite::GuardDataDirectory(rt_.files, wait);
@@ -402,7 +404,7 @@ std::string RecordDialogue::Save() {
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
   suite::GuardDataDirectory(rt_.files, [&screen] {
-    screen.PrintLine(kWaitingForLock);
+    screen.PrintLine(suite::kWaitingForDataDirectory);
     screen.Sync();
   });
   // Another program may have replaced the record since it was read.

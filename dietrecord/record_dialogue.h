@@ -14,9 +14,6 @@
 
 namespace dietrecord {
 
-inline constexpr std::string_view kWaitingForLock =
-    "Another program of the suite is replacing files of MORVADEX.  Waiting for it to finish.";
-
 class RecordDialogue {
  public:
   // `user`: the user number to record for; empty for the one of tempstor\ssn.

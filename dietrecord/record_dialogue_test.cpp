@@ -1,4 +1,5 @@
 #include "dietrecord/record_dialogue.h"
+#include "dietrecord/diet_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,12 @@ std::string Keys(const std::vector<std::string>& keys) {
 // day 1 gets a cup and a half of whole milk and a slice of bread, each shown
 // as the analysis will count it, and the record is saved.
 TEST_F(DialogueTest, TheManualsWorkedExample) {
-  Suite(Keys({"1", "milk whole", "2", "1.5", "3", "", "Y", "1", "bread wheat", "2", "1", "7",
+  Suite(Keys({"1", "milk whole", "1", "1.5", "3", "", "Y", "1", "bread wheat", "1", "1", "7",
               "Toast", "Y", "5", "6"}),
         false);
   EXPECT_EQ(Run(), 0) << t_->err();
   EXPECT_TRUE(Shown("User 123456789 has no diet record yet; day 1 is ready."));
-  EXPECT_TRUE(Shown(" 2  Milk whole 3.25% fat w/ add vit D    1 cup           244 g  by volume"));
+  EXPECT_TRUE(Shown(" 1  Milk whole 3.25% fat w/ add vit D    1 cup           244 g  by volume"));
   EXPECT_TRUE(Shown("1.5 a cup: 1.5 servings of 1 cup (244 g), 366 g, 223.2 kcal\n"));
   EXPECT_TRUE(Shown("1 a single item as sold: 1 serving of 1 slice (29 g), 29 g, 78.3 kcal\n"));
   EXPECT_TRUE(Shown("The diet record is saved: 1 day, 2 entries."));
@@ -86,7 +87,7 @@ TEST_F(DialogueTest, TheManualsWorkedExample) {
   EXPECT_EQ(File("F1"), "2,0,0,0,0,0\r\n");
   EXPECT_EQ(File("E1"), Entry("Milk whole 3.25% fat w/ add vit D", "57", "1.5", "a cup") + "\r\n" +
                             Entry("Toast", "412", "1", "a single item as sold") + "\r\n");
-  EXPECT_EQ(t_->ListAll().size(), 700u + 5);  // the foods, ssn, xcolor, G, F1, E1
+  EXPECT_EQ(t_->ListAll().size(), 650u + 5);  // the 650 foods, ssn, xcolor, G, F1, E1
 }
 
 // A refused answer is told in one sentence and asked for again, at every
@@ -95,7 +96,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
   Suite(Keys({"9",                        // no such choice
               "3", "12", "2",             // day 12, then day 2 (a new day)
               "4", "brunch", "Lunch",     // no meal brunch, then LUNCH
-              "1", "zzz", "milk whole", "9", "2",  // no food zzz, no 9th food, then 2
+              "1", "zzz", "milk whole", "9", "1",  // no food zzz, no 9th food, then 1
               "abc", "1",                 // no amount abc
               "9", "8", "lots", "150",    // no measure 9; grams: lots, then 150
               "Milk, whole", "Milk",      // a comma, then a plain description
@@ -107,7 +108,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
                            "Day 2 is new; a day with nothing eaten counts in the averages too.",
                            "There is no meal named \"brunch\".",
                            "No food's name holds every one of the words \"zzz\".",
-                           "There is no food 9 in the list: type a number from 1 to 3.",
+                           "There is no food 9 in the list: type a number from 1 to 2.",
                            "The amount \"abc\" is not a number of at least 0.",
                            "Press a number from 1 to 8.",
                            "The grams: \"lots\" is not a number of at least 0.",

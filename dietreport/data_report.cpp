@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dietreport/text_report.h"
 #include "runtime/text/cp437.h"
 
 namespace dietreport {
@@ -78,7 +79,17 @@ std::string Or(const std::optional<T>& value, std::string (*text)(T), std::strin
 
 std::string DailyValueKind(const NutrientRow& row) {
   if (!row.daily_value) return "";
-  return row.daily_value->limit ? "limit" : "goal";
+  switch (row.daily_value->kind) {
+    case DvKind::kLimit: return "limit";
+    case DvKind::kReference: return "reference";
+    case DvKind::kGoal: break;
+  }
+  return "goal";
+}
+
+// The file newer than the results, or "".
+std::string NewerFile(const Report& report) {
+  return report.sources ? report.sources->newer : std::string();
 }
 
 // The fields of the reference intake columns: kind, amount, percent, upper
@@ -148,7 +159,7 @@ std::string JsonEnergy(const EnergyBySource& energy) {
     const EnergySource& source = energy.sources[i];
     out += "    {\"source\": " + JsonString(source.name) +
            ", \"code\": " + JsonString(suite::kNutrientNames[source.nutrient]) +
-           ", \"grams\": " + Number(source.grams) +
+           ", \"grams\": " + Number(static_cast<float>(source.grams)) +
            ", \"kcal_per_gram\": " + Number(source.kcal_per_gram) +
            ", \"kcal\": " + Tenths(source.kcal) +
            ", \"percent_of_food_energy\": " + Or(source.percent, Tenths, "null") +
@@ -187,7 +198,7 @@ std::vector<int> SourcesAsked(const Report& report) {
 std::string CsvSources(const Report& report) {
   std::string out;
   CsvRow(out, {"code", "name", "unit", "daily average", "rank", "food code", "food name", "amount",
-               "percent"});
+               "percent", "newer file"});
   for (int j : SourcesAsked(report)) {
     const NutrientRow& row = report.nutrients[j];
     const NutrientSources shown = SourcesOf(*report.sources, j, report.day_count, 0, 1);
@@ -196,14 +207,14 @@ std::string CsvSources(const Report& report) {
       CsvRow(out, {std::string(row.code), std::string(row.name), std::string(row.unit),
                    Number(row.average), std::to_string(i + 1), source.food->code,
                    Utf8Of(source.food->name), Number(static_cast<float>(source.amount)),
-                   Tenths(source.percent)});
+                   Tenths(source.percent), NewerFile(report)});
     }
   }
   return out;
 }
 
 std::string JsonSources(const Report& report) {
-  if (!report.sources) return "null";
+  if (!report.sources || !report.sources_asked) return "null";
   const FoodSources& sources = *report.sources;
   std::string out = "{\"newer_file\": ";
   out += sources.newer.empty() ? "null" : JsonString(sources.newer);
@@ -228,10 +239,49 @@ std::string JsonSources(const Report& report) {
   return out + "  ]}";
 }
 
+std::string Or(std::optional<double> value) { return value ? Tenths(*value) : "null"; }
+
+std::string JsonNeeds(const Report& report) {
+  if (!report.needs) return "null";
+  const EnergyNeeds& needs = *report.needs;
+  const Body& body = *report.profile.body;
+  return "{\"height_cm\": " + Number(body.height_cm) + ", \"weight_kg\": " +
+         Number(body.weight_kg) + ", \"activity\": " + JsonString(ActivityName(body.activity)) +
+         ", \"estimated_energy_requirement\": " + Or(needs.eer) +
+         ", \"percent_of_requirement\": " +
+         (needs.eer ? Tenths(report.energy.recorded_kcal / *needs.eer * 100) : "null") +
+         ", \"resting_energy\": " + Or(needs.resting) + ", \"energy_over_resting\": " +
+         (needs.intake_ratio ? Number(std::round(*needs.intake_ratio * 1000) / 1000) : "null") +
+         ", \"goldberg_cut_off\": " + Number(std::round(needs.cut_off * 1000) / 1000) +
+         ", \"likely_under_reported\": " +
+         (needs.intake_ratio ? (*needs.intake_ratio < needs.cut_off ? "true" : "false") : "null") +
+         ", \"protein_g_per_kg\": " + Number(std::round(needs.protein_per_kg * 100) / 100) + "}";
+}
+
+std::string JsonFibre(const Report& report) {
+  if (!report.fibre) return "null";
+  const Fibre& fibre = *report.fibre;
+  std::string out = "{\"grams\": " + Tenths(fibre.grams) +
+                    ", \"adequate_intake\": " + Tenths(fibre.adequate) + ", \"day_totals\": [";
+  for (size_t d = 0; d < fibre.by_day.size(); ++d) {
+    out += (d ? ", " : "") + Tenths(fibre.by_day[d]);
+  }
+  return out + "], \"from\": \"crude fibre of the diet record and the food database\"}";
+}
+
+std::string JsonAlcohol(const Report& report) {
+  const AlcoholDay& alcohol = report.alcohol;
+  if (alcohol.day == 0) return "null";
+  return "{\"day\": " + std::to_string(alcohol.day) +
+         ", \"grams\": " + Number(report.nutrients[suite::ALCO].day_total[alcohol.day - 1] / 1000.0f) +
+         ", \"standard_drinks\": " + Tenths(alcohol.drinks) + ", \"limit_drinks\": " +
+         (alcohol.limit < 0 ? "null" : std::to_string(alcohol.limit)) + "}";
+}
+
 }  // namespace
 
 std::string CsvReport(const Report& report) {
-  if (report.sources) return CsvSources(report);
+  if (report.sources && report.sources_asked) return CsvSources(report);
   std::string out;
   std::vector<std::string> header = {
       "code", "name", "unit", "daily average", "daily value", "daily value kind",
@@ -240,6 +290,7 @@ std::string CsvReport(const Report& report) {
       "upper level kind", "upper level", "percent of upper level"};
   for (size_t d = 1; d <= report.whole_days; ++d) header.push_back("day " + std::to_string(d));
   for (const MealShare& meal : report.meals) header.push_back(std::string(meal.meal) + " average");
+  header.push_back("newer file");
   CsvRow(out, header);
   for (const NutrientRow& row : report.nutrients) {
     std::vector<std::string> fields = {
@@ -249,6 +300,7 @@ std::string CsvReport(const Report& report) {
     for (std::string& field : IntakeFields(row)) fields.push_back(std::move(field));
     for (float total : row.day_total) fields.push_back(Number(total));
     for (float average : row.meal_average) fields.push_back(Number(average));
+    fields.push_back(NewerFile(report));
     CsvRow(out, fields);
   }
   return out;
@@ -261,9 +313,9 @@ std::string JsonReport(const Report& report) {
   out += "  \"days\": [";
   for (size_t d = 1; d <= report.whole_days; ++d) out += (d > 1 ? ", " : "") + std::to_string(d);
   out += "],\n";
-  out +=
-      "  \"daily_value_source\": \"21 CFR 101.9(c)(8)(iv) and (c)(9), before the 2016 "
-      "revision; food energy: the 2,000 kcal reference intake\",\n";
+  out += "  \"daily_value_source\": " + JsonString(DvEditionName(report.profile.edition)) + ",\n";
+  out += "  \"newer_file\": " + (NewerFile(report).empty() ? "null" : JsonString(NewerFile(report))) +
+         ",\n";
   out += "  \"life_stage\": " + JsonLifeStage(report) + ",\n";
   out += "  \"nutrients\": [\n";
   for (size_t i = 0; i < report.nutrients.size(); ++i) {
@@ -275,13 +327,23 @@ std::string JsonReport(const Report& report) {
     const MealShare& meal = report.meals[m];
     out += "    {\"meal\": " + JsonString(meal.meal) + ", \"food_energy\": " + Number(meal.energy) +
            ", \"unit\": \"kcal\", \"percent_of_food_energy\": " +
-           (meal.percent ? Tenths(meal.tenth_percent) : "null") + "}";
+           (meal.percent ? Tenths(*meal.percent) : "null") + "}";
     out += m + 1 < report.meals.size() ? ",\n" : "\n";
   }
   out += "  ],\n";
   out += JsonEnergy(report.energy);
+  out += "  \"energy_needs\": " + JsonNeeds(report) + ",\n";
+  out += "  \"fibre\": " + JsonFibre(report) + ",\n";
+  out += "  \"alcohol_most_day\": " + JsonAlcohol(report) + ",\n";
   out += "  \"food_sources\": " + JsonSources(report) + ",\n";
-  out += "  \"notes\": [\"These are label reference amounts, not advice for one person.\"";
+  out += "  \"notes\": [";
+  out += report.life_stage ? "\"Reference intakes are for groups; they are not advice for one person.\""
+                           : "\"These are label reference amounts, not advice for one person.\"";
+  const Sentences sentences = SentencesOf(report);
+  for (const std::string* text : {&sentences.newer, &sentences.fibre, &sentences.alcohol,
+                                  &sentences.water, &sentences.energy, &sentences.reporting}) {
+    if (!text->empty()) out += ", " + JsonString(*text);
+  }
   if (report.life_stage) {
     out += ", \"Vitamins A and E are recorded in IU, which convert to the DRI's units "
            "(micrograms RAE, mg alpha-tocopherol) by factors that depend on the form in each "

@@ -1,49 +1,64 @@
 #include "dietreport/dietreport.h"
 
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
 #include "dietreport/data_report.h"
 #include "dietreport/food_sources.h"
+#include "dietreport/html_report.h"
 #include "dietreport/report_nutrients.h"
 #include "dietreport/report.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
+#include "suite/suite_directory.h"
 #include "suite/user_number.h"
 #include "runtime/program/command_line.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/files.h"
+#include "runtime/text/numbers.h"
 
 namespace dietreport {
 
 const char kUsage[] =
-    "Usage: dietreport [--csv | --json] [--ascii] [--meals] [--days]\n"
-    "                  [--sex female|male --age YEARS] [--sources [NUTRIENT]]\n"
+    "Usage: dietreport [--csv | --json | --html [FILE]] [--ascii] [--meals] [--days]\n"
+    "                  [--sex female|male --age YEARS [--pregnant | --lactating]]\n"
+    "                  [--height CM --weight KG --activity inactive|low|active|very]\n"
+    "                  [--old-daily-values] [--client NAME] [--sources [NUTRIENT]]\n"
     "                  [--user NUMBER]\n"
     "\n"
     "Shows the diet analysis of the suite's current user (the number in\n"
     "tempstor\\ssn) from its result files MORVADEX\\<stem>H, L, M and N: each\n"
-    "nutrient's daily average by name and unit beside the US Daily Value for\n"
-    "adults (upper limits marked as such), its lowest and highest day total,\n"
-    "each meal's share of the food energy, the food energy by source beside the\n"
-    "acceptable ranges, and the day totals; with --sex and --age, also the\n"
-    "Dietary Reference Intakes of that group; with --sources, the foods that\n"
-    "gave each nutrient. Run it in the suite's directory; it writes no file of\n"
-    "the suite.\n"
+    "nutrient's daily average by name and unit beside the % Daily Value of\n"
+    "today's US food labels or, with --sex and --age, the Dietary Reference\n"
+    "Intakes of that group; its lowest and highest day total, each meal's share\n"
+    "of the food energy, the food energy by source beside the acceptable ranges,\n"
+    "fibre and alcohol, and the day totals; with --height, --weight and\n"
+    "--activity, the estimated energy requirement; with --sources, the foods\n"
+    "that gave each nutrient; with --html, one printable page. Run it in the\n"
+    "suite's directory; it writes no file of the suite.\n"
     "\n"
     "Exit status: 0 done; 1 no results, a file missing, unreadable or not of one\n"
     "analysis (reported on standard error); 2 a wrong command line or an\n"
     "impossible user number.\n";
 
-const rt::OptionSpec kOptions[9] = {
+const rt::OptionSpec kOptions[18] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
     {"json", "", "all of the report as one JSON object"},
+    {"html", "FILE", "one self-contained printable HTML page (to FILE)", true},
     {"ascii", "", "draw the bars with '#' and '=' instead of block characters"},
     {"meals", "", "also show all 26 nutrients by meal"},
     {"days", "", "also show all 26 nutrients by day"},
     {"sex", "SEX", "female or male: with --age, compare with the DRI of that group"},
     {"age", "YEARS", "age in whole years, from 1: with --sex"},
+    {"pregnant", "", "with --sex female and --age: the DRI of pregnancy"},
+    {"lactating", "", "with --sex female and --age: the DRI of lactation"},
+    {"height", "CM", "height in cm: with --weight, --activity, --sex and --age"},
+    {"weight", "KG", "weight in kg: with --height"},
+    {"activity", "LEVEL", "inactive, low, active or very: with --height"},
+    {"old-daily-values", "", "the label's Daily Values before 2016 instead of today's"},
+    {"client", "NAME", "the name the report is for, instead of the user number"},
     {"sources", "NUTRIENT", "the foods that gave the most of each nutrient, or all of one", true},
     suite::kUserOption,
 };
@@ -52,13 +67,47 @@ namespace {
 
 constexpr char kProgram[] = "dietreport";
 
-bool IsWholeYears(const std::string& text, int* years) {
-  if (text.empty() || text.size() > 3) return false;
+// A decimal figure: digits with at most one point, at most 6 characters.
+bool IsFigure(const std::string& text, double* figure) {
+  if (text.empty() || text.size() > 6 || text == ".") return false;
+  bool point = false;
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
   }
-  *years = std::stoi(text);
+  *figure = std::stod(text);
+  return true;
+}
+
+bool IsWholeYears(const std::string& text, int* years) {
+  const std::optional<int> value = rt::DigitsValue(text, 3);
+  if (!value) return false;
+  *years = *value;
   return *years >= kMinAge && *years <= kMaxAge;
+}
+
+// Writes `data` to the file `name` (relative to `root` unless absolute),
+// replacing it; fails naming the file and the cause.
+void WriteReportFile(rt::FileSystem& fs, const std::string& root, const std::string& name,
+                     const std::string& data) {
+  const std::string path = !name.empty() && name[0] == '/' ? name : root + "/" + name;
+  // Written beside it and renamed into its place, so that a failed write
+  // leaves the file as it was.
+  const std::string part = path + ".part";
+  fs.Remove(part);
+  std::unique_ptr<rt::WritableFile> file;
+  int error = fs.Create(part, &file);
+  if (error == 0) error = file->Append(data);
+  if (error == 0) error = file->Close();
+  if (error == 0) error = fs.Rename(part, path);
+  if (error != 0) {
+    fs.Remove(part);
+    throw rt::Failure("cannot write", rt::EscapeControls(name), rt::CauseOf(error), 1);
+  }
 }
 
 }  // namespace
@@ -71,16 +120,45 @@ struct Seen {
   bool format = false;
   std::optional<Sex> sex;
   std::optional<int> age;
+  bool pregnant = false, lactating = false;
+  std::optional<double> height, weight;
+  std::optional<Activity> activity;
 };
 
 // Takes one option into *options; what is wrong with its value, or "".
 std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
   const std::string value = rt::EscapeControls(given.value);
-  if (given.name == "csv" || given.name == "json") {
-    const Format format = given.name == "csv" ? Format::kCsv : Format::kJson;
-    if (seen->format && options->format != format) return "--csv and --json cannot be used together";
+  if (given.name == "csv" || given.name == "json" || given.name == "html") {
+    const Format format = given.name == "csv"    ? Format::kCsv
+                          : given.name == "json" ? Format::kJson
+                                                 : Format::kHtml;
+    if (seen->format && options->format != format) {
+      return "--csv, --json and --html cannot be used together";
+    }
     seen->format = true;
     options->format = format;
+    if (format == Format::kHtml) options->html_file = given.value;
+  } else if (given.name == "pregnant") {
+    seen->pregnant = true;
+  } else if (given.name == "lactating") {
+    seen->lactating = true;
+  } else if (given.name == "height" || given.name == "weight" || given.name == "activity") {
+    double figure = 0;
+    Activity activity = Activity::kInactive;
+    const std::string wrong = BodyRefusal(given.name, given.value, &figure, &activity);
+    if (!wrong.empty()) return wrong;
+    if (given.name == "height") seen->height = figure;
+    if (given.name == "weight") seen->weight = figure;
+    if (given.name == "activity") seen->activity = activity;
+  } else if (given.name == "old-daily-values") {
+    options->old_daily_values = true;
+  } else if (given.name == "client") {
+    for (char c : given.value) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+        return "invalid client name '" + value + "' (no control characters)";
+      }
+    }
+    options->client = given.value;
   } else if (given.name == "ascii") {
     options->ascii = true;
   } else if (given.name == "meals") {
@@ -131,20 +209,83 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
                                           : "--age needs --sex: the reference intakes are by sex and age");
   }
   if (seen.sex) options.life_stage = LifeStage{*seen.sex, *seen.age};
+  const bool any_body = seen.height || seen.weight || seen.activity;
+  if (any_body && !(seen.height && seen.weight && seen.activity)) {
+    return rt::Refusal(kProgram, "--height, --weight and --activity go together: the energy equations take all three");
+  }
+  if (any_body && !seen.sex) {
+    return rt::Refusal(kProgram, "--height, --weight and --activity need --sex and --age: the energy equations are by sex and age");
+  }
+  if (any_body) options.body = Body{*seen.height, *seen.weight, *seen.activity};
+  if (seen.pregnant && seen.lactating) return rt::Refusal(kProgram, "--pregnant and --lactating cannot be used together");
+  if (seen.pregnant || seen.lactating) {
+    const std::string option = seen.pregnant ? "--pregnant" : "--lactating";
+    if (!seen.sex) return rt::Refusal(kProgram, option + " needs --sex female and --age");
+    if (*seen.sex != Sex::kFemale) return rt::Refusal(kProgram, option + " needs --sex female");
+    if (*seen.age < kMinMotherAge || *seen.age > kMaxMotherAge) {
+      return rt::Refusal(kProgram, option + " needs an --age from 14 to 50: the groups the reference intakes set");
+    }
+    options.life_stage->condition = seen.pregnant ? Condition::kPregnant : Condition::kLactating;
+  }
   return options;
+}
+
+std::string BodyRefusal(std::string_view option, const std::string& value, double* figure,
+                        Activity* activity) {
+  const std::string shown = rt::EscapeControls(value);
+  if (option == "activity") {
+    static constexpr std::pair<std::string_view, Activity> kLevels[] = {
+        {"inactive", Activity::kInactive}, {"low", Activity::kLow},
+        {"active", Activity::kActive},     {"very", Activity::kVery}};
+    for (const auto& [name, level] : kLevels) {
+      if (value == name) {
+        *activity = level;
+        return {};
+      }
+    }
+    return "invalid activity '" + shown + "' (inactive, low, active or very)";
+  }
+  const bool height = option == "height";
+  const double low = height ? kMinHeightCm : kMinWeightKg;
+  const double high = height ? kMaxHeightCm : kMaxWeightKg;
+  if (!IsFigure(value, figure) || *figure < low || *figure > high) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%s from %g to %g", height ? "cm" : "kg", low, high);
+    return std::string("invalid ") + (height ? "height" : "weight") + " '" + shown + "' (" + range +
+           ")";
+  }
+  return {};
 }
 
 rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
                            const std::function<void()>& on_wait) {
+  suite::RequireSuite(fs, root, {.data_directory = true, .user_number_file = options.user.empty()});
   std::string user = options.user;
   if (user.empty()) {
     rt::Files files(fs, root);
     user = suite::UserOfRun(files, {});
   }
   const ResultSet results = ReadResultFiles(fs, root, user, on_wait);
-  Report report = BuildReport(results, options.life_stage);
-  if (options.sources && results.day_count >= 1) {
-    report.sources = ReadFoodSources(fs, root, results);
+  Profile profile;
+  profile.life_stage = options.life_stage;
+  profile.body = options.body;
+  profile.edition = options.old_daily_values ? DvEdition::k1995 : DvEdition::k2016;
+  profile.client = options.client;
+  Report report = BuildReport(results, profile);
+  report.analysed = AnalysisDate(fs, root, results);
+  if (results.day_count >= 1) {
+    // Every form tells fibre and a record newer than the results, so the
+    // record is walked for each; only --sources fails on a record that
+    // cannot be walked, the others say so.
+    try {
+      AddWalk(report, ReadFoodSources(fs, root, results));
+    } catch (const rt::Failure& failure) {
+      if (options.sources) throw;
+      report.walk_failure = failure.what();
+    }
+  }
+  if (options.sources) {
+    report.sources_asked = report.sources.has_value();
     report.sources_of = *options.sources;
   }
   rt::BatchResult outcome;
@@ -158,6 +299,13 @@ rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std
       break;
     case Format::kJson:
       outcome.out = JsonReport(report);
+      break;
+    case Format::kHtml:
+      outcome.out = HtmlReport(report);
+      if (!options.html_file.empty()) {
+        WriteReportFile(fs, root, options.html_file, outcome.out);
+        outcome.out.clear();
+      }
       break;
   }
   return outcome;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dietreport/energy_needs.h"
 #include "dietreport/reference_intakes.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/program/batch.h"
@@ -19,30 +20,45 @@
 
 namespace dietreport {
 
-enum class Format { kText, kCsv, kJson };
+enum class Format { kText, kCsv, kJson, kHtml };
 
 struct Options {
   Format format = Format::kText;
   bool ascii = false;
   bool meals = false, days = false;     // the tables of all nutrients by meal, by day
   std::string user;                     // empty: the number in tempstor\ssn
-  std::optional<LifeStage> life_stage;  // --sex and --age, given together
+  std::optional<LifeStage> life_stage;  // --sex and --age, given together (--pregnant, --lactating)
+  std::optional<Body> body;             // --height, --weight and --activity, given together
+  bool old_daily_values = false;        // --old-daily-values: the label's set before 2016
+  std::string client;                   // --client NAME, for the page
+  std::string html_file;                // --html FILE; empty: standard output
   std::optional<int> sources;           // --sources: -1 all nutrients, or one NutrientCode
 };
 
 // The usage that --help shows above the list of options, and the options.
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[9];
+extern const rt::OptionSpec kOptions[18];
 
 // The command line as every program of the suite reads it (command_line.h):
 // --help and --version answer (status 0), a refusal is one line and "Try
 // 'dietreport --help'" on err (status 2). Then the options' own checks, in
 // the order given: a user number of other than 1 to 9 digits or of value 0,
 // --csv with --json, a sex other than female or male and an age other than
-// whole years from 1 to 130 and a --sources nutrient that is no code or
-// name of the report are refused the same way, and then --sex without
-// --age or --age without --sex. Otherwise the options to run with.
+// whole years from 1 to 130, a height, weight or activity the report does
+// not take (BodyRefusal), a --client name with control characters and a
+// --sources nutrient that is no code or name of the report are refused the
+// same way, and then --sex without --age or --age without --sex, a part of
+// --height, --weight and --activity without the others or without --sex
+// and --age, --pregnant with --lactating, and either for a male or outside
+// 14 to 50 years. Otherwise the options to run with.
 rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);
+
+// What is wrong with the value of --height (cm), --weight (kg) or
+// --activity, or "" when the report takes it: a decimal figure within
+// kMinHeightCm to kMaxHeightCm or kMinWeightKg to kMaxWeightKg; inactive,
+// low, active or very.
+std::string BodyRefusal(std::string_view option, const std::string& value, double* figure,
+                        Activity* activity);
 
 // The report in the directory `root`: status 0 and the report on out. A
 // file missing, unreadable or not of one analysis, or an impossible user

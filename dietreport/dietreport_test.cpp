@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "dietreport/results_fixture.h"
 
 namespace dietreport {
@@ -44,7 +46,9 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
   } cases[] = {
       {{}, -1, "", ""},
       {{"--help"}, 0, "help", ""},
-      {{"--he"}, 0, "help", ""},
+      {{"--hel"}, 0, "help", ""},
+      {{"--he"}, 2, "",
+       "dietreport: option '--he' is ambiguous; possibilities: '--height' '--help'\n" + try_help},
       {{"report.txt", "--help"}, 0, "help", ""},
       {{"--version", "--help"}, 0, "version", ""},
       // The command line is read whole before the values are checked.
@@ -61,8 +65,12 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {{"--user", "1\x1b[2J"}, 2, "", invalid + "'1\\x1b[2J'" + digits},
       {{"--user", "--csv"}, 2, "", invalid + "'--csv'" + digits},
       {{"--user", "1", "--user", "0"}, 2, "", invalid + "'0'" + digits},
-      {{"--csv", "--json"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
-      {{"--j", "--ascii", "--c"}, 2, "", "dietreport: --csv and --json cannot be used together\n" + try_help},
+      {{"--csv", "--json"}, 2, "",
+       "dietreport: --csv, --json and --html cannot be used together\n" + try_help},
+      {{"--j", "--ascii", "--cs"}, 2, "",
+       "dietreport: --csv, --json and --html cannot be used together\n" + try_help},
+      {{"--html", "--csv"}, 2, "",
+       "dietreport: --csv, --json and --html cannot be used together\n" + try_help},
       {{"--csv", "--csv", "--ascii", "--user=000000001"}, -1, "", ""},
       {{"--sex", "female"}, 2, "",
        "dietreport: --sex needs --age: the reference intakes are by sex and age\n" + try_help},
@@ -81,6 +89,59 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
        "dietreport: unknown nutrient 'Folic acid' (a code such as CALO or a name such as "
        "\"Food energy\")\n" + try_help},
   };
+  const std::string with_sex = "--sex female --age 30 ";
+  const struct {
+    std::string args;  // split at blanks
+    std::string complaint;
+  } refusals[] = {
+      {with_sex + "--height 0 --weight 60 --activity low", "invalid height '0' (cm from 50 to 272)"},
+      {with_sex + "--height 49.9 --weight 60 --activity low", "invalid height '49.9' (cm from 50 to 272)"},
+      {with_sex + "--height 300 --weight 60 --activity low", "invalid height '300' (cm from 50 to 272)"},
+      {with_sex + "--height 1.65 --weight 60 --activity low", "invalid height '1.65' (cm from 50 to 272)"},
+      {with_sex + "--height -170 --weight 60 --activity low", "invalid height '-170' (cm from 50 to 272)"},
+      {with_sex + "--height 1e2 --weight 60 --activity low", "invalid height '1e2' (cm from 50 to 272)"},
+      {with_sex + "--height 170 --weight 9 --activity low", "invalid weight '9' (kg from 10 to 635)"},
+      {with_sex + "--height 170 --weight 700 --activity low", "invalid weight '700' (kg from 10 to 635)"},
+      {with_sex + "--height 170 --weight 6.0.1 --activity low", "invalid weight '6.0.1' (kg from 10 to 635)"},
+      {with_sex + "--height 170 --weight 60 --activity sedentary",
+       "invalid activity 'sedentary' (inactive, low, active or very)"},
+      {with_sex + "--height 170 --weight 60 --activity Low", "invalid activity 'Low' (inactive, low, active or very)"},
+      {with_sex + "--height 170 --weight 60",
+       "--height, --weight and --activity go together: the energy equations take all three"},
+      {"--height 170 --weight 60 --activity low",
+       "--height, --weight and --activity need --sex and --age: the energy equations are by sex and age"},
+      {with_sex + "--pregnant --lactating", "--pregnant and --lactating cannot be used together"},
+      {"--pregnant", "--pregnant needs --sex female and --age"},
+      {"--sex male --age 30 --lactating", "--lactating needs --sex female"},
+      {"--sex female --age 13 --pregnant",
+       "--pregnant needs an --age from 14 to 50: the groups the reference intakes set"},
+      {"--sex female --age 51 --lactating",
+       "--lactating needs an --age from 14 to 50: the groups the reference intakes set"},
+  };
+  for (const auto& c : refusals) {
+    Args args;
+    std::istringstream words(c.args);
+    for (std::string word; words >> word;) args.push_back(word);
+    const std::optional<rt::BatchResult> answer = AnswerOf(args);
+    ASSERT_TRUE(answer) << c.args;
+    EXPECT_EQ(answer->status, 2) << c.args;
+    EXPECT_EQ(answer->err, "dietreport: " + c.complaint + "\n" + try_help) << c.args;
+  }
+  {
+    const Args args = {"--sex",    "female", "--age",      "16",   "--lactating",
+                       "--height", "158.5",  "--weight",   "52",   "--activity",
+                       "very",     "--html", "page.html",  "--old-daily-values",
+                       "--client", "Ann"};
+    ASSERT_FALSE(AnswerOf(args));
+    const Options options = OptionsOf(args);
+    EXPECT_EQ(options.life_stage->condition, Condition::kLactating);
+    EXPECT_EQ(options.body->height_cm, 158.5);
+    EXPECT_EQ(options.body->activity, Activity::kVery);
+    EXPECT_EQ(options.format, Format::kHtml);
+    EXPECT_EQ(options.html_file, "page.html");
+    EXPECT_TRUE(options.old_daily_values);
+    EXPECT_EQ(options.client, "Ann");
+  }
   for (const auto& c : cases) {
     const std::optional<rt::BatchResult> answer = AnswerOf(c.args);
     std::string what;

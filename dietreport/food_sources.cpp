@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <numeric>
 #include <set>
@@ -13,6 +14,7 @@
 #include "runtime/files/files.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/diet_listing.h"
 #include "suite/diet_record.h"
 #include "suite/diet_walk.h"
@@ -21,6 +23,9 @@
 namespace dietreport {
 
 namespace {
+
+// The FoodFields index of crude fibre (columns 98 to 102).
+constexpr int kCrudeFibreField = 6;
 
 // Passes every operation on and notes the host path of every file read.
 class ReadsNoted : public rt::ForwardingFileSystem {
@@ -43,7 +48,8 @@ std::string DosFormOf(const std::string& root, const std::string& host) {
   return dos;
 }
 
-// The first file of `read` written after the oldest of the result files.
+// The first file of `read` written after any of the result files (after
+// the oldest of them).
 std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
                              const ResultSet& results, const std::set<std::string>& read) {
   std::optional<rt::FileInfo> oldest;
@@ -62,12 +68,6 @@ std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
     if (fs.Stat(host, &info) == 0 && Later(info, *oldest)) return DosFormOf(root, host);
   }
   return {};
-}
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return std::string(text);
 }
 
 // The sentence of a count the tables do not hold, as a cause: "the diet
@@ -115,23 +115,53 @@ FoodSources ReadFoodSources(rt::FileSystem& fs, const std::string& root, const R
       [&](int meal, float entry) { suite::PutEntryInHand(record, meal, entry, listing); },
       [&] {
         suite::ReadFoodRecord(files, suite::Columns(listing.current_entry, 61, 3), food);
-        const std::string code = Trimmed(food.food_code);
+        const std::string code(rt::Trimmed(food.food_code));
         const auto [at, added] =
             index.emplace(std::string(food.food_block) + "\\" + code, sources.foods.size());
         if (added) {
-          sources.foods.push_back({code, Trimmed(suite::Columns(food.food_record, 1, 35)), {}});
+          sources.foods.push_back({code, std::string(rt::Trimmed(suite::Columns(food.food_record, 1, 35))), {}});
         }
         current = &sources.foods[at->second];
       },
-      [&](const suite::NutrientTotals& totals, int) {
+      [&](const suite::NutrientTotals& totals, int, const suite::Portion& portion) {
         // What the analysis adds: the value of the text of each amount.
         for (int j = 0; j < kNutrientCount; ++j) {
-          current->total[j] += rt::NumberTextValue(totals.eamt[j]);
+          current->total[j] += rt::NumberTextValue(totals.entry_amounts[j]);
+        }
+        // Fibre by the same rule: the field's single scaled by the portion.
+        const double fibre = rt::NumberTextValue(
+            suite::ScaledAmount(portion.portion_factor, food.food_field(kCrudeFibreField)));
+        current->fibre += fibre;
+        sources.fibre_total += fibre;
+        const size_t day = static_cast<size_t>(suite::Cell(listing.current_day));
+        if (day >= 1 && static_cast<float>(day) <= results.day_count) {
+          if (sources.fibre_by_day.size() < day) sources.fibre_by_day.resize(day);
+          sources.fibre_by_day[day - 1] += fibre;
         }
       });
   CheckSums(results, sources);
   sources.newer = NewerThanResults(fs, root, results, noted.read);
   return sources;
+}
+
+std::string AnalysisDate(rt::FileSystem& fs, const std::string& root, const ResultSet& results) {
+  std::optional<rt::FileInfo> newest;
+  for (const char letter : {'H', 'L', 'M', 'N'}) {
+    std::string host;
+    rt::FileInfo info;
+    if (rt::ResolveDosPath(fs, root, results.stem + letter, &host) != 0 ||
+        fs.Stat(host, &info) != 0) {
+      continue;
+    }
+    if (!newest || Later(info, *newest)) newest = info;
+  }
+  if (!newest) return {};
+  const std::time_t when = static_cast<std::time_t>(newest->mtime);
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return {};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
 NutrientSources SourcesOf(const FoodSources& sources, int nutrient, float day_count, size_t top,
@@ -161,8 +191,10 @@ NutrientSources SourcesOf(const FoodSources& sources, int nutrient, float day_co
   if (shown.sum > 0) {
     std::vector<double> percents;
     for (const SourceRow& row : shown.rows) percents.push_back(row.amount / shown.sum * 100.0);
-    const std::vector<double> rounded = RoundedToTotal(percents, decimals);
-    for (size_t i = 0; i < shown.rows.size(); ++i) shown.rows[i].percent = rounded[i];
+    const double scale = std::pow(10.0, decimals);
+    for (size_t i = 0; i < shown.rows.size(); ++i) {
+      shown.rows[i].percent = std::round(percents[i] * scale) / scale;
+    }
   }
   return shown;
 }

@@ -6,15 +6,14 @@
 
 #include "dietreport/dietreport.h"
 #include "runtime/program/batch.h"
+#include "suite/data_commit.h"
 
 int main(int argc, char** argv) {
   return rt::RunBatch(
       "dietreport", dietreport::ParseOptions({argv + 1, argv + argc}),
       [](const dietreport::Options& options, rt::BatchRuntime& runtime) {
         return dietreport::ShowReport(options, runtime.fs, runtime.root, [] {
-          std::cerr << "dietreport: waiting for the diet analysis to finish recording its "
-                       "results\n"
-                    << std::flush;
+          std::cerr << "dietreport: " << suite::kWaitingForDataDirectory << "\n" << std::flush;
         });
       });
 }

@@ -84,6 +84,41 @@ const std::array<Row, 17> kRows = {{
     {VB12, "RDA", 0, {0.9, 1.2, 1.8, 2.4, 2.4, 2.4, 2.4, 2.4, 1.8, 2.4, 2.4, 2.4, 2.4, 2.4}},
 }};
 
+// Pregnancy and lactation, for the nutrients of kRows: columns pregnancy
+// 14-18, 19-30, 31-50, lactation the same three; the kinds are kRows'.
+// From the same reports and summary tables as kRows.
+struct MotherRow {
+  int nutrient;
+  std::array<double, 6> amount;
+  std::array<double, 6> upper = {};
+};
+const std::array<MotherRow, 17> kMotherRows = {{
+    {WATE, {3.0, 3.0, 3.0, 3.8, 3.8, 3.8}},
+    {PROT, {71, 71, 71, 71, 71, 71}},
+    {CARB, {175, 175, 175, 210, 210, 210}},
+    {CALC, {1300, 1000, 1000, 1300, 1000, 1000}, {3000, 2500, 2500, 3000, 2500, 2500}},
+    {IRON, {27, 27, 27, 10, 9, 9}, {45, 45, 45, 45, 45, 45}},
+    {MAGN, {400, 350, 360, 360, 310, 320}},
+    {PHOS, {1250, 700, 700, 1250, 700, 700}, {3500, 3500, 3500, 4000, 4000, 4000}},
+    {POTA, {2600, 2900, 2900, 2500, 2800, 2800}},
+    {SODI, {1500, 1500, 1500, 1500, 1500, 1500}, {2300, 2300, 2300, 2300, 2300, 2300}},
+    {ZINC, {12, 11, 11, 13, 12, 12}, {34, 40, 40, 34, 40, 40}},
+    {VITC, {80, 85, 85, 115, 120, 120}, {1800, 2000, 2000, 1800, 2000, 2000}},
+    {THIA, {1.4, 1.4, 1.4, 1.4, 1.4, 1.4}},
+    {RIBO, {1.4, 1.4, 1.4, 1.6, 1.6, 1.6}},
+    {NIAC, {18, 18, 18, 17, 17, 17}},
+    {VIB6, {1.9, 1.9, 1.9, 2.0, 2.0, 2.0}, {80, 100, 100, 80, 100, 100}},
+    {FOLA, {600, 600, 600, 500, 500, 500}},
+    {VB12, {2.6, 2.6, 2.6, 2.8, 2.8, 2.8}},
+}};
+
+// The column of kMotherRows, or -1 for no pregnancy or lactation.
+int MotherColumnOf(const LifeStage& stage) {
+  if (stage.condition == Condition::kNone) return -1;
+  const int band = stage.age <= 18 ? 0 : stage.age <= 30 ? 1 : 2;
+  return (stage.condition == Condition::kLactating ? 3 : 0) + band;
+}
+
 // Exact for the tables' amounts: a division, not a product with 0.001.
 double Shifted(double amount, int shift) {
   return shift >= 0 ? amount * std::pow(10.0, shift) : amount / std::pow(10.0, -shift);
@@ -94,6 +129,10 @@ double Shifted(double amount, int shift) {
 std::string LifeStageName(const LifeStage& stage) {
   static constexpr std::string_view kBands[] = {"1 to 3",   "4 to 8",   "9 to 13", "14 to 18",
                                                 "19 to 30", "31 to 50", "51 to 70"};
+  if (const int column = MotherColumnOf(stage); column >= 0) {
+    return std::string(stage.condition == Condition::kPregnant ? "pregnancy" : "lactation") +
+           " at " + std::string(kBands[3 + column % 3]) + " years";
+  }
   const int group = GroupOf(stage);
   if (group < 2) return "children of " + std::string(kBands[group]) + " years";
   const int band = (group - 2) % 6;
@@ -104,10 +143,19 @@ std::string LifeStageName(const LifeStage& stage) {
 
 std::optional<ReferenceIntake> ReferenceIntakeOf(int nutrient, const LifeStage& stage) {
   const int group = GroupOf(stage);
+  const int column = MotherColumnOf(stage);
   for (const Row& row : kRows) {
     if (row.nutrient != nutrient) continue;
-    ReferenceIntake intake{row.kind, Shifted(row.amount[group], row.shift), row.upper_kind, 0};
-    if (!row.upper_kind.empty()) intake.upper = Shifted(row.upper[group], row.shift);
+    double amount = row.amount[group], upper = row.upper[group];
+    if (column >= 0) {
+      for (const MotherRow& mother : kMotherRows) {
+        if (mother.nutrient != nutrient) continue;
+        amount = mother.amount[column];
+        upper = mother.upper[column];
+      }
+    }
+    ReferenceIntake intake{row.kind, Shifted(amount, row.shift), row.upper_kind, 0};
+    if (!row.upper_kind.empty()) intake.upper = Shifted(upper, row.shift);
     return intake;
   }
   return std::nullopt;
@@ -115,6 +163,7 @@ std::optional<ReferenceIntake> ReferenceIntakeOf(int nutrient, const LifeStage& 
 
 AcceptableRanges AcceptableRangesFor(std::optional<int> age) {
   const Range saturated{0, 10};
+  if (age && *age < 2) return {{5, 20}, {30, 40}, {45, 65}, std::nullopt};
   if (age && *age <= 3) return {{5, 20}, {30, 40}, {45, 65}, saturated};
   if (age && *age <= 18) return {{10, 30}, {25, 35}, {45, 65}, saturated};
   return {{10, 35}, {20, 35}, {45, 65}, saturated};

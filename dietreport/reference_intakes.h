@@ -8,8 +8,8 @@
 // is named where its row is defined and in the manual page.
 //
 // Groups: children of 1-3 and 4-8 years, then females and males of 9-13,
-// 14-18, 19-30, 31-50, 51-70 and over 70 years. Infants (set by month) and
-// pregnancy and lactation are not covered.
+// 14-18, 19-30, 31-50, 51-70 and over 70 years, and pregnancy and lactation
+// at 14-18, 19-30 and 31-50 years. Infants (set by month) are not covered.
 //
 // Left out: vitamins A and E, which the records hold in IU and which do not
 // convert to the DRI's units (micrograms RAE, milligrams of
@@ -24,16 +24,21 @@
 namespace dietreport {
 
 enum class Sex { kFemale, kMale };
+enum class Condition { kNone, kPregnant, kLactating };
 
 struct LifeStage {
   Sex sex = Sex::kFemale;
   int age = 0;  // whole years, from kMinAge
+  Condition condition = Condition::kNone;  // only for females of kMinMotherAge to kMaxMotherAge
 };
 inline constexpr int kMinAge = 1;
 inline constexpr int kMaxAge = 130;
+// The ages the DRI set pregnancy and lactation groups for.
+inline constexpr int kMinMotherAge = 14;
+inline constexpr int kMaxMotherAge = 50;
 
 // "females of 31 to 50 years", "children of 1 to 3 years", "males over 70
-// years".
+// years", "pregnancy at 19 to 30 years".
 std::string LifeStageName(const LifeStage& stage);
 
 struct ReferenceIntake {
@@ -52,13 +57,14 @@ struct Range {
   double low = 0, high = 0;  // low 0: "under high"
 };
 struct AcceptableRanges {
-  Range protein, fat, carbohydrate, saturated_fat;
+  Range protein, fat, carbohydrate;
+  std::optional<Range> saturated_fat;  // none below 2 years
 };
 
 // The Acceptable Macronutrient Distribution Ranges of the DRI (2002/2005
 // macronutrient report) for the age (adults when none is given), and the
 // Dietary Guidelines for Americans 2020-2025's "less than 10 percent of
-// calories" for saturated fat (ages 2 and up).
+// calories" for saturated fat, which they set from 2 years on.
 AcceptableRanges AcceptableRangesFor(std::optional<int> age);
 
 }  // namespace dietreport

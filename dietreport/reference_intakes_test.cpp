@@ -11,6 +11,8 @@ using namespace suite;
 
 constexpr LifeStage Woman(int age) { return {Sex::kFemale, age}; }
 constexpr LifeStage Man(int age) { return {Sex::kMale, age}; }
+constexpr LifeStage Pregnant(int age) { return {Sex::kFemale, age, Condition::kPregnant}; }
+constexpr LifeStage Lactating(int age) { return {Sex::kFemale, age, Condition::kLactating}; }
 
 // Figures read off the National Academies' DRI summary tables, as a
 // dietitian would quote them, in the tables' units; the records keep
@@ -60,6 +62,22 @@ TEST(ReferenceIntakes, AreThoseOfThePublishedTables) {
       {"thiamin is 1.1 mg for women", THIA, Woman(30), "RDA", 1.1, "", 0},
       {"phosphorus is 1250 mg for teenagers, at most 4000", PHOS, Man(16), "RDA", 1250, "UL", 4000},
       {"and at most 3000 mg after 70", PHOS, Woman(75), "RDA", 700, "UL", 3000},
+      {"in pregnancy iron rises to 27 mg", IRON, Pregnant(30), "RDA", 27, "UL", 45},
+      {"and falls to 9 mg while breastfeeding", IRON, Lactating(30), "RDA", 9, "UL", 45},
+      {"a pregnant woman needs 600 micrograms of folate", FOLA, Pregnant(25), "RDA", 600, "", 0},
+      {"a breastfeeding one 500", FOLA, Lactating(25), "RDA", 500, "", 0},
+      {"protein is 71 g in pregnancy and lactation alike", PROT, Lactating(40), "RDA", 71, "", 0},
+      {"a pregnant teenager needs 1300 mg of calcium, at most 3000", CALC, Pregnant(16), "RDA",
+       1300, "UL", 3000},
+      {"a pregnant teenager may take at most 3500 mg of phosphorus", PHOS, Pregnant(17), "RDA",
+       1250, "UL", 3500},
+      {"water is 3 litres in pregnancy, 3.8 in lactation", WATE, Lactating(35), "AI", 3800, "",
+       0},
+      {"vitamin C is 120 mg while breastfeeding", VITC, Lactating(31), "RDA", 120, "UL", 2000},
+      {"magnesium is 360 mg for a pregnant woman over 30", MAGN, Pregnant(31), "RDA", 0.36, "",
+       0},
+      {"potassium is 2900 mg in pregnancy from 19", POTA, Pregnant(19), "AI", 2900, "", 0},
+      {"vitamin B12 is 2.8 micrograms in lactation", VB12, Lactating(20), "RDA", 2.8, "", 0},
   };
   for (const auto& c : cases) {
     const std::optional<ReferenceIntake> intake = ReferenceIntakeOf(c.nutrient, c.stage);
@@ -90,6 +108,8 @@ TEST(LifeStageName, NamesTheGroupOfEachAge) {
       {Man(71), "males over 70 years"},        {Woman(130), "females over 70 years"},
   };
   for (const auto& c : cases) EXPECT_EQ(LifeStageName(c.stage), c.name) << c.stage.age;
+  EXPECT_EQ(LifeStageName(Pregnant(16)), "pregnancy at 14 to 18 years");
+  EXPECT_EQ(LifeStageName(Lactating(50)), "lactation at 31 to 50 years");
 }
 
 TEST(AcceptableRanges, AreTheMacronutrientRangesOfEachAge) {
@@ -100,7 +120,10 @@ TEST(AcceptableRanges, AreTheMacronutrientRangesOfEachAge) {
   EXPECT_EQ(adult.fat.high, 35);
   EXPECT_EQ(adult.carbohydrate.low, 45);
   EXPECT_EQ(adult.carbohydrate.high, 65);
-  EXPECT_EQ(adult.saturated_fat.high, 10);
+  EXPECT_EQ(adult.saturated_fat->high, 10);
+  // The Dietary Guidelines set saturated fat's limit from 2 years on.
+  EXPECT_FALSE(AcceptableRangesFor(1).saturated_fat);
+  EXPECT_EQ(AcceptableRangesFor(2).saturated_fat->high, 10);
   // Small children need more fat, older children less protein than adults.
   EXPECT_EQ(AcceptableRangesFor(2).fat.low, 30);
   EXPECT_EQ(AcceptableRangesFor(2).fat.high, 40);

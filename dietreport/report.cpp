@@ -12,14 +12,15 @@ namespace {
 
 using namespace suite;
 
-NutrientRow RowOf(const ResultSet& results, int j, const std::optional<LifeStage>& stage) {
+NutrientRow RowOf(const ResultSet& results, int j, const std::optional<LifeStage>& stage,
+                  DvEdition edition) {
   NutrientRow row;
   row.nutrient = j;
   row.code = kNutrientNames[j];
   row.name = ReportNutrientOf(j).name;
   row.unit = StoredUnitOf(j);
   row.average = results.daily_average[j];
-  row.daily_value = DailyValueOf(j);
+  row.daily_value = DailyValueOf(j, edition);
   if (row.daily_value) row.percent = row.average / row.daily_value->amount * 100.0;
   for (int m = 0; m < kMealCount; ++m) row.meal_average[m] = results.meal_average[m][j];
   for (const NutrientValues& day : results.day_total) row.day_total.push_back(day[j]);
@@ -39,20 +40,11 @@ NutrientRow RowOf(const ResultSet& results, int j, const std::optional<LifeStage
 void AddMealShares(const ResultSet& results, Report& report) {
   double energy = 0;
   for (int m = 0; m < kMealCount; ++m) energy += results.meal_average[m][CALO];
-  std::vector<double> percents;
   for (int m = 0; m < kMealCount; ++m) {
     MealShare& share = report.meals[m];
     share.meal = kMealNames[m + 1];
     share.energy = results.meal_average[m][CALO];
     if (energy > 0) share.percent = share.energy / energy * 100.0;
-    percents.push_back(share.percent.value_or(0));
-  }
-  if (!(energy > 0)) return;
-  const std::vector<double> whole = RoundedToTotal(percents, 0);
-  const std::vector<double> tenths = RoundedToTotal(percents, 1);
-  for (int m = 0; m < kMealCount; ++m) {
-    report.meals[m].whole_percent = std::lround(whole[m]);
-    report.meals[m].tenth_percent = tenths[m];
   }
 }
 
@@ -66,7 +58,8 @@ EnergyBySource EnergyOf(const NutrientValues& daily, const AcceptableRanges& ran
       {"Fat", FAT, daily[FAT], 9, 0, {}, ranges.fat},
       {"Saturated fat", SATF, daily[SATF], 9, 0, {}, ranges.saturated_fat},
       {"Carbohydrate", CARB, daily[CARB], 4, 0, {}, ranges.carbohydrate},
-      {"Alcohol", ALCO, daily[ALCO] / 1000.0, 7, 0, {}, std::nullopt},
+      // In grams as the single of the result file's milligrams is.
+      {"Alcohol", ALCO, static_cast<float>(daily[ALCO] / 1000.0), 7, 0, {}, std::nullopt},
   }};
   for (EnergySource& source : energy.sources) {
     source.kcal = source.grams * source.kcal_per_gram;
@@ -79,41 +72,60 @@ EnergyBySource EnergyOf(const NutrientValues& daily, const AcceptableRanges& ran
 
 }  // namespace
 
-std::vector<double> RoundedToTotal(const std::vector<double>& percents, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  std::vector<double> units(percents.size());
-  std::vector<double> remainders(percents.size());
-  double sum = 0, floored = 0;
-  for (size_t i = 0; i < percents.size(); ++i) {
-    const double scaled = percents[i] * scale;
-    units[i] = std::floor(scaled);
-    remainders[i] = scaled - units[i];
-    sum += scaled;
-    floored += units[i];
-  }
-  long left = std::lround(sum) - std::lround(floored);
-  std::vector<size_t> order(percents.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return remainders[a] > remainders[b]; });
-  for (size_t i = 0; i < order.size() && left > 0; ++i, --left) units[order[i]] += 1;
-  std::vector<double> rounded(percents.size());
-  for (size_t i = 0; i < percents.size(); ++i) rounded[i] = units[i] / scale;
-  return rounded;
+Report BuildReport(const ResultSet& results, std::optional<LifeStage> life_stage) {
+  Profile profile;
+  profile.life_stage = life_stage;
+  return BuildReport(results, profile);
 }
 
-Report BuildReport(const ResultSet& results, std::optional<LifeStage> life_stage) {
+Report BuildReport(const ResultSet& results, const Profile& profile) {
   Report report;
+  const std::optional<LifeStage>& life_stage = profile.life_stage;
   report.user = results.user_ssn;
   report.day_count = results.day_count;
   report.whole_days = results.day_total.size();
   report.life_stage = life_stage;
-  for (int j = 0; j < kNutrientCount; ++j) report.nutrients[j] = RowOf(results, j, life_stage);
+  report.profile = profile;
+  for (int j = 0; j < kNutrientCount; ++j) {
+    report.nutrients[j] = RowOf(results, j, life_stage, profile.edition);
+  }
   AddMealShares(results, report);
   report.energy = EnergyOf(results.daily_average,
                            AcceptableRangesFor(life_stage ? std::optional<int>(life_stage->age)
                                                           : std::nullopt));
+  if (life_stage && profile.body) {
+    EnergyNeeds needs;
+    needs.eer = EstimatedEnergyRequirement(*life_stage, *profile.body);
+    needs.resting = RestingEnergy(*life_stage, *profile.body);
+    if (needs.resting && *needs.resting > 0) {
+      needs.intake_ratio = report.energy.recorded_kcal / *needs.resting;
+    }
+    needs.cut_off = GoldbergCutOff(std::max(1.0f, results.day_count));
+    needs.protein_per_kg = results.daily_average[PROT] / profile.body->weight_kg;
+    report.needs = needs;
+  }
+  // The day of the most alcohol; the first of equal days.
+  for (size_t d = 0; d < results.day_total.size(); ++d) {
+    const double grams = results.day_total[d][ALCO] / 1000.0;
+    if (grams > report.alcohol.grams) report.alcohol = {d + 1, grams, grams / 14.0, -1};
+  }
+  // Dietary Guidelines for Americans, 2020-2025: for adults who drink, 2
+  // drinks or less a day for men, 1 or less for women.
+  if (life_stage) {
+    report.alcohol.limit = life_stage->age < 21 ? 0 : life_stage->sex == Sex::kMale ? 2 : 1;
+  }
   return report;
+}
+
+void AddWalk(Report& report, FoodSources sources) {
+  Fibre fibre;
+  if (report.day_count >= 1) {
+    fibre.grams = sources.fibre_total / report.day_count;
+    for (double day : sources.fibre_by_day) fibre.by_day.push_back(day);
+  }
+  fibre.adequate = 14.0 * report.energy.recorded_kcal / 1000.0;
+  report.fibre = fibre;
+  report.sources = std::move(sources);
 }
 
 }  // namespace dietreport

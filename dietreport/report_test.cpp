@@ -13,28 +13,40 @@ namespace {
 
 using namespace suite;
 
-TEST(DailyValues, AreTheOlderRdisAndDrvsInTheUnitsTheRecordsStore) {
+// Both editions of the label's table, read off 21 CFR 101.9(c)(8)(iv) and
+// (c)(9): today's (2016 revision) and the one before it, in the records'
+// units (magnesium in grams). 0: no Daily Value in that edition.
+TEST(DailyValues, AreBothEditionsOfTheLabelTableInTheUnitsTheRecordsStore) {
+  constexpr DvKind G = DvKind::kGoal, L = DvKind::kLimit, R = DvKind::kReference;
   const struct {
     int nutrient;
-    double amount;  // 0: none
-    bool limit;
+    double today;
+    DvKind today_kind;
+    double before;
+    DvKind before_kind;
   } cases[] = {
-      {WATE, 0, false},    {CALO, 2000, false}, {PROT, 50, false},   {FAT, 65, true},
-      {CARB, 300, false},  {CALC, 1000, false}, {IRON, 18, false},   {MAGN, 0.4, false},
-      {PHOS, 1000, false}, {POTA, 3500, false}, {SODI, 2400, true},  {ZINC, 15, false},
-      {VITC, 60, false},   {THIA, 1.5, false},  {RIBO, 1.7, false},  {NIAC, 20, false},
-      {VIB6, 2, false},    {FOLA, 400, false},  {VB12, 6, false},    {VITA, 5000, false},
-      {VITE, 30, false},   {SATF, 20, true},    {MONO, 0, false},    {POLY, 0, false},
-      {CHOL, 300, true},   {ALCO, 0, false},
+      {WATE, 0, G, 0, G},        {CALO, 0, G, 0, G},       {PROT, 50, G, 50, G},
+      {FAT, 78, R, 65, L},       {CARB, 275, R, 300, R},   {CALC, 1300, G, 1000, G},
+      {IRON, 18, G, 18, G},      {MAGN, 0.42, G, 0.4, G},  {PHOS, 1250, G, 1000, G},
+      {POTA, 4700, G, 3500, G},  {SODI, 2300, L, 2400, L}, {ZINC, 11, G, 15, G},
+      {VITC, 90, G, 60, G},      {THIA, 1.2, G, 1.5, G},   {RIBO, 1.3, G, 1.7, G},
+      {NIAC, 16, G, 20, G},      {VIB6, 1.7, G, 2, G},     {FOLA, 400, G, 400, G},
+      {VB12, 2.4, G, 6, G},      {VITA, 0, G, 5000, G},    {VITE, 0, G, 30, G},
+      {SATF, 0, G, 0, G},        {MONO, 0, G, 0, G},       {POLY, 0, G, 0, G},
+      {CHOL, 300, L, 300, L},    {ALCO, 0, G, 0, G},
   };
   for (const auto& c : cases) {
-    const auto value = DailyValueOf(c.nutrient);
-    if (c.amount == 0) {
-      EXPECT_FALSE(value) << kNutrientNames[c.nutrient];
-    } else {
-      ASSERT_TRUE(value) << kNutrientNames[c.nutrient];
-      EXPECT_EQ(value->amount, c.amount) << kNutrientNames[c.nutrient];
-      EXPECT_EQ(value->limit, c.limit) << kNutrientNames[c.nutrient];
+    for (const DvEdition edition : {DvEdition::k2016, DvEdition::k1995}) {
+      const bool today = edition == DvEdition::k2016;
+      const double amount = today ? c.today : c.before;
+      const auto value = DailyValueOf(c.nutrient, edition);
+      if (amount == 0) {
+        EXPECT_FALSE(value) << kNutrientNames[c.nutrient] << today;
+      } else {
+        ASSERT_TRUE(value) << kNutrientNames[c.nutrient];
+        EXPECT_EQ(value->amount, amount) << kNutrientNames[c.nutrient] << today;
+        EXPECT_EQ(value->kind, today ? c.today_kind : c.before_kind) << kNutrientNames[c.nutrient];
+      }
     }
   }
 }
@@ -55,31 +67,6 @@ TEST(ReportNutrients, OneSpellingAndTheUnitsPeopleRead) {
   EXPECT_EQ(NutrientNamed("vitamin b12"), VB12);
   EXPECT_EQ(NutrientNamed("Folic acid"), -1);
   EXPECT_EQ(NutrientNamed(""), -1);
-}
-
-TEST(RoundedToTotal, KeepsTheTotalOfTheShares) {
-  using Shares = std::vector<double>;
-  const struct {
-    Shares percents;
-    int decimals;
-    Shares rounded;
-  } cases[] = {
-      // The sample suite's meals: 19.575 gives way to larger remainders.
-      {{22.70, 19.575, 37.64, 4.157, 7.79, 8.138}, 0, {23, 19, 38, 4, 8, 8}},
-      {{22.70, 19.575, 37.64, 4.157, 7.79, 8.138}, 1, {22.7, 19.6, 37.6, 4.2, 7.8, 8.1}},
-      {{100.0 / 3, 100.0 / 3, 100.0 / 3}, 0, {34, 33, 33}},
-      {{50, 50, 0}, 0, {50, 50, 0}},
-      {{0, 0}, 0, {0, 0}},
-      // Shares of more than 100 in all keep their rounded sum.
-      {{21.3, 29.65, 49.42, 1.41}, 0, {21, 30, 50, 1}},
-  };
-  for (const auto& c : cases) {
-    const Shares rounded = RoundedToTotal(c.percents, c.decimals);
-    ASSERT_EQ(rounded.size(), c.rounded.size());
-    for (size_t i = 0; i < rounded.size(); ++i) {
-      EXPECT_NEAR(rounded[i], c.rounded[i], 1e-9) << i << " of " << c.percents.size();
-    }
-  }
 }
 
 TEST(BuildReport, NamesEachNutrientAndMeasuresItAgainstItsReferences) {
@@ -103,8 +90,8 @@ TEST(BuildReport, NamesEachNutrientAndMeasuresItAgainstItsReferences) {
   }
   EXPECT_EQ(report.nutrients[MAGN].name, "Magnesium");
   EXPECT_EQ(report.nutrients[MAGN].unit, "grams");
-  EXPECT_DOUBLE_EQ(*report.nutrients[MAGN].percent, 0.2f / 0.4 * 100);
-  EXPECT_DOUBLE_EQ(*report.nutrients[VITA].percent, 150);
+  EXPECT_DOUBLE_EQ(*report.nutrients[MAGN].percent, 0.2f / 0.42 * 100);
+  EXPECT_FALSE(report.nutrients[VITA].percent);  // today's label has no IU
   EXPECT_EQ(report.nutrients[IRON].lowest, 0);
   EXPECT_EQ(report.nutrients[IRON].highest, 90);
   // 9 mg of iron: half the 18 mg of a woman of 25, a fifth of the 45 mg UL.
@@ -116,7 +103,7 @@ TEST(BuildReport, NamesEachNutrientAndMeasuresItAgainstItsReferences) {
   EXPECT_FALSE(BuildReport(files.set).nutrients[IRON].intake);
 }
 
-TEST(BuildReport, MealSharesOfFoodEnergyAddUpAndAreAbsentWithoutEnergy) {
+TEST(BuildReport, MealSharesOfFoodEnergyAreAbsentWithoutEnergy) {
   testing::ResultFiles files(1);
   const float energy[] = {300, 500, 700, 0, 200, 300};
   for (int m = 0; m < kMealCount; ++m) files.set.meal_average[m][CALO] = energy[m];
@@ -124,15 +111,7 @@ TEST(BuildReport, MealSharesOfFoodEnergyAddUpAndAreAbsentWithoutEnergy) {
   Report report = BuildReport(files.set);
   EXPECT_EQ(report.meals[1].meal, "LUNCH");
   EXPECT_DOUBLE_EQ(*report.meals[0].percent, 300 / 2000.5 * 100);
-  long whole = 0;
-  double tenths = 0;
-  for (const MealShare& meal : report.meals) {
-    whole += meal.whole_percent;
-    tenths += meal.tenth_percent;
-  }
-  EXPECT_EQ(whole, 100);
-  EXPECT_NEAR(tenths, 100, 1e-9);
-  EXPECT_EQ(report.meals[3].whole_percent, 0);
+  EXPECT_DOUBLE_EQ(*report.meals[3].percent, 0);
 
   for (int m = 0; m < kMealCount; ++m) files.set.meal_average[m][CALO] = 0;
   report = BuildReport(files.set);
@@ -167,6 +146,34 @@ TEST(BuildReport, FoodEnergyBySourceAgainstTheRecordedEnergy) {
   EXPECT_FALSE(none.sum_percent);
   EXPECT_FALSE(none.sources[0].percent);
   EXPECT_EQ(none.sources[0].range->high, 35);  // adults
+}
+
+// Energy needs and alcohol by day from the profile and the day totals.
+TEST(BuildReport, EnergyNeedsProteinPerKgAndTheDayOfTheMostAlcohol) {
+  testing::ResultFiles files(3);
+  files.set.daily_average[CALO] = 1500;
+  files.set.daily_average[PROT] = 48;
+  files.set.day_total[0][ALCO] = 14000;
+  files.set.day_total[1][ALCO] = 41700;
+  files.set.day_total[2][ALCO] = 41700;
+  Profile profile;
+  profile.life_stage = LifeStage{Sex::kFemale, 30};
+  profile.body = Body{165, 60, Activity::kInactive};
+  const Report report = BuildReport(files.set, profile);
+  ASSERT_TRUE(report.needs);
+  // 584.90 - 7.01 x 30 + 5.72 x 165 + 11.71 x 60.
+  EXPECT_NEAR(*report.needs->eer, 2021.0, 1e-9);
+  // Mifflin-St Jeor: 10 x 60 + 6.25 x 165 - 5 x 30 - 161.
+  EXPECT_NEAR(*report.needs->resting, 1320.25, 1e-9);
+  EXPECT_NEAR(*report.needs->intake_ratio, 1500 / 1320.25, 1e-12);
+  EXPECT_DOUBLE_EQ(report.needs->protein_per_kg, 0.8);
+  // The first of two equal days; 41.7 g is about 3 drinks, above a woman's 1.
+  EXPECT_EQ(report.alcohol.day, 2u);
+  EXPECT_NEAR(report.alcohol.drinks, 41.7 / 14, 1e-6);
+  EXPECT_EQ(report.alcohol.limit, 1);
+  EXPECT_FALSE(BuildReport(files.set).needs);
+  EXPECT_EQ(BuildReport(files.set).alcohol.limit, -1);
+  EXPECT_EQ(BuildReport(files.set, LifeStage{Sex::kMale, 20}).alcohol.limit, 0);
 }
 
 }  // namespace

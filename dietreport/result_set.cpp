@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "suite/results_lock.h"
 #include "suite/data_commit.h"
 #include "suite/user_number.h"
 #include "runtime/files/dos_path.h"
@@ -130,11 +129,7 @@ void TakeDayTotals(const std::vector<float>& totals, const std::string& m, const
 
 }  // namespace
 
-std::string CountText(float value) {
-  std::string text = rt::NumberText(value);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
-}
+std::string CountText(float value) { return rt::BareNumberText(value); }
 
 bool IsNumberText(std::string_view line) {
   size_t i = 0;

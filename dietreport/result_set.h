@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "suite/diet_record.h"
 #include "suite/nutrients.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/text/text.h"
@@ -22,7 +23,7 @@ using suite::kNutrientCount;
 using NutrientValues = std::array<float, kNutrientCount>;  // by NutrientCode
 
 inline constexpr int kMealCount = 6;
-inline constexpr int kMaxDays = 10;
+using suite::kMaxDays;  // the days a diet record holds
 // A result file holds a few KiB; one larger than this is refused unread.
 inline constexpr std::uint64_t kMaxResultFileBytes = 1024 * 1024;
 

@@ -56,7 +56,8 @@ std::string Percent(double percent) {
   return std::to_string(static_cast<long>(whole)) + "%";
 }
 
-// Halves rounded away from zero, as people round: 2312.5 kcal is 2313.
+}  // namespace
+
 std::string Fixed(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   const double scaled = value * scale;
@@ -67,6 +68,8 @@ std::string Fixed(double value, int decimals) {
                                     std::chars_format::fixed, decimals);
   return std::string(buffer, result.ptr);
 }
+
+namespace {
 
 // `value` with `decimals`, or in the exponent form when that does not fit
 // in `width`.
@@ -79,8 +82,9 @@ std::string Fitted(double value, int decimals, int width) {
   return std::string(buffer, result.ptr);
 }
 
-// A reference amount (a Daily Value, a DRI) in the nutrient's shown unit as
-// the tables state it: "50", "1.5", "400" (mg of magnesium).
+}  // namespace
+
+// "50", "1.5", "400" (mg of magnesium).
 std::string Published(double stored, int nutrient) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer,
@@ -88,6 +92,27 @@ std::string Published(double stored, int nutrient) {
                                     std::chars_format::general, 6);
   return std::string(buffer, result.ptr);
 }
+
+std::string VerdictFigure(double value, int decimals, std::optional<double> low,
+                          std::optional<double> high, bool high_strict) {
+  const auto side = [&](double v) {
+    if (low && v < *low) return -1;
+    if (high && (high_strict ? v >= *high : v > *high)) return 1;
+    return 0;
+  };
+  // A rounded figure on a bound reads as the bound itself: it takes more
+  // digits too, unless the value is the bound.
+  const auto on_bound = [&](double v) { return (low && v == *low) || (high && v == *high); };
+  std::string text;
+  for (int d = decimals; d <= decimals + 3; ++d) {
+    text = Fixed(value, d);
+    const double shown = std::stod(text);
+    if (side(shown) == side(value) && (!on_bound(shown) || shown == value)) break;
+  }
+  return text;
+}
+
+namespace {
 
 // Joins the lines, each without trailing blanks, ending in LF.
 void Add(std::string& out, std::string line) {
@@ -166,14 +191,18 @@ bool AddHeading(std::string& out, const Report& report) {
 std::string DailyValueBar(const NutrientRow& row, Bars bars) {
   if (!row.percent) return {};
   const bool over = std::round(*row.percent) > 100;
-  if (row.daily_value->limit) return LimitBar(*row.percent, 100, kBarCells, bars) + (over ? "!" : "");
+  switch (row.daily_value->kind) {
+    case DvKind::kLimit: return LimitBar(*row.percent, 100, kBarCells, bars) + (over ? "!" : "");
+    case DvKind::kReference: return Bar(*row.percent, 100, kBarCells, bars);
+    case DvKind::kGoal: break;
+  }
   return Bar(*row.percent, 100, kBarCells, bars) + (over ? "+" : "");
 }
 
 std::string DailyValueRow(const NutrientRow& row, Bars bars) {
   std::string dv, percent;
   if (row.daily_value) {
-    dv = (row.daily_value->limit ? "< " : "") + Published(row.daily_value->amount, row.nutrient);
+    dv = (row.daily_value->limit() ? "< " : "") + Published(row.daily_value->amount, row.nutrient);
     percent = Percent(*row.percent);
   }
   return Left(row.name, kNameWidth) + " " +
@@ -185,8 +214,10 @@ std::string DailyValueRow(const NutrientRow& row, Bars bars) {
 }
 
 void AddDailyValueTable(std::string& out, const Report& report, Bars bars) {
+  const bool today = report.profile.edition == DvEdition::k2016;
   Add(out, "");
-  Add(out, "Daily averages and the US Daily Values for adults");
+  Add(out, std::string("Daily averages and the % Daily Value of US food labels") +
+               (today ? "" : " before 2016"));
   Add(out, Left("Nutrient", kNameWidth) + " " + Right("Average", kAmountWidth) + " " +
                Left("", kUnitWidth) + " " + Right("DV", kDvWidth) + " " +
                Right("% DV", kPercentWidth) + " " + Left("", kBarCells + 1) + " " +
@@ -195,12 +226,17 @@ void AddDailyValueTable(std::string& out, const Report& report, Bars bars) {
   const std::string shade = bars == Bars::kAscii ? "\"=\"" : std::string(kShade);
   Add(out, "");
   AddParagraph(out,
-               "DV: the US Daily Value for adults and children of 4 years or more, in the "
-               "unit of the row (21 CFR 101.9(c)(8)(iv) and (c)(9), before the 2016 revision); "
-               "food energy against the 2,000 kcal reference intake. A bar cell is 10% of the "
-               "DV; \"+\" marks more than 100%. \"<\" marks an upper limit, not a goal: its bar "
-               "is drawn in " + shade + " and ends in \"!\" above the limit. Lowest and highest: "
-               "the smallest and largest day total.");
+               "DV: the Daily Value for adults and children of 4 years or more of " +
+                   std::string(DvEditionName(report.profile.edition)) +
+                   ", in the unit of the row. A bar cell is 10% of the DV; \"+\" marks more "
+                   "than 100%. \"<\" marks an upper limit, not a goal: its bar is drawn in " +
+                   shade + " and ends in \"!\" above the limit. Total fat and carbohydrate are "
+                   "shares of a 2,000 kcal diet, judged by their share of food energy below, as "
+                   "saturated fat is. Food energy has no Daily Value." +
+                   (today ? " Vitamins A and E are recorded in IU, which today's label does not "
+                            "use, so they have none here."
+                          : "") +
+                   " Lowest and highest: the smallest and largest day total.");
   Add(out, "These are label reference amounts, not advice for one person.");
 }
 
@@ -212,17 +248,20 @@ void AddMealChart(std::string& out, const Report& report, Bars bars) {
     Add(out, "Food energy by meal: no food energy was recorded.");
     return;
   }
-  // The meals' kcal as shown add up to the total shown, as their shares do.
-  std::vector<double> kcal;
-  for (const MealShare& meal : report.meals) kcal.push_back(meal.energy);
-  kcal = RoundedToTotal(kcal, 0);
-  Add(out, "Food energy by meal (daily averages, " + ShownAmount(energy, CALO, 12) +
-               " kcal in all)");
-  for (size_t m = 0; m < report.meals.size(); ++m) {
-    const MealShare& meal = report.meals[m];
-    const double percent = static_cast<double>(meal.whole_percent);
-    Add(out, Left(meal.meal, 6) + " " + Right(Fitted(kcal[m], 0, 6), 6) + " kcal " +
+  const std::string total = ShownAmount(energy, CALO, 12);
+  Add(out, "Food energy by meal (daily averages, " + total + " kcal in all)");
+  long kcal_sum = 0, percent_sum = 0;
+  for (const MealShare& meal : report.meals) {
+    const double percent = *meal.percent;
+    kcal_sum += std::lround(std::round(meal.energy));
+    percent_sum += std::lround(std::round(percent));
+    Add(out, Left(meal.meal, 6) + " " + Right(ShownAmount(meal.energy, CALO, 6), 6) + " kcal " +
                  Right(Percent(percent), 4) + "  " + Bar(percent, 100, kMealBarCells, bars));
+  }
+  if (std::to_string(kcal_sum) != total || percent_sum != 100) {
+    AddParagraph(out, "Each figure is rounded as it is: the meals' kcal shown add up to " +
+                          std::to_string(kcal_sum) + " and their shares to " +
+                          std::to_string(percent_sum) + "%.");
   }
 }
 
@@ -235,38 +274,31 @@ std::string RangeText(const std::optional<Range>& range) {
 std::string Verdict(const EnergySource& source) {
   if (!source.range || !source.percent) return {};
   if (*source.percent < source.range->low) return "below";
-  if (*source.percent > source.range->high) return "above";
+  if (source.range->low == 0 ? *source.percent >= source.range->high
+                             : *source.percent > source.range->high) {
+    return "above";
+  }
   return {};
 }
 
-// The energy table's figures as shown: the four main sources' kcal and
-// shares rounded so that they add up to the sum shown.
-struct ShownEnergy {
-  std::vector<double> kcal, percent;
-};
-
-ShownEnergy ShownEnergyOf(const EnergyBySource& energy) {
-  std::vector<double> kcal, percent;
-  for (const EnergySource& source : energy.sources) {
-    if (source.nutrient == suite::SATF) continue;
-    kcal.push_back(source.kcal);
-    percent.push_back(source.percent.value_or(0));
-  }
-  ShownEnergy shown{RoundedToTotal(kcal, 0), RoundedToTotal(percent, 0)};
-  // Saturated fat, the third source, is rounded on its own.
-  const EnergySource& saturated = energy.sources[2];
-  shown.kcal.insert(shown.kcal.begin() + 2, std::round(saturated.kcal));
-  shown.percent.insert(shown.percent.begin() + 2, std::round(saturated.percent.value_or(0)));
-  return shown;
+// A share beside its range, with the digits its verdict needs.
+std::string ShareText(const EnergySource& source) {
+  if (!source.percent) return {};
+  if (!source.range) return Percent(*source.percent);
+  const Range& range = *source.range;
+  const std::string figure =
+      VerdictFigure(*source.percent, 0, range.low == 0 ? std::nullopt : std::optional(range.low),
+                    range.high, range.low == 0);
+  return figure + "%";
 }
 
-std::string EnergyRow(const EnergySource& source, double kcal, double percent) {
+std::string EnergyRow(const EnergySource& source) {
   const std::string name(source.nutrient == suite::SATF ? "  of it saturated" : source.name);
   const int decimals = ReportNutrientOf(source.nutrient).decimals;
   return Left(name, kNameWidth) + " " + Right(Fitted(source.grams, decimals, 7) + " g", 9) + " " +
-         Right(Fixed(source.kcal_per_gram, 0), 6) + " " + Right(Fitted(kcal, 0, 7), 7) + " " +
-         Right(source.percent ? Percent(percent) : "", 6) + "  " +
-         Left(RangeText(source.range), 10) + " " + Verdict(source);
+         Right(Fixed(source.kcal_per_gram, 0), 6) + " " + Right(Fitted(source.kcal, 0, 7), 7) +
+         " " + Right(ShareText(source), 6) + "  " + Left(RangeText(source.range), 10) + " " +
+         Verdict(source);
 }
 
 std::string RangesFor(const Report& report) {
@@ -277,33 +309,40 @@ std::string RangesFor(const Report& report) {
 
 void AddEnergyTable(std::string& out, const Report& report) {
   const EnergyBySource& energy = report.energy;
-  const ShownEnergy shown = ShownEnergyOf(energy);
   Add(out, "");
   Add(out, "Food energy by source (daily averages)");
   Add(out, Left("Source", kNameWidth) + " " + Right("Amount", 9) + " " + Right("kcal/g", 6) +
                " " + Right("kcal", 7) + " " + Right("Share", 6) + "  Acceptable");
-  for (size_t i = 0; i < energy.sources.size(); ++i) {
-    Add(out, EnergyRow(energy.sources[i], shown.kcal[i], shown.percent[i]));
-  }
-  double sum_kcal = 0, sum_percent = 0;
-  for (size_t i = 0; i < shown.kcal.size(); ++i) {
-    if (i == 2) continue;
-    sum_kcal += shown.kcal[i];
-    sum_percent += shown.percent[i];
+  long kcal_sum = 0, percent_sum = 0;
+  for (const EnergySource& source : energy.sources) {
+    Add(out, EnergyRow(source));
+    if (source.nutrient == suite::SATF) continue;
+    kcal_sum += std::lround(std::round(source.kcal));
+    percent_sum += std::lround(std::round(source.percent.value_or(0)));
   }
   const std::string recorded = ShownAmount(energy.recorded_kcal, CALO, 8);
+  const std::string sum_kcal = Fitted(energy.sum_kcal, 0, 7);
+  const std::string sum_percent = energy.sum_percent ? Percent(*energy.sum_percent) : "";
   Add(out, Left("Sum of the four", kNameWidth) + " " + Right("", 9) + " " + Right("", 6) + " " +
-               Right(Fitted(sum_kcal, 0, 7), 7) + " " +
-               Right(energy.sum_percent ? Percent(sum_percent) : "", 6) + "  of " + recorded +
+               Right(sum_kcal, 7) + " " + Right(sum_percent, 6) + "  of " + recorded +
                " kcal recorded");
   Add(out, "");
+  std::string rounding;
+  if (std::to_string(kcal_sum) != sum_kcal ||
+      (energy.sum_percent && std::to_string(percent_sum) + "%" != sum_percent)) {
+    rounding = " Each figure is rounded as it is: the four rows shown add up to " +
+               std::to_string(kcal_sum) + " kcal" +
+               (energy.sum_percent ? " and " + std::to_string(percent_sum) + "%" : "") + ".";
+  }
+  const std::optional<Range>& saturated = energy.sources[2].range;
   AddParagraph(out, std::string("kcal/g: 4 for protein and carbohydrate, 9 for fat, 7 for alcohol. "
                                 "Share: of the food energy recorded") +
-                        (energy.sum_percent ? "." : ", of which there is none.") +
+                        (energy.sum_percent ? "." : ", of which there is none.") + rounding +
                         " Acceptable: the Acceptable Macronutrient Distribution Ranges of the "
                         "Dietary Reference Intakes (2002/2005) for " + RangesFor(report) +
-                        "; saturated fat under 10% (Dietary Guidelines for Americans, "
-                        "2020-2025).");
+                        (saturated ? "; saturated fat under 10% (Dietary Guidelines for "
+                                     "Americans, 2020-2025, from 2 years on)."
+                                   : "; saturated fat has no limit below 2 years."));
 }
 
 std::string IntakeText(std::string_view kind, double amount, int nutrient) {
@@ -311,38 +350,51 @@ std::string IntakeText(std::string_view kind, double amount, int nutrient) {
 }
 
 std::string ReferenceRow(const NutrientRow& row, Bars bars) {
-  const ReferenceIntake& intake = *row.intake;
   std::string line = Left(row.name, kNameWidth) + " " +
                      Right(ShownAmount(row.average, row.nutrient), kAmountWidth) + " " +
-                     Left(UnitOf(row.nutrient, bars), kUnitWidth) + " " +
-                     Right(IntakeText(intake.kind, intake.amount, row.nutrient), 10) + " " +
-                     Right(Percent(*row.intake_percent), 7);
-  if (row.upper_percent) {
-    line += " " + Right(IntakeText(intake.upper_kind, intake.upper, row.nutrient), 10) + " " +
-            Right(Percent(*row.upper_percent), 7);
+                     Left(UnitOf(row.nutrient, bars), kUnitWidth);
+  if (!row.intake) return line;
+  const ReferenceIntake& intake = *row.intake;
+  const bool below = *row.intake_percent < 100;
+  const bool above = row.upper_percent && *row.upper_percent > 100;
+  line += " " + Right(IntakeText(intake.kind, intake.amount, row.nutrient), 9) + " " +
+          Right(VerdictFigure(*row.intake_percent, 0, 100.0, std::nullopt) + "%", 6);
+  line += " " + Right(row.upper_percent ? IntakeText(intake.upper_kind, intake.upper, row.nutrient)
+                                        : "",
+                      9) +
+          " " +
+          Right(row.upper_percent
+                    ? VerdictFigure(*row.upper_percent, 0, std::nullopt, 100.0) + "%"
+                    : "",
+                6);
+  if (above) {
+    line += " above " + std::string(intake.upper_kind);
+  } else if (below) {
+    line += " below " + std::string(intake.kind);
   }
   return line;
 }
 
 void AddReferenceTable(std::string& out, const Report& report, Bars bars) {
   Add(out, "");
-  Add(out, "Dietary Reference Intakes for " + LifeStageName(*report.life_stage));
+  Add(out, "Daily averages and the Dietary Reference Intakes for " +
+               LifeStageName(*report.life_stage));
   Add(out, Left("Nutrient", kNameWidth) + " " + Right("Average", kAmountWidth) + " " +
-               Left("", kUnitWidth) + " " + Right("Intake", 10) + " " + Right("% of it", 7) +
-               " " + Right("Upper", 10) + " " + Right("% of it", 7));
-  for (const NutrientRow& row : report.nutrients) {
-    if (row.intake) Add(out, ReferenceRow(row, bars));
-  }
+               Left("", kUnitWidth) + " " + Right("Intake", 9) + " " + Right("% of it", 6) + " " +
+               Right("Upper", 9) + " " + Right("% of it", 6));
+  for (const NutrientRow& row : report.nutrients) Add(out, ReferenceRow(row, bars));
   Add(out, "");
   AddParagraph(out,
-               "RDA: Recommended Dietary Allowance; AI: Adequate Intake, where no RDA is set; "
-               "UL: Tolerable Upper Intake Level, where one bounds what food gives; CDRR: the "
-               "sodium intake above which less lowers the risk of chronic disease. Niacin and "
-               "folate are compared as recorded with the DRI's niacin and folate equivalents. "
-               "Vitamins A and E are recorded in IU, which convert to the DRI's units "
-               "(micrograms RAE, mg alpha-tocopherol) by factors that depend on the form in "
-               "each food, so they are not compared here. Amounts: the DRI tables of the "
-               "National Academies (Food and Nutrition Board).");
+               "RDA: Recommended Dietary Allowance; AI: Adequate Intake, where no RDA is set "
+               "(an intake below an AI may still be adequate); UL: Tolerable Upper Intake Level, "
+               "where one bounds what food gives; CDRR: the sodium intake above which less "
+               "lowers the risk of chronic disease. Niacin and folate are compared as recorded "
+               "with the DRI's niacin and folate equivalents. Vitamins A and E are recorded in "
+               "IU, which convert to the DRI's units (micrograms RAE, mg alpha-tocopherol) by "
+               "factors that depend on the form in each food, so they are not compared here. "
+               "Food energy, the fats and alcohol are judged by their share of food energy "
+               "below. Amounts: the DRI tables of the National Academies (Food and Nutrition "
+               "Board). Lowest and highest day totals: --days.");
 }
 
 void AddDayTotals(std::string& out, const Report& report, Bars bars) {
@@ -484,7 +536,120 @@ void AddSources(std::string& out, const Report& report, Bars bars) {
   AddSourcesWarning(out, report);
 }
 
+void AddNewer(std::string& out, const Report& report) {
+  const Sentences sentences = SentencesOf(report);
+  if (sentences.newer.empty()) return;
+  Add(out, "");
+  AddParagraph(out, sentences.newer);
+}
+
+void AddNeeds(std::string& out, const Report& report) {
+  const Sentences sentences = SentencesOf(report);
+  Add(out, "");
+  Add(out, report.needs ? "Energy needs, fibre, alcohol and water" : "Fibre, alcohol and water");
+  for (const std::string* text : {&sentences.energy, &sentences.protein, &sentences.reporting,
+                                  &sentences.fibre, &sentences.alcohol, &sentences.water}) {
+    if (!text->empty()) AddParagraph(out, *text);
+  }
+}
+
 }  // namespace
+
+Sentences SentencesOf(const Report& report) {
+  Sentences said;
+  if (report.sources && !report.sources->newer.empty()) {
+    said.newer = "The diet record or the food database has changed since the analysis: " +
+                 report.sources->newer +
+                 " is newer than the results, so the results may not be those of the record as "
+                 "it is now. Run dietscan to analyse it again.";
+  }
+  const double recorded = report.energy.recorded_kcal;
+  const std::string kcal = ShownAmount(recorded, CALO);
+  if (report.needs) {
+    const EnergyNeeds& needs = *report.needs;
+    const LifeStage& stage = *report.life_stage;
+    const Body& body = *report.profile.body;
+    const std::string who = std::string(stage.sex == Sex::kMale ? "a male" : "a female") + " of " +
+                            std::to_string(stage.age) + " years, " + Fixed(body.height_cm, 0) +
+                            " cm, " + Fixed(body.weight_kg, 1) + " kg, " +
+                            std::string(ActivityName(body.activity));
+    if (needs.eer) {
+      said.energy = "Estimated energy requirement for " + who + ": " + Fixed(*needs.eer, 0) +
+                    " kcal a day (Dietary Reference Intakes for Energy, 2023). The record gives " +
+                    kcal + " kcal a day, " + Percent(recorded / *needs.eer * 100) + " of it.";
+    } else {
+      said.energy = "The energy requirement of " + who + " is not estimated: " +
+                    (stage.age < 3 ? "the equations of the DRI for energy used here start at 3 years."
+                                   : "in pregnancy and lactation it depends on the week of "
+                                     "pregnancy or the months since birth.");
+    }
+    said.protein = "Protein: " + ShownAmount(report.nutrients[suite::PROT].average, suite::PROT) +
+                   " g a day, " + Fixed(needs.protein_per_kg, 2) + " g per kg of body weight" +
+                   (stage.age >= 19 && stage.condition == Condition::kNone
+                        ? " (the adults' RDA is 0.8 g per kg)."
+                        : ".");
+    if (needs.intake_ratio) {
+      const std::string ratio =
+          VerdictFigure(*needs.intake_ratio, 2, needs.cut_off, std::nullopt);
+      const std::string cut = Fixed(needs.cut_off, 2);
+      const std::string days = CountText(report.day_count);
+      said.reporting = "The recorded energy is " + ratio + " times the resting energy (" +
+                       Fixed(*needs.resting, 0) + " kcal a day, Mifflin-St Jeor). " +
+                       (*needs.intake_ratio < needs.cut_off
+                            ? "That is below the Goldberg cut-off of " + cut + " for a record of " +
+                                  days + (report.day_count == 1 ? " day" : " days") +
+                                  ", so the record is unlikely to be a usual intake: foods or "
+                                  "drinks were probably left out, or these were unusual days."
+                            : "That is not below the Goldberg cut-off of " + cut +
+                                  " for a record of " + days +
+                                  (report.day_count == 1 ? " day" : " days") +
+                                  ", so the record may be a usual intake.");
+    }
+  }
+  if (report.fibre) {
+    const Fibre& fibre = *report.fibre;
+    said.fibre = "Fibre: " + Fixed(fibre.grams, 1) +
+                 " g a day, computed from the diet record and the food database (their crude "
+                 "fibre, which is less than the dietary fibre of the same foods), against the "
+                 "Adequate Intake of 14 g per 1,000 kcal: " +
+                 Fixed(fibre.adequate, 1) + " g for the " + kcal + " kcal recorded" +
+                 (fibre.adequate > 0
+                      ? ", " + VerdictFigure(fibre.grams / fibre.adequate * 100, 0, 100.0,
+                                             std::nullopt) +
+                            "%."
+                      : ".");
+  } else if (!report.walk_failure.empty()) {
+    said.fibre = "Fibre is computed from the diet record, which cannot be read now (" +
+                 report.walk_failure + ").";
+  }
+  const AlcoholDay& alcohol = report.alcohol;
+  if (alcohol.day == 0) {
+    said.alcohol = "Alcohol: none recorded on any day.";
+  } else {
+    const std::string drinks =
+        alcohol.limit > 0 ? VerdictFigure(alcohol.drinks, 1, std::nullopt, alcohol.limit)
+                          : Fixed(alcohol.drinks, 1);
+    said.alcohol = "Alcohol: " + ShownAmount(report.nutrients[suite::ALCO].average, suite::ALCO) +
+                   " g a day on average; the most on day " + std::to_string(alcohol.day) + ", " +
+                   Fixed(alcohol.grams, 1) + " g, " + drinks + " standard drinks of 14 g.";
+    if (alcohol.limit > 0) {
+      said.alcohol += std::string(" The Dietary Guidelines for Americans, 2020-2025, advise ") +
+                      (alcohol.limit == 2 ? "men" : "women") + " who drink " +
+                      (alcohol.limit == 2 ? "2 drinks" : "1 drink") + " a day or less" +
+                      (alcohol.drinks > alcohol.limit ? ": that day was above it." : ".");
+    } else if (alcohol.limit == 0) {
+      said.alcohol += " The Dietary Guidelines for Americans, 2020-2025, advise no alcohol below "
+                      "the legal drinking age of 21.";
+    } else {
+      said.alcohol += " The Dietary Guidelines for Americans, 2020-2025, advise 2 drinks a day or "
+                      "less for men and 1 or less for women (--sex and --age compare).";
+    }
+  }
+  said.water = "Water: " + ShownAmount(report.nutrients[suite::WATE].average, suite::WATE) +
+               " g a day from the foods and drinks recorded. Drinking water is often left out of "
+               "a diet record, so the water a person takes may be more.";
+  return said;
+}
 
 std::string ShownAmount(double stored, int nutrient, int width) {
   const ReportNutrient& shown = ReportNutrientOf(nutrient);
@@ -516,14 +681,19 @@ std::string LimitBar(double percent, double full, int cells, Bars bars) {
 std::string TextReport(const Report& report, const TextOptions& options) {
   std::string out;
   if (!AddHeading(out, report)) return out;
-  AddDailyValueTable(out, report, options.bars);
+  AddNewer(out, report);
+  if (report.life_stage) {
+    AddReferenceTable(out, report, options.bars);
+  } else {
+    AddDailyValueTable(out, report, options.bars);
+  }
   AddMealChart(out, report, options.bars);
   AddEnergyTable(out, report);
-  if (report.life_stage) AddReferenceTable(out, report, options.bars);
+  AddNeeds(out, report);
   AddDayTotals(out, report, options.bars);
   if (options.meals) AddAllByMeal(out, report, options.bars);
   if (options.days) AddAllByDay(out, report, options.bars);
-  if (report.sources) AddSources(out, report, options.bars);
+  if (report.sources && report.sources_asked) AddSources(out, report, options.bars);
   return out;
 }
 

@@ -123,17 +123,17 @@ TEST(TextReport, EveryTableWithinSeventyNineColumnsInEitherBars) {
 TEST(TextReport, LimitsAreMarkedAndDrawnAsLimits) {
   testing::ResultFiles files(2);
   files.set.daily_average[WATE] = 1500;
-  files.set.daily_average[SODI] = 3600;  // 150% of the 2400 mg limit
-  files.set.daily_average[VITC] = 90;    // 150% of the 60 mg goal
+  files.set.daily_average[SODI] = 3600;  // 156.5% of today's 2300 mg limit
+  files.set.daily_average[VITC] = 135;   // 150% of today's 90 mg goal
   files.set.daily_average[CHOL] = 150;   // half the 300 mg limit
   const std::vector<std::string> lines =
       LinesOf(TextReport(BuildReport(files.set), {Bars::kAscii}));
   EXPECT_EQ(LineStarting(lines, "Water "),
             "Water                   1500 g                                   1560     1620");
   EXPECT_EQ(LineStarting(lines, "Sodium "),
-            "Sodium                  3600 mg    < 2400   150% ==========!     1620     1680");
+            "Sodium                  3600 mg    < 2300   157% ==========!     1620     1680");
   EXPECT_EQ(LineStarting(lines, "Vitamin C "),
-            "Vitamin C               90.0 mg        60   150% ##########+   1632.0   1692.0");
+            "Vitamin C              135.0 mg        90   150% ##########+   1632.0   1692.0");
   EXPECT_EQ(LineStarting(lines, "Cholesterol "),
             "Cholesterol              150 mg     < 300    50% =====           1704     1764");
   EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -141,7 +141,7 @@ TEST(TextReport, LimitsAreMarkedAndDrawnAsLimits) {
             lines.end());
 }
 
-TEST(TextReport, AFractionalDayCountIsSaidAndTheMealChartAddsUpTo100) {
+TEST(TextReport, AFractionalDayCountIsSaidAndTheMealChartRoundsEachFigureAsItIs) {
   testing::ResultFiles files(2);
   files.Compute(2.5f);
   const float energy[] = {390.6339f, 336.8294f, 647.62f, 71.53f, 134.0429f, 140.0122f};
@@ -165,8 +165,34 @@ TEST(TextReport, AFractionalDayCountIsSaidAndTheMealChartAddsUpTo100) {
     kcal += energy_shown;
     percents += std::stol(percent);
   }
-  EXPECT_EQ(percents, 100);
-  EXPECT_EQ(kcal, 1721);
+  // 71.53 kcal is 72, not 71 to make the column add up; so 1722 and 101%,
+  // and the chart says so.
+  EXPECT_EQ(rows[3], "MORSNK     72 kcal   4%  ##");
+  EXPECT_EQ(percents, 101);
+  EXPECT_EQ(kcal, 1722);
+  EXPECT_EQ(*(chart + 7), "Each figure is rounded as it is: the meals' kcal shown add up to 1722 and");
+}
+
+// A share beside its range shows the digit its verdict needs: 10.15% of
+// food energy from saturated fat is above "under 10%", so not "10%".
+TEST(TextReport, AVerdictAgreesWithTheFigureBesideIt) {
+  EXPECT_EQ(VerdictFigure(10.15, 0, std::nullopt, 10.0, true), "10.2");
+  EXPECT_EQ(VerdictFigure(9.96, 0, std::nullopt, 10.0, true), "9.96");
+  EXPECT_EQ(VerdictFigure(11.4, 0, std::nullopt, 10.0, true), "11");
+  EXPECT_EQ(VerdictFigure(99.6, 0, 100.0, std::nullopt), "99.6");
+  EXPECT_EQ(VerdictFigure(35.3, 0, 20.0, 35.0), "35.3");
+  EXPECT_EQ(VerdictFigure(35.0, 0, 20.0, 35.0), "35");
+  EXPECT_EQ(VerdictFigure(1.02, 2, 1.02, std::nullopt), "1.02");
+  EXPECT_EQ(VerdictFigure(1.016, 2, 1.02, std::nullopt), "1.016");
+  EXPECT_EQ(VerdictFigure(1.0149, 2, 1.015, std::nullopt), "1.01");
+
+  testing::ResultFiles files(1);
+  files.set.daily_average[CALO] = 2000;
+  files.set.daily_average[SATF] = 22.56f;  // 203.04 kcal: 10.15%
+  const std::vector<std::string> lines =
+      LinesOf(TextReport(BuildReport(files.set), {Bars::kAscii}));
+  EXPECT_EQ(LineStarting(lines, "  of it saturated"),
+            "  of it saturated      22.6 g      9     203  10.2%  under 10%  above");
 }
 
 FoodSources TwoFoods() {
@@ -184,6 +210,7 @@ TEST(TextReport, FoodSourcesOfOneNutrientAndTheWarningOfANewerRecord) {
   files.set.daily_average[CALO] = 200;
   Report report = BuildReport(files.set);
   report.sources = TwoFoods();
+  report.sources_asked = true;
   report.sources_of = CALO;
   std::vector<std::string> lines = LinesOf(TextReport(report, {}));
   auto at = std::find(lines.begin(), lines.end(),
@@ -198,8 +225,12 @@ TEST(TextReport, FoodSourcesOfOneNutrientAndTheWarningOfANewerRecord) {
   report.sources_of = -1;
   lines = LinesOf(TextReport(report, {}));
   // 1.74 g of alcohol a day by the results, but no food that gave any.
-  EXPECT_EQ(LineStarting(lines, "Alcohol: "), "Alcohol: 1.7 g a day; no food gave any.");
-  EXPECT_EQ(LineStarting(lines, "The diet record"),
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Alcohol: 1.7 g a day; no food gave any."),
+            lines.end());
+  // Said below the heading for every form, and again beside the sources.
+  EXPECT_EQ(lines[2], "The diet record or the food database has changed since the analysis:");
+  EXPECT_EQ(lines[3], "MORVADEX\\12345678.9E2 is newer than the results, so the results may not be");
+  EXPECT_EQ(LineStarting(lines, "The diet record has"),
             "The diet record has changed since the analysis: MORVADEX\\12345678.9E2 is newer");
 }
 

@@ -10,14 +10,14 @@
 namespace dietscan {
 
 struct NutrientAmounts {
-  ByNutrient<ByDayMeal<float>> amnt{};  // AMNT<code>[day][meal]
+  ByNutrient<ByDayMeal<float>> values{};  // AMNT<code>[day][meal]: each text total's value
 };
 
 struct Averages {
-  ByNutrient<ByDay<float>> msum{};  // MSUM<code>[meal]
-  ByNutrient<ByDay<float>> mavg{};  // MAVG<code>[meal]
-  ByNutrient<float> davg{};         // DAVG<code>
-  ByNutrient<ByDay<float>> dtot{};  // DTOT<code>[day]
+  ByNutrient<ByMeal<float>> meal_sums{};      // MSUM<code>[meal]
+  ByNutrient<ByMeal<float>> meal_averages{};  // MAVG<code>[meal]
+  ByNutrient<float> daily_averages{};         // DAVG<code>
+  ByNutrient<ByDay<float>> day_totals{};      // DTOT<code>[day]
 };
 
 // The value of every total of days 1 to DayCount and meals 1 to 6.

@@ -8,6 +8,7 @@
 
 #include "dietscan/test_fixtures.h"
 #include "runtime/display/screen.h"
+#include "runtime/testing/screen_text.h"
 
 namespace dietscan {
 namespace {
@@ -35,7 +36,7 @@ TEST(DietListing, RowsOverprintAndRunOnAcrossMeals) {
   ListEntry(screen, record, 2, 1, listing);
 
   const auto shown = [&screen](int row) {
-    const std::string text = screen.RowText(row);
+    const std::string text = rt::testing::RowText(screen, row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   };
   EXPECT_EQ(shown(1), Placed({{1, "DAY"}, {5, "MEAL"}, {11, "NO."}, {16, "FOOD DESCRIPTION"},
@@ -45,7 +46,7 @@ TEST(DietListing, RowsOverprintAndRunOnAcrossMeals) {
   // The first lunch entry is on row 5 with NO. 1. The amount replaces
   // columns 50 to 52 of the description, 53 and 54 stay, and the measure
   // replaces the rest from 55 for its length.
-  const std::string row = screen.RowText(5);
+  const std::string row = rt::testing::RowText(screen, 5);
   EXPECT_EQ(row.substr(0, 15), "  1 LUNCH  1   ");
   EXPECT_EQ(row.substr(15, 34), std::string(34, 'D'));
   EXPECT_EQ(row.substr(49, 12), "1.5DDa gramD");
@@ -58,7 +59,7 @@ TEST(DietListing, RowsOverprintAndRunOnAcrossMeals) {
   ListDay(screen, 2, listing);
   EXPECT_EQ(listing.listing_row, 1.0f);
   EXPECT_EQ(listing.current_day, 2.0f);
-  EXPECT_EQ(screen.RowText(2), std::string(80, ' '));
+  EXPECT_EQ(rt::testing::RowText(screen, 2), std::string(80, ' '));
 }
 
 }  // namespace

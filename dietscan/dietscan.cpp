@@ -6,6 +6,7 @@
 #include "runtime/display/screen.h"
 #include "suite/data_commit.h"
 #include "suite/diet_walk.h"
+#include "suite/suite_directory.h"
 
 namespace dietscan {
 
@@ -15,23 +16,25 @@ DietScan::DietScan(rt::Runtime& runtime, std::string user)
     : rt_(runtime), ratios_(kServingWeightTable), user_(std::move(user)) {}
 
 void DietScan::Run() {
+  RequireSuite(rt_.fs, rt_.root,
+               {.data_directory = true, .colour_file = true, .user_number_file = user_.empty()});
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
   GuardDataDirectory(rt_.files, [this] {
-    rt_.screen.PrintLine(kWaitingForLock);
+    rt_.screen.PrintLine(suite::kWaitingForDataDirectory);
     rt_.screen.Sync();
   });
   ApplyColourSetting(rt_.files, rt_.screen);
   const UserNumber user = ReadUserNumber(rt_.files, rt_.screen, user_);
   const DietRecord record =
-      LoadDietRecords(rt_.files, user.user_ssn, [this](const std::string& sentence) {
+      LoadDietRecords(rt_.files, user.number, [this](const std::string& sentence) {
         RefuseRun(rt_.screen, sentence + "  " + std::string(kAborted));
       });
   const NutrientTotals totals = ListDiet(record);
   rt_.screen.ClearScreen();
   const NutrientAmounts amounts = ConvertNutrientTexts(record, totals);
   const Averages averages = ComputeAverages(record, amounts);
-  WriteResultFiles(rt_.files, user, record, averages);
+  WriteResultFiles(rt_.files, record, averages);
   FinishRun(rt_.screen);
 }
 

@@ -32,6 +32,7 @@
 #include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/screen_text.h"
 
 namespace dietscan {
 namespace {
@@ -151,7 +152,7 @@ Outcome RunOnFailingDisk(unsigned present, long fail_at, int error,
   outcome.log = logged.log();
   outcome.operations = faulty.operations();
   outcome.failed = faulty.failed();
-  outcome.completed = t.screen().Text().find(kCompleted) != std::string::npos;
+  outcome.completed = rt::testing::ScreenText(t.screen()).find(kCompleted) != std::string::npos;
   outcome.decided = t.Exists("MORVADEX/.dietscan.commit");
   if (next_start) {
     // The next start, on a sound disk, with a user number it refuses at once.
@@ -329,7 +330,7 @@ TEST(DietScanResultSet, ASecondRunWaitsForTheFirstAndSaysSo) {
   second.join();
   ASSERT_TRUE(waited);
   EXPECT_EQ(status, 0) << err;
-  EXPECT_NE(t.log().find(std::string(kWaitingForLock)), std::string::npos) << t.log();
+  EXPECT_NE(t.log().find(std::string(suite::kWaitingForDataDirectory)), std::string::npos) << t.log();
   EXPECT_EQ(Temporaries(t.ListAll()), std::vector<std::string>{});
 }
 

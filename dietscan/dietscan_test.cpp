@@ -14,11 +14,14 @@
 #include "runtime/display/screen.h"
 #include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/screen_text.h"
 
 namespace dietscan {
 namespace {
 
 using rt::testing::TestRuntime;
+using suite::CALO;
+using suite::WATE;
 
 // ---------------------------------------------------------------- fixtures
 
@@ -41,7 +44,10 @@ class Suite {
     Settings("N", "123456789");
   }
 
+  // A suite's directory: its data directory, the colour flag and the user
+  // number.
   void Settings(const std::string& xcolor, const std::string& ssn) {
+    t_->MakeDir("MORVADEX");
     t_->WriteFile("xcolor", xcolor + "\r\n");
     t_->WriteFile("tempstor/ssn", ssn + "\r\n");
   }
@@ -204,10 +210,12 @@ TEST(DietScanStart, UserNumberTexts) {
       // No diet file exists: a status of 2, not a failing open, shows that
       // none was looked for.
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(s.t().screen().Text(), std::string(kImpossibleNumber) + "\n");
+      EXPECT_EQ(rt::testing::ScreenText(s.t().screen()), std::string(kImpossibleNumber) + "\n");
       EXPECT_EQ(s.t().err().rfind("test: cannot use tempstor\\ssn: the user number ", 0), 0u)
           << s.t().err();
-      EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"tempstor/ssn", "xcolor"}));
+      // Nothing written but the data directory's lock, which every start takes.
+      EXPECT_EQ(s.t().ListAll(), (std::vector<std::string>{"MORVADEX/.dietscan.lock",
+                                                            "tempstor/ssn", "xcolor"}));
     }
   }
 }
@@ -276,7 +284,7 @@ TEST(DietScanRecords, CountsBeyondTheTablesAreRefusedBeforeAnyEntryIsRead) {
     for (const std::string& n : c.counts) counts += n + ",";
     s.t().WriteFile("MORVADEX/12345678.9F1", counts + "\r\n");
     EXPECT_EQ(s.Run(), 2);
-    EXPECT_EQ(s.t().screen().Text(), c.message + "\n");
+    EXPECT_EQ(rt::testing::ScreenText(s.t().screen()), c.message + "\n");
     EXPECT_EQ(s.t().err(), "test: " + c.message + "\n");
     EXPECT_EQ(s.t().ReadFile("MORVADEX/12345678.9H"), "old\r\n");
     EXPECT_FALSE(s.t().Exists("MORVADEX/12345678.9L"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dietscan/test_fixtures.h"
+#include "runtime/testing/screen_text.h"
 
 namespace dietscan {
 namespace {
@@ -51,9 +52,9 @@ TEST(FoodScreen, TheRecordOfTheEntrysCodeAndItsLabelledLines) {
   EXPECT_EQ(food.food_record, Record("SEVEN", "1", {{2, "7"}, {4, "4.5"}, {27, "7"}}));
   // The record takes three rows and its 32 labelled lines follow: 35 lines,
   // so the screen has scrolled by 11 and the last label is on row 24.
-  EXPECT_EQ(s.screen.RowText(1).substr(0, 26), "Total fat in grams:    4.5");
-  EXPECT_EQ(s.screen.RowText(24).substr(0, 30), "Alcohol in milligrams:      7 ");
-  EXPECT_EQ(s.screen.RowText(25), std::string(80, ' '));
+  EXPECT_EQ(rt::testing::RowText(s.screen, 1).substr(0, 26), "Total fat in grams:    4.5");
+  EXPECT_EQ(rt::testing::RowText(s.screen, 24).substr(0, 30), "Alcohol in milligrams:      7 ");
+  EXPECT_EQ(rt::testing::RowText(s.screen, 25), std::string(80, ' '));
 }
 
 // Only the lines that stay on the screen are written: the screen, and
@@ -78,7 +79,7 @@ TEST(FoodScreen, TheScreenIsThatOfEveryLineWrittenInTurn) {
     every_line.PrintLines(FoodScreenLinesOf(record));
     for (rt::Screen* screen : {&s.screen, &every_line}) screen->PrintText("next");
     for (int row = 1; row <= rt::Screen::kRows; ++row) {
-      ASSERT_EQ(s.screen.RowText(row), every_line.RowText(row)) << "row " << row;
+      ASSERT_EQ(rt::testing::RowText(s.screen, row), rt::testing::RowText(every_line, row)) << "row " << row;
     }
   }
 }

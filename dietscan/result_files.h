@@ -8,8 +8,7 @@
 
 #include "dietscan/averages.h"
 #include "suite/diet_record.h"
-#include "dietscan/start_up.h"
-#include "suite/results_lock.h"
+#include "suite/data_commit.h"
 
 namespace rt {
 class Files;
@@ -17,16 +16,9 @@ class Files;
 
 namespace dietscan {
 
-// The lock that lets one run at a time replace the results, the record of a
-// replacement in progress (suite/results_lock.h), and what the screen says
-// while another run holds the lock.
-inline constexpr std::string_view kLockFile = suite::kResultsLock;
-inline constexpr std::string_view kCommitRecord = suite::kResultsCommitRecord;
-inline constexpr std::string_view kWaitingForLock =
-    "Another diet analysis is recording its results.  Waiting for it to finish.";
-
-void WriteResultFiles(rt::Files& files, const UserNumber& user, const DietRecord& record,
-                      const Averages& averages);
+// The four files of the record's UserFileStem, the one the diet record was
+// read by.
+void WriteResultFiles(rt::Files& files, const DietRecord& record, const Averages& averages);
 
 // The files the diet analysis replaces beside its commit record.
 using suite::IsResultFileName;

@@ -25,7 +25,7 @@ inline constexpr std::string_view kCompleted = "The diet analysis has been compl
 // UserSsn: the first field of tempstor\ssn, as read, or the number given
 // with --user, for the whole run.
 struct UserNumber {
-  rt::Text user_ssn;
+  rt::Text number;
 };
 
 // Clears the screen and takes `given` or else reads UserSsn (UserOfRun); a

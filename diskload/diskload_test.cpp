@@ -6,6 +6,7 @@
 
 #include "suite/dialogue_harness.h"
 #include "runtime/display/screen.h"
+#include "runtime/testing/screen_text.h"
 
 namespace diskload {
 namespace {
@@ -56,7 +57,7 @@ TEST(DiskLoadTest, RestoreAllShowsTheCopyBelowThePromptThenTheClosing) {
                              "What is your storage drive? A"}),
                        kSuitePrompt + Rows({"<copy A:*.* C:morvadex\\compact\\*.*>"}), kClosing});
   EXPECT_EQ(h.Frames().back(), kClosing);
-  EXPECT_EQ(h.tr.screen().Text(), kClosing);
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), kClosing);
 }
 
 TEST(DiskLoadTest, SelectedFilesUntilAnswerOtherThanY) {
@@ -78,7 +79,7 @@ TEST(DiskLoadTest, SelectedFilesUntilAnswerOtherThanY) {
     EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
     EXPECT_EQ(h.pacer.screens,
               std::vector<std::string>{Rows({"You pressed a key other than Y.  Let's try again."})});
-    EXPECT_EQ(h.tr.screen().Text(), kClosing);
+    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), kClosing);
   }
 }
 
@@ -150,7 +151,7 @@ TEST(DiskLoadTest, AFileNameThatIsNoFileIsRefused) {
                                        {"copy", "A:12345678.9", "C:morvadex\\compact\\12345678.9"}}));
     EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
     EXPECT_NE(h.pacer.screens.at(0).find(std::string(suite::kNotOneFile)), std::string::npos);
-    EXPECT_EQ(h.tr.screen().Text(), kNotAllClosing);
+    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), kNotAllClosing);
   }
 }
 
@@ -178,7 +179,7 @@ TEST(DiskLoadTest, AFailedCopyIsToldAtTheClosingAndEndsWithStatusOne) {
     Harness h(Script(c.keys));
     h.commands.outcomes = c.outcomes;
     EXPECT_EQ(RunDiskLoad(h), c.status);
-    EXPECT_EQ(h.tr.screen().Text(), c.closing);
+    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), c.closing);
   }
 }
 
@@ -189,7 +190,7 @@ TEST(DiskLoadTest, TheEndOfTheScriptEndsTheRunThroughTheFailurePath) {
     Harness h(Script({keys.begin(), keys.begin() + static_cast<long>(lines)}));
     EXPECT_EQ(RunDiskLoad(h), 1);
     EXPECT_FALSE(h.tr.err().empty());
-    EXPECT_NE(h.tr.screen().Text(), kClosing);
+    EXPECT_NE(rt::testing::ScreenText(h.tr.screen()), kClosing);
   }
 }
 

@@ -10,6 +10,8 @@
 #include "suite/dialogue_harness.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/screen_text.h"
 
 namespace disksave {
 namespace {
@@ -86,7 +88,7 @@ TEST(DiskSaveTest, EveryScreenOfOneFileAtATime) {
              "<format A:>"}),
        kTransferMenu, kThankYou, kEraseMenu, listing, kAnotherMenu});
   // Key 2 in the last menu ends at once, with no closing message.
-  EXPECT_EQ(h.tr.screen().Text(), kAnotherMenu);
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), kAnotherMenu);
 }
 
 TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
@@ -99,7 +101,7 @@ TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
   // The copy's output follows the erase menu; the warning screen comes next
   // and the erase's output stays below it.
   ExpectFramesInOrder(h.Frames(), {kEraseMenu + Rows({"<copy C:morvadex\\compact\\*.* A:*.*>"})});
-  EXPECT_EQ(h.tr.screen().Text(),
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()),
             Rows({"If you still want to erase all files, press Y and ENTER.",
                   "If you abort at this time, you will be left in the wrong subdirectory and",
                   "you will be forced to begin the program from the beginning.",
@@ -226,9 +228,9 @@ TEST(DiskSaveTest, AFailedCommandIsToldAndEndsWithStatusOne) {
     h.commands.outcomes = c.outcomes;
     EXPECT_EQ(RunDiskSave(h), 1);
     EXPECT_EQ(h.commands.words, c.words);
-    const bool says_so = h.tr.screen().Text().ends_with(
+    const bool says_so = rt::testing::ScreenText(h.tr.screen()).ends_with(
         "\nNot every file could be transferred; the messages above say which.\n");
-    EXPECT_EQ(says_so, !c.transferred) << h.tr.screen().Text();
+    EXPECT_EQ(says_so, !c.transferred) << rt::testing::ScreenText(h.tr.screen());
     if (c.message == nullptr) {
       EXPECT_EQ(h.pacer.steps(), std::vector<double>{500});
       continue;
@@ -236,7 +238,7 @@ TEST(DiskSaveTest, AFailedCommandIsToldAndEndsWithStatusOne) {
     EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
     // The message stands right below the failed command's output.
     const std::string& paused = h.pacer.screens.at(1);
-    const std::string line = "<" + rt::Command{c.words[c.failed]}.Text() + ">";
+    const std::string line = "<" + rt::testing::CommandText(rt::Command{c.words[c.failed]}) + ">";
     EXPECT_NE(paused.find(line + "\n" + c.message + "\n"), std::string::npos) << paused;
   }
 }
@@ -278,7 +280,7 @@ TEST(DiskSaveTest, AFileNameThatIsNoFileIsRefused) {
                           std::string(suite::kNotOneFile) + "\n"),
               std::string::npos)
         << paused;
-    EXPECT_EQ(h.tr.screen().Text(),
+    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()),
               kAnotherMenu + "Not every file could be transferred; the messages above say which.\n");
   }
 }
@@ -317,10 +319,10 @@ TEST(DiskSaveOnAFullDiskTest, AllFilesStayWhenTheBackupDiskFillsUp) {
     EXPECT_EQ(tr.Run([](rt::CommandRuntime& runtime) { DiskSave(runtime).Run(); }), 1);
     ASSERT_TRUE(faulty.failed());
     for (const std::string& file : data) EXPECT_TRUE(tr.Exists(file)) << file;
-    EXPECT_NE(tr.screen().Text().find(
+    EXPECT_NE(rt::testing::ScreenText(tr.screen()).find(
                   "The original data was not erased, because not every file could be copied."),
               std::string::npos)
-        << tr.screen().Text();
+        << rt::testing::ScreenText(tr.screen());
     // Nothing but whole copies on the backup disk.
     for (const std::string& file : tr.ListAll()) {
       if (file.rfind("backup/", 0) != 0) continue;

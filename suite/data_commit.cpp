@@ -18,13 +18,13 @@ bool IsDataDirectoryFile(std::string_view name) {
 }
 
 void GuardDataDirectory(rt::Files& files, const std::function<void()>& on_wait) {
-  files.GuardCommits(kResultsLock, kResultsCommitRecord, IsDataDirectoryFile, on_wait,
+  files.GuardCommits(kDataDirectoryLock, kDataDirectoryCommitRecord, IsDataDirectoryFile, on_wait,
                      IsDietRecordDayFile);
 }
 
 rt::Files::ReadGuard GuardDataDirectoryReads(rt::Files& files, const std::function<void()>& on_wait,
                                              std::string* why) {
-  return files.GuardReads(kResultsLock, kResultsCommitRecord, IsDataDirectoryFile, on_wait, why,
+  return files.GuardReads(kDataDirectoryLock, kDataDirectoryCommitRecord, IsDataDirectoryFile, on_wait, why,
                           IsDietRecordDayFile);
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
 #include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/screen_text.h"
 
 namespace suite::testing {
 
@@ -30,7 +31,7 @@ class FakeCommands : public rt::CommandInterpreter {
     words.push_back(command.words);
     copies_on.push_back(command.copies_on);
     cursor.emplace_back(screen_.CursorRow(), screen_.CursorColumn());
-    screen_.PrintLine("<" + command.Text() + ">");
+    screen_.PrintLine("<" + rt::testing::CommandText(command) + ">");
     if (next_ < outcomes.size()) return outcomes[next_++];
     return rt::Outcome::kDone;
   }
@@ -51,7 +52,7 @@ class RecordingPacer : public rt::Pacer {
   explicit RecordingPacer(rt::Screen& screen) : screen_(screen) {}
   void Wait(double steps) override {
     steps_.push_back(steps);
-    screens.push_back(screen_.Text());
+    screens.push_back(rt::testing::ScreenText(screen_));
   }
   const std::vector<double>& steps() const { return steps_; }
   std::vector<std::string> screens;

@@ -4,6 +4,7 @@
 
 #include "suite/dialogue_harness.h"
 #include "runtime/display/screen.h"
+#include "runtime/testing/screen_text.h"
 
 namespace suite {
 namespace {
@@ -73,7 +74,7 @@ TEST(MenuKeyTest, BelowMessageRedrawKeepsTheMessageOnceOnRowOne) {
   const std::string below = Rows({kMessage, "1.  one", "2.  two"});
   EXPECT_EQ(h.Frames(), (std::vector<std::string>{Rows({"1.  one", "2.  two"}), Rows({kMessage}),
                                                   below, Rows({kMessage}), below}));
-  EXPECT_EQ(h.tr.screen().Text(), below);
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), below);
   EXPECT_EQ(h.pacer.steps(), (std::vector<double>{2000, 2000}));
 }
 
@@ -127,7 +128,7 @@ TEST(PauseTest, SyncsTheScreenAndWaitsTheCount) {
   EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
   // The frame was written before the wait, not only at the end.
   EXPECT_EQ(h.Frames().front(), Rows({"shown before the pause"}));
-  EXPECT_EQ(h.tr.screen().Text(), Rows({"shown before the pause"}));
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), Rows({"shown before the pause"}));
 }
 
 TEST(FileChoiceTest, ANoShowsTheMessageAndTheListingAgain) {
@@ -148,7 +149,7 @@ TEST(FileChoiceTest, ANoShowsTheMessageAndTheListingAgain) {
   const std::string no = "You pressed a key other than Y.  Let's try again.";
   EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
   EXPECT_EQ(h.pacer.screens, std::vector<std::string>{Rows({no})});
-  EXPECT_EQ(h.tr.screen().Text(),
+  EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()),
             Rows({"<dir here>", "", "     Pick one.", "     Which file? 23456789.1",
                   "You typed 23456789.1.", "Press Y if this is the file you want to transfer."}));
 }

@@ -19,9 +19,7 @@ constexpr auto kInput = rt::Files::Mode::kInput;
 // a single (1E39) has no text and is told by its bound alone.
 std::string TooMany(float count, const std::string& what, const std::string& where, int bound) {
   if (!std::isfinite(count)) return "more than " + std::to_string(bound) + " " + what + where;
-  rt::Text text = rt::NumberText(count);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text + " " + what + where + ", more than " + std::to_string(bound);
+  return rt::BareNumberText(count) + " " + what + where + ", more than " + std::to_string(bound);
 }
 
 [[noreturn]] void Refused(const RefuseCount& refuse, const std::string& sentence) {
@@ -31,16 +29,12 @@ std::string TooMany(float count, const std::string& what, const std::string& whe
 
 }  // namespace
 
-rt::Text DayText(float day) {
-  rt::Text text = rt::NumberText(day);
-  if (rt::SubText(text, 1, 1) == " ") text = rt::SubText(text, 2);
-  return text;
-}
+rt::Text DayText(float day) { return rt::BareNumberText(day); }
 
-DietRecord LoadDietRecords(rt::Files& files, std::string_view user_ssn,
+DietRecord LoadDietRecords(rt::Files& files, std::string_view user_number,
                            const RefuseCount& refuse) {
   DietRecord record;
-  record.user_file_stem = UserFileStemOf(user_ssn);
+  record.user_file_stem = UserFileStemOf(user_number);
   const rt::Text& stem = record.user_file_stem;
 
   files.OpenFile(stem + "G", 1, kInput);

@@ -27,7 +27,9 @@ inline constexpr int kMaxDays = 10;
 inline constexpr int kMaxMealEntries = 15;
 
 template <class T>
-using ByDay = std::array<T, kTableSize>;
+using ByDay = std::array<T, kTableSize>;  // [day]
+template <class T>
+using ByMeal = std::array<T, kTableSize>;  // [meal]
 template <class T>
 using ByDayMeal = std::array<std::array<T, kTableSize>, kTableSize>;  // [day][meal]
 
@@ -68,7 +70,7 @@ using RefuseCount = std::function<void(const std::string& sentence)>;
 // Reads the G file of the user's stem, every F file, then every E file.
 // Counts the tables do not hold (more than 10 days, more than 15 entries in
 // a meal) are refused before the first entry file is opened.
-DietRecord LoadDietRecords(rt::Files& files, std::string_view user_ssn,
+DietRecord LoadDietRecords(rt::Files& files, std::string_view user_number,
                            const RefuseCount& refuse);
 
 }  // namespace suite

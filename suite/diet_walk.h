@@ -5,6 +5,8 @@
 // lists each entry and shows its food on the screen as it goes) and by the
 // report's food sources (which only read them).
 
+#include <type_traits>
+
 #include "suite/diet_listing.h"
 #include "suite/diet_record.h"
 #include "suite/food_record.h"
@@ -20,8 +22,9 @@ namespace suite {
 // (PutEntryInHand of diet_listing.h, or more) and `read_food()` reads its food record into
 // `food` (ReadFoodRecord, or more); then its portion is converted and it is
 // added to the totals of each meal whose range of running numbers holds it,
-// `on_added(totals, meal)` called after each addition (totals.eamt then
-// holds what the entry gave). Gives the totals.
+// `on_added(totals, meal)` called after each addition (totals.entry_amounts then
+// holds what the entry gave; an `on_added` that also takes the Portion gets
+// the entry's portion as a third argument). Gives the totals.
 template <class OnDay, class PutInHand, class ReadFood, class OnAdded>
 NutrientTotals WalkDiet(const DietRecord& record, RatioTable ratios, DietListing& listing,
                         FoodComposition& food, OnDay on_day, PutInHand put_in_hand,
@@ -41,7 +44,12 @@ NutrientTotals WalkDiet(const DietRecord& record, RatioTable ratios, DietListing
         for (int k = 1; k <= 6; ++k) {
           if (portion.in_meal[k]) {
             AccumulateEntry(listing.current_day, static_cast<float>(k), food, portion, totals);
-            on_added(static_cast<const NutrientTotals&>(totals), k);
+            if constexpr (std::is_invocable_v<OnAdded, const NutrientTotals&, int, const Portion&>) {
+              on_added(static_cast<const NutrientTotals&>(totals), k,
+                       static_cast<const Portion&>(portion));
+            } else {
+              on_added(static_cast<const NutrientTotals&>(totals), k);
+            }
           }
         }
       }

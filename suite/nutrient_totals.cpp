@@ -6,8 +6,6 @@
 
 namespace suite {
 
-rt::Text TextTotal::text() const { return written_ ? rt::NumberText(sum_) : rt::Text(); }
-
 void AccumulateEntry(float day, float meal, const FoodComposition& food, const Portion& portion,
                      NutrientTotals& totals) {
   const int d = Cell(day);
@@ -15,9 +13,9 @@ void AccumulateEntry(float day, float meal, const FoodComposition& food, const P
   const float factor = portion.portion_factor;
   const auto add = [&](int j, std::string_view field) {
     const float amount = ScaledAmount(factor, field);
-    totals.eamt[j] = amount;
+    totals.entry_amounts[j] = amount;
     // The amount's text is read back as a double, and so is the sum's.
-    TextTotal& total = totals.accu[j][d][m];
+    TextTotal& total = totals.meal_totals[j][d][m];
     total = TextTotal(total.value() + rt::NumberTextValue(amount));
   };
   const std::string_view record = food.food_record;

@@ -17,31 +17,26 @@ namespace suite {
 template <class T>
 using ByNutrient = std::array<T, kNutrientCount>;
 
-// A text total: the NumberText of a double sum. Only what the text reads as
-// is ever used, so the cell keeps that value together with the sum and makes
-// the text itself only when it is asked for. A cell never written is the
-// empty text, which reads as 0.
+// A text total: a double sum held as its NumberText. Only what the text
+// reads as is ever used, so the cell keeps that value alone and never makes
+// the text. A cell never written is the empty text, which reads as 0.
 class TextTotal {
  public:
   TextTotal() = default;
   // The cell holding NumberText(sum).
-  explicit TextTotal(double sum)
-      : sum_(sum), value_(rt::NumberTextValue(sum)), written_(true) {}
+  explicit TextTotal(double sum) : value_(rt::NumberTextValue(sum)) {}
   // TextValue of the text, bit for bit.
   double value() const { return value_; }
-  rt::Text text() const;
 
  private:
-  double sum_ = 0;
   double value_ = 0;
-  bool written_ = false;
 };
 
 struct NutrientTotals {
-  ByNutrient<ByDayMeal<TextTotal>> accu{};  // ACCU<code>[day][meal]
+  ByNutrient<ByDayMeal<TextTotal>> meal_totals{};  // ACCU<code>[day][meal]
   // EAMT<code>, the last entry's scaled amounts: each text is the NumberText
   // of its single here.
-  ByNutrient<float> eamt{};
+  ByNutrient<float> entry_amounts{};
 };
 
 // An entry's amount of one nutrient: the value of its food field as a

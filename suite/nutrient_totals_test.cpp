@@ -38,34 +38,29 @@ TEST(NutrientTotals, TotalsAreRebuiltFromTheirTexts) {
   // 2 x 50.5 = 101; then 3 x 0.1 in single precision is the text " .3",
   // whose value is added in double (101.3, not 101.3000000119); then 1
   // ("1/3" counts as 1).
-  EXPECT_EQ(totals.accu[WATE][1][1].text(), " 102.3");
-  EXPECT_EQ(totals.accu[ALCO][1][1].text(), " 14");
-  EXPECT_EQ(totals.accu[CALO][1][1].text(), "-2.5");
-  EXPECT_EQ(rt::NumberText(totals.eamt[CALO]), " 0");  // the last entry's amounts: factor 0
-  // A factor of 0 still writes every cell of its day and meal.
+  EXPECT_EQ(totals.meal_totals[WATE][1][1].value(), 102.3);
+  EXPECT_EQ(totals.meal_totals[ALCO][1][1].value(), 14);
+  EXPECT_EQ(totals.meal_totals[CALO][1][1].value(), -2.5);
+  EXPECT_EQ(rt::NumberText(totals.entry_amounts[CALO]), " 0");  // the last entry's amounts: factor 0
   for (int j = 0; j < kNutrientCount; ++j) {
-    EXPECT_EQ(totals.accu[j][1][2].text(), " 0") << kNutrientNames[j];
+    EXPECT_EQ(totals.meal_totals[j][1][2].value(), 0) << kNutrientNames[j];
   }
   for (int j = 0; j < kNutrientCount; ++j) {
     if (j != WATE && j != CALO && j != ALCO) {
-      EXPECT_EQ(totals.accu[j][1][1].text(), " 0") << kNutrientNames[j];
+      EXPECT_EQ(totals.meal_totals[j][1][1].value(), 0) << kNutrientNames[j];
     }
   }
-  // Each total comes with the value its text reads as.
-  for (int j = 0; j < kNutrientCount; ++j) {
-    EXPECT_EQ(totals.accu[j][1][1].value(), rt::TextValue(totals.accu[j][1][1].text())) << j;
-  }
   // Other days and meals are left alone.
-  EXPECT_EQ(totals.accu[WATE][2][1].text(), "");
-  EXPECT_EQ(totals.accu[WATE][1][3].text(), "");
+  EXPECT_EQ(totals.meal_totals[WATE][2][1].value(), 0);
+  EXPECT_EQ(totals.meal_totals[WATE][1][3].value(), 0);
 }
 
 TEST(NutrientTotals, PortionFactorTwoAndWaterFiftyPointFive) {
   NutrientTotals totals;
   AccumulateEntry(1, 4, FoodOf(Record("A", "1", {{1, "50.5"}})), Factor(2), totals);
-  EXPECT_EQ(rt::NumberText(totals.eamt[WATE]), " 101");
-  EXPECT_EQ(totals.accu[WATE][1][4].text(), " 101");
-  EXPECT_EQ(totals.accu[WATE][1][1].text(), "");
+  EXPECT_EQ(rt::NumberText(totals.entry_amounts[WATE]), " 101");
+  EXPECT_EQ(totals.meal_totals[WATE][1][4].value(), 101);
+  EXPECT_EQ(totals.meal_totals[WATE][1][1].value(), 0);
 }
 
 TEST(NutrientTotals, EveryTotalIsWhatItsTextsReadAs) {
@@ -105,14 +100,14 @@ TEST(NutrientTotals, EveryTotalIsWhatItsTextsReadAs) {
     for (int j = 0; j < kNutrientCount; ++j) {
       const std::string field(food.food_field(FoodFieldOf(j)));
       const float amount = factor * static_cast<float>(rt::TextValue(field));
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(totals.eamt[j]), std::bit_cast<std::uint32_t>(amount))
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(totals.entry_amounts[j]), std::bit_cast<std::uint32_t>(amount))
           << '"' << field << '"';
       double& sum = sums[j][day][meal];
-      sum = rt::TextValue(rt::NumberText(sum + rt::TextValue(rt::NumberText(amount))));
-      const TextTotal& total = totals.accu[j][day][meal];
+      rt::NumberTextBuffer buffer;
+      sum = rt::TextValue(rt::NumberText(sum + rt::TextValue(rt::NumberText(amount)), buffer));
+      const TextTotal& total = totals.meal_totals[j][day][meal];
       ASSERT_EQ(std::bit_cast<std::uint64_t>(total.value()), std::bit_cast<std::uint64_t>(sum))
           << '"' << field << "\" times " << factor << " in day " << day << ", meal " << meal;
-      ASSERT_EQ(rt::TextValue(total.text()), sum);
     }
   }
 }
@@ -142,7 +137,7 @@ TEST(NutrientTotals, AnEntryCountedAloneIsCountedAsInTheAnalysis) {
       EXPECT_EQ(alone.portion.volume_ratio, portion.volume_ratio);
       NutrientTotals totals;
       AccumulateEntry(1, 2, food, portion, totals);
-      for (int j = 0; j < kNutrientCount; ++j) EXPECT_EQ(alone.amounts[j], totals.eamt[j]) << j;
+      for (int j = 0; j < kNutrientCount; ++j) EXPECT_EQ(alone.amounts[j], totals.entry_amounts[j]) << j;
     }
   }
 }

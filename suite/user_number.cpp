@@ -35,9 +35,9 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 rt::Text ReadUserSsn(rt::Files& files) {
   files.OpenFile(kUserNumberFile, 1, rt::Files::Mode::kInput);
-  rt::Text user_ssn = files.ReadTextField(1);
+  rt::Text user_number = files.ReadTextField(1);
   files.CloseFile(1);
-  return user_ssn;
+  return user_number;
 }
 
 bool IsTypedUserNumber(std::string_view text) {
@@ -56,32 +56,32 @@ std::string TypedUserNumberComplaint(std::string_view text) {
 rt::Text UserOfRun(rt::Files& files, std::string_view given,
                    const std::function<void()>& before_refusal) {
   if (!given.empty()) return rt::Text(given);
-  rt::Text user_ssn = ReadUserSsn(files);
-  const double value = rt::TextValue(user_ssn);
+  rt::Text user_number = ReadUserSsn(files);
+  const double value = rt::TextValue(user_number);
   const char* cause = value < 1 || value > 999999999 ? "the user number is not from 1 to 999999999"
-                      : !StemStaysInMorvadex(user_ssn) ? "the user number would name files outside MORVADEX"
+                      : !StemStaysInMorvadex(user_number) ? "the user number would name files outside MORVADEX"
                                                        : nullptr;
   if (cause != nullptr) {
     if (before_refusal) before_refusal();
     throw rt::Failure("cannot use", std::string(kUserNumberFile), cause, 2);
   }
-  return user_ssn;
+  return user_number;
 }
 
-bool IsPossibleUserNumber(std::string_view user_ssn) {
-  const double v = rt::TextValue(user_ssn);
-  return v >= 1 && v <= 999999999 && StemStaysInMorvadex(user_ssn);
+bool IsPossibleUserNumber(std::string_view user_number) {
+  const double v = rt::TextValue(user_number);
+  return v >= 1 && v <= 999999999 && StemStaysInMorvadex(user_number);
 }
 
-bool StemStaysInMorvadex(std::string_view user_ssn) {
-  return IsPlainStemName(UserStemNameOf(user_ssn));
+bool StemStaysInMorvadex(std::string_view user_number) {
+  return IsPlainStemName(UserStemNameOf(user_number));
 }
 
-rt::Text UserStemNameOf(std::string_view user_ssn) {
-  return rt::SubText(user_ssn, 1, 8) + "." + rt::SubText(user_ssn, 9, 1);
+rt::Text UserStemNameOf(std::string_view user_number) {
+  return rt::SubText(user_number, 1, 8) + "." + rt::SubText(user_number, 9, 1);
 }
 
-rt::Text UserFileStemOf(std::string_view user_ssn) { return "MORVADEX\\" + UserStemNameOf(user_ssn); }
+rt::Text UserFileStemOf(std::string_view user_number) { return "MORVADEX\\" + UserStemNameOf(user_number); }
 
 bool IsUserFileName(std::string_view name, std::initializer_list<std::string_view> suffixes) {
   for (const std::string_view suffix : suffixes) {

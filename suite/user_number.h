@@ -53,14 +53,14 @@ rt::Text ReadUserSsn(rt::Files& files);
 // the characters of the stem hold no "\", "/", ":" or NUL byte, and the
 // stem's name is no "." or "..". ("1\..\..\Z" reads as 1, but its stem
 // would lead out of MORVADEX.)
-bool IsPossibleUserNumber(std::string_view user_ssn);
+bool IsPossibleUserNumber(std::string_view user_number);
 // The second half of that alone: whether the stem names a file of MORVADEX.
-bool StemStaysInMorvadex(std::string_view user_ssn);
+bool StemStaysInMorvadex(std::string_view user_number);
 
 // "MORVADEX\" + the stem's name: characters 1 to 8 of the number + "." +
 // character 9; a shorter number gives a shorter stem.
-rt::Text UserFileStemOf(std::string_view user_ssn);
-rt::Text UserStemNameOf(std::string_view user_ssn);
+rt::Text UserFileStemOf(std::string_view user_number);
+rt::Text UserStemNameOf(std::string_view user_number);
 
 // Whether `name` (a last name in MORVADEX) is a stem's name that a possible
 // user number could give, followed by one of `suffixes` (in any case, as

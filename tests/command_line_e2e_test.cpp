@@ -99,7 +99,7 @@ TEST(CommandLine, ArgumentListsGiveTheirOutputAndStatus) {
   };
   const std::vector<Case> cases = {
       {{"--help"}, kHelp, ""},
-      {{"--he"}, kHelp, ""},
+      {{"--hel"}, kHelp, ""},
       {{"--help", "--version"}, kHelp, ""},
       {{"--help", "--bogus"}, kHelp, ""},
       {{"stray", "--help"}, kHelp, ""},

@@ -17,6 +17,7 @@
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/food_book.h"
+#include "dietrecord/diet_printers.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
@@ -105,7 +106,7 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
         for (int e = 0; e < count; ++e) {
           std::string description(random() % 61, ' ');
           for (char& c : description) c = printable[random() % printable.size()];
-          const std::string code = std::to_string(1 + random() % 700);
+          const std::string code = std::to_string(1 + random() % 650);  // a food of the database
           // The code right-aligned, or left where a DOS program put it; junk
           // in columns 64 to 80.
           std::string code_field = random() % 2 ? std::string(3 - code.size(), ' ') + code

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/new_suite_scratch.h"
 #include "tests/processes.h"
 #include "runtime/testing/pty_run.h"
 #include "runtime/testing/scratch_directory.h"
@@ -34,16 +35,8 @@ void Write(const fs::path& path, const std::string& contents) {
 }
 
 // A scratch folder with a new suite in it, made by the program itself.
-class Scratch {
+class Scratch : public NewSuiteScratch {
  public:
-  Scratch() {
-    const Ended made = RunToEnd(DIETRECORD_PATH, {"--new-suite", "suite", "--user", "123456789"},
-                                top());
-    if (!Exited(made, 0)) throw std::runtime_error("no new suite: " + made.err);
-  }
-  fs::path top() const { return top_.path(); }
-  fs::path suite() const { return top() / "suite"; }
-  fs::path data() const { return suite() / "MORVADEX"; }
   fs::path Csv(const std::string& name, const std::string& contents) const {
     Write(top() / name, contents);
     return top() / name;
@@ -63,9 +56,6 @@ class Scratch {
   Tree Record() const { return Of("GFE"); }
   Tree Results() const { return Of("HLMN"); }
   std::vector<std::string> Machinery() const { return processes::MachineryIn(data()); }
-
- private:
-  rt::testing::ScratchDirectory top_{"dietrecord"};
 };
 
 const std::string kHeader = "day,meal,code,amount,measure,description\n";
@@ -217,7 +207,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   ASSERT_TRUE(run.ReadUntilShown("Type words of the food's name (nothing to go back)?"));
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
-  run.Type("2\r");
+  run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("How much (a number such as 1, 1.5 or .5)?"));
   run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));

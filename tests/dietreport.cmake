@@ -8,3 +8,12 @@ if(Python3_Interpreter_FOUND AND TARGET dietreport)
                    $<TARGET_FILE:dietscan> $<TARGET_FILE:dietreport>
                    ${PROJECT_SOURCE_DIR}/examples/suite ${CMAKE_CURRENT_LIST_DIR}/data/dietreport)
 endif()
+# The printable page in headless Chromium (skipped, saying so, where no
+# browser is installed; CI installs one and requires it).
+if(Python3_Interpreter_FOUND AND TARGET dietreport)
+  add_test(NAME dietreport_page
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/dietreport_page.py
+                   $<TARGET_FILE:dietscan> $<TARGET_FILE:dietreport>
+                   ${PROJECT_SOURCE_DIR}/examples/suite)
+  set_tests_properties(dietreport_page PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+endif()

@@ -84,15 +84,17 @@ def check_energy_and_meals(test, report, daily):
     test.assertAlmostEqual(energy["sum_kcal"], total, delta=0.05)
     meals = [single(m["food_energy"]) for m in report["meals"]]
     if sum(meals) > 0:
+        # Each share rounded to tenths as it is: none bent to make 100.
         shares = [m["percent_of_food_energy"] for m in report["meals"]]
-        test.assertAlmostEqual(sum(shares), 100, delta=1e-9)
         for share, energy_of_meal in zip(shares, meals):
-            test.assertAlmostEqual(share, energy_of_meal / sum(meals) * 100, delta=0.1)
+            test.assertAlmostEqual(share, round(energy_of_meal / sum(meals) * 1000) / 10,
+                                   delta=1e-9)
 
 
 def check_text_energy(test, text, daily):
     """The text report's energy table: each source's kcal as the daily
-    averages give it, and shares that add up to the sum's."""
+    averages give it, each share rounded as it is, and a sentence where the
+    shown shares do not add up to the sum's."""
     lines = text.splitlines()
     start = lines.index("Food energy by source (daily averages)") + 2
     shares = 0
@@ -103,11 +105,11 @@ def check_text_energy(test, text, daily):
         test.assertAlmostEqual(kcal, daily[CODES.index(code)] * ENERGY_FACTORS[code], delta=1,
                                msg=line)
         if code != "SATF" and share.endswith("%"):
-            shares += int(share[:-1])
+            shares += math.floor(float(share[:-1]) + 0.5)
     total = lines[start + 5].split()
     test.assertEqual(total[:4], ["Sum", "of", "the", "four"])
-    if total[5].endswith("%"):
-        test.assertEqual(int(total[5][:-1]), shares)
+    if total[5].endswith("%") and int(total[5][:-1]) != shares:
+        test.assertIn("the four rows shown add up to", " ".join(lines[start + 6:start + 12]))
 
 
 def entry_code(entry):
@@ -172,9 +174,11 @@ def check_sources(test, suite, daily):
         amounts = [food["amount"] for food in nutrient["foods"]]
         test.assertTrue(math.isclose(sum(amounts), daily[j], rel_tol=1e-5, abs_tol=1e-6),
                         (CODES[j], sum(amounts), daily[j]))
-        if amounts:
-            test.assertAlmostEqual(sum(food["percent"] for food in nutrient["foods"]), 100,
-                                   delta=1e-9)
+        total = sum(amounts)
+        for food in nutrient["foods"]:
+            # Each share rounded to tenths as it is.
+            test.assertAlmostEqual(food["percent"], round(food["amount"] / total * 1000) / 10,
+                                   delta=0.05 + 1e-9)
         for food in nutrient["foods"]:
             given.setdefault(food["code"], {})[nutrient["code"]] = food["amount"]
     record = record_of(suite)
@@ -296,6 +300,19 @@ class SampleSuite(unittest.TestCase):
             self.assertEqual((status, err), (0, ""))
             self.assertIn("The diet record has changed since the analysis: MORVADEX\\12345678.9E1"
                           " is newer", out.decode().replace("\n", " "))
+            # Every form says so, without --sources too.
+            for args in ((), ("--csv",), ("--html",)):
+                status, out, err = suite.run(DIETREPORT, *args)
+                self.assertEqual((status, err), (0, ""), args)
+                self.assertIn("MORVADEX\\12345678.9E1", out.decode(), args)
+            status, out, err = suite.run(DIETREPORT, "--json")
+            self.assertEqual(json.loads(out)["newer_file"], "MORVADEX\\12345678.9E1")
+            # A record written between the result files is newer than one of them.
+            h = os.stat(suite.path("MORVADEX", "12345678.9H")).st_mtime
+            os.utime(suite.path("MORVADEX", "12345678.9L"), (h + 20, h + 20))
+            os.utime(e1, (h + 10, h + 10))
+            status, out, err = suite.run(DIETREPORT, "--json")
+            self.assertEqual(json.loads(out)["newer_file"], "MORVADEX\\12345678.9E1")
             status, out, err = suite.run(DIETREPORT, "--sources", "--json")
             self.assertEqual(json.loads(out)["food_sources"]["newer_file"],
                              "MORVADEX\\12345678.9E1")
@@ -324,7 +341,8 @@ class SampleSuite(unittest.TestCase):
         self.assertEqual(rows[CODES.index("ALCO")]["unit"], "milligrams")
         self.assertEqual(rows[CODES.index("MAGN")]["unit"], "grams")
         self.assertEqual([row["code"] for row in rows if row["daily value kind"] == "limit"],
-                         ["FAT", "SODI", "SATF", "CHOL"])
+                         ["SODI", "CHOL"])
+        self.assertEqual({row["newer file"] for row in rows}, {""})
         self.assertEqual({row["reference intake"] for row in rows}, {""})
 
     def test_json_holds_the_result_files_value_by_value(self):
@@ -339,7 +357,8 @@ class SampleSuite(unittest.TestCase):
             self.assertEqual([single(nutrient["meal_averages"][meal]) for meal in MEALS],
                              [self.h[m * 26 + j] for m in range(6)])
             if nutrient["daily_value"] is None:
-                self.assertIn(nutrient["code"], ("WATE", "MONO", "POLY", "ALCO"))
+                self.assertIn(nutrient["code"], ("WATE", "CALO", "VITA", "VITE", "SATF", "MONO",
+                                                 "POLY", "ALCO"))
                 self.assertIsNone(nutrient["percent_of_daily_value"])
             else:
                 self.assertAlmostEqual(nutrient["percent_of_daily_value"],
@@ -452,7 +471,7 @@ class HandWrittenResults(unittest.TestCase):
                                                newline="")))
             first = rows[0].index("day 1")
             self.assertEqual(rows[0][first:first + days], ["day %d" % d for d in range(1, days + 1)])
-            self.assertEqual(len(rows[0]), first + days + 6)
+            self.assertEqual(len(rows[0]), first + days + 6 + 1)  # the newer file last
             for j in range(26):
                 self.assertEqual([single(v) for v in rows[1 + j][first:first + days]],
                                  [totals[d][j] for d in range(days)])
@@ -508,7 +527,7 @@ class HandWrittenResults(unittest.TestCase):
         cases = [
             (("--user",), "option '--user' requires an argument"),
             (("--user", "0"), "invalid user number '0' (1 to 9 digits, from 1 to 999999999)"),
-            (("--csv", "--json"), "--csv and --json cannot be used together"),
+            (("--csv", "--json"), "--csv, --json and --html cannot be used together"),
             (("--csv=1",), "option '--csv' doesn't allow an argument"),
             (("--frobnicate",), "unrecognized option '--frobnicate'"),
         ]

@@ -87,11 +87,28 @@ struct Report {
   std::string out, err;
 };
 
+// The report without what it reads from the diet record as it stands at
+// the time of the report (whether it is newer than the results, and the
+// fibre it gives): these tests change the record between analyses, and
+// what they check is that the results shown are one analysis's.
+std::string OfTheResults(std::string out) {
+  const auto cut = [&out](const std::string& from, const std::string& to) {
+    const size_t at = out.find(from);
+    if (at == std::string::npos) return;
+    const size_t end = out.find(to, at + from.size());
+    out.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  };
+  cut("\n\nThe diet record or the food database has changed", "\n\n");
+  cut("\nFibre: ", "\nAlcohol: ");
+  cut("\nFibre is computed", "\nAlcohol: ");
+  return out;
+}
+
 Report RunReport(const fs::path& dir) {
   const fs::path out = dir.parent_path() / "report.out", err = dir.parent_path() / "report.err";
   Report report;
   report.status = Wait(Start(DIETREPORT_PATH, {}, dir, err, 0, out));
-  report.out = ReadWholeFile(out);
+  report.out = OfTheResults(ReadWholeFile(out));
   report.err = ReadWholeFile(err);
   return report;
 }

@@ -54,7 +54,7 @@ class Scratch : public SuiteWithOldResults {
       WriteWholeFile(data() / ("12345678.9F" + std::to_string(day)), "15,15,15,15,15,15\r\n");
       std::string entries;
       for (int i = 0; i < 90; ++i, ++n) {
-        const int code = (n * 37) % 694 + 1;
+        const int code = (n * 37) % 650 + 1;  // the foods of the database
         std::string line = "Food number " + std::to_string(code) + " of day " + std::to_string(day);
         line.resize(60, ' ');
         std::string code_text = std::to_string(code);
@@ -198,7 +198,7 @@ TEST_P(DietScanInterrupted, WhileWaitingForAnotherRun) {
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   PtyRun run;
   run.Start(DIETSCAN_PATH, s.suite(), s.top() / "stderr");
-  EXPECT_TRUE(run.ReadUntilShown("Another diet analysis is recording its results."));
+  EXPECT_TRUE(run.ReadUntilShown("Another program of the suite is using MORVADEX."));
   Interrupt(run, GetParam());
   const int status = run.Wait();
   unlink(lock.c_str());  // the test's own, as its release would remove it

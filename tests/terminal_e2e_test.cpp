@@ -92,7 +92,8 @@ TEST_P(FailureOnATerminal, TheReportStaysReadableBelowTheLastScreen) {
 
 const FailureCase kFailures[] = {
     {"DietScanOutsideASuite", DIETSCAN_PATH, false, nullptr, {}, {},
-     "dietscan: cannot open xcolor: no such file", 1},
+     "dietscan: cannot find MORVADEX, xcolor and tempstor\\ssn: not a suite's directory "
+     "(dietrecord --new-suite DIR makes a suite)", 1},
     {"DietScanWithoutItsDiet", DIETSCAN_PATH, true,
      [](const ScratchSuite& s) { fs::remove(s.data() / "12345678.9G"); }, {}, {},
      "dietscan: cannot open MORVADEX\\12345678.9G: no such file", 1},

@@ -65,7 +65,7 @@ Suite BuildSuite(const fs::path& dir, const fs::path& sample, const SuiteShape& 
   for (int d = 1; d <= shape.days; ++d) {
     std::string entries;
     for (int k = 0; k < shape.meals * shape.entries_per_meal; ++k, ++serial) {
-      const int code = serial * 7 % 700 + 1;  // every code, in a scattered order
+      const int code = serial * 7 % 650 + 1;  // every food's code, in a scattered order
       const int block = (code + 49) / 50 * 50;
       const std::string number = std::to_string(code);
       const std::string amount = std::to_string(serial % 4 + 1) + ".5";

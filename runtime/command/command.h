@@ -18,7 +18,6 @@ struct Command {
   // copy of each file must still stand for it to be erased. Not a word of
   // the command: it is never shown.
   std::string copies_on = {};
-  std::string Text() const;  // the words joined by blanks
 };
 
 enum class Outcome { kDone, kFailed };

@@ -24,6 +24,8 @@
 #include "runtime/testing/scratch_only_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/screen_text.h"
 
 namespace rt {
 namespace {
@@ -51,7 +53,7 @@ class Shell {
   }
   Outcome Run(std::vector<std::string> words) { return shell_.Run(Command{std::move(words)}); }
   Outcome Run(const Command& command) { return shell_.Run(command); }
-  std::string Screen() { return t_.screen().Text(); }
+  std::string Screen() { return testing::ScreenText(t_.screen()); }
   Files All() const { return t_.ListAll(); }
   testing::TestRuntime& t() { return t_; }
   void SetTime(const std::string& relative, int year, int month, int day, int hour, int minute) {
@@ -111,7 +113,7 @@ class MemoryShell {
   }
   Outcome Run(std::vector<std::string> words) { return shell_.Run(Command{std::move(words)}); }
   Outcome Run(const Command& command) { return shell_.Run(command); }
-  std::string Screen() const { return screen_.Text(); }
+  std::string Screen() const { return testing::ScreenText(screen_); }
   void Drives(const std::string& lines) { fs.AddFile("/scratch/suite/drives.cfg", lines); }
   std::set<std::string>& unlistable() { return listing_.unlistable; }
 
@@ -165,7 +167,7 @@ TEST(DosShell, VerbsAndArgumentCounts) {
   };
   for (const Case& c : cases) {
     Shell shell;
-    EXPECT_EQ(shell.Run(c.words), Outcome::kFailed) << Command{c.words}.Text();
+    EXPECT_EQ(shell.Run(c.words), Outcome::kFailed) << testing::CommandText(Command{c.words});
     EXPECT_TRUE(Shows(shell.Screen(), c.message)) << shell.Screen();
     EXPECT_EQ(shell.All(), kSetup);
   }
@@ -270,10 +272,10 @@ TEST(DosShell, CopyRefusalsTouchNothing) {
   };
   for (const Case& c : cases) {
     Shell shell;
-    EXPECT_EQ(shell.Run(c.words), Outcome::kFailed) << Command{c.words}.Text();
+    EXPECT_EQ(shell.Run(c.words), Outcome::kFailed) << testing::CommandText(Command{c.words});
     EXPECT_TRUE(Shows(shell.Screen(), c.message)) << shell.Screen();
     EXPECT_TRUE(Shows(shell.Screen(), "        0 file(s) copied")) << shell.Screen();
-    EXPECT_EQ(shell.All(), kSetup) << Command{c.words}.Text();
+    EXPECT_EQ(shell.All(), kSetup) << testing::CommandText(Command{c.words});
     EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
   }
 }
@@ -721,7 +723,7 @@ TEST(DosShell, ANameThatIsADirectoryIsRefusedByCopyAndErase) {
       {"copy", "A:12345678.9", "C:morvadex\\compact\\OLD"},
   };
   for (const auto& words : commands) {
-    SCOPED_TRACE(Command{words}.Text());
+    SCOPED_TRACE(testing::CommandText(Command{words}));
     Shell shell("Y\n");
     shell.t().WriteFile("suite/morvadex/12345678.9H", "a result");
     shell.t().WriteFile("suite/morvadex/compact/OLD/12345678.9", "an older record");
@@ -876,10 +878,10 @@ TEST(DosShell, ACopyOntoADiskWithoutPermissionBitsIsWhole) {
   Screen screen;
   DosShell shell(screen, keyboard, stick, "/suite");
   EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone)
-      << screen.Text();
+      << testing::ScreenText(screen);
   EXPECT_EQ(*memory.Contents("/stick/12345678.9"), "day one\n");
   EXPECT_EQ(*memory.Contents("/stick/87654321.0"), "day two\n");
-  EXPECT_TRUE(Shows(screen.Text(), "        2 file(s) copied")) << screen.Text();
+  EXPECT_TRUE(Shows(testing::ScreenText(screen), "        2 file(s) copied")) << testing::ScreenText(screen);
 }
 
 // A suite on a read-only medium is backed up as ever; what would change it
@@ -923,7 +925,7 @@ TEST(DosShell, ASuiteOnAReadOnlyMountIsBackedUpAndNeverChanged) {
               Command{{"copy", "A:11111111.1", "C:morvadex\\compact\\11111111.1"}}}) {
           outcomes += read_only.Run(command) == Outcome::kDone ? "done;" : "failed;";
         }
-        return outcomes + "\n" + screen.Text();
+        return outcomes + "\n" + testing::ScreenText(screen);
       },
       &why_not);
   if (!seen) GTEST_SKIP() << "no private mount namespace for a read-only mount: " << why_not;
@@ -1052,8 +1054,8 @@ TEST(DosShell, RunsWhollyOnAFileSystemInMemory) {
       {"/suite/morvadex/compact/.12345678.9.tmp-1-1", "half"},
       {"/suite/morvadex/compact/12345678.9", "day one\n"},
   };
-  EXPECT_EQ(memory.Files(), expected) << screen.Text();
-  EXPECT_NE(screen.Text().find("12345678 9 "), std::string::npos) << screen.Text();
+  EXPECT_EQ(memory.Files(), expected) << testing::ScreenText(screen);
+  EXPECT_NE(testing::ScreenText(screen).find("12345678 9 "), std::string::npos) << testing::ScreenText(screen);
 }
 
 TEST(DosShell, NamesDosCouldNotWriteAreRefused) {
@@ -1106,7 +1108,7 @@ TEST(DosShell, HostileAnswersChangeNothingOutsideTheDrives) {
         {"format", answer + ":"},
     };
     for (const auto& words : commands) {
-      EXPECT_EQ(shell.Run(words), Outcome::kFailed) << Command{words}.Text().substr(0, 80);
+      EXPECT_EQ(shell.Run(words), Outcome::kFailed) << testing::CommandText(Command{words}).substr(0, 80);
     }
     EXPECT_EQ(shell.All(), kSetup) << answer.substr(0, 80);
     EXPECT_EQ(shell.t().ReadFile("sentinel"), "keep me");

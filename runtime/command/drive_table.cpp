@@ -5,6 +5,7 @@
 
 #include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
+#include "runtime/text/text.h"
 
 namespace rt {
 
@@ -12,13 +13,9 @@ namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// The blanks around a line of the table and its folder: a line may have
+// been written with tabs, or with DOS line ends.
+std::string_view Trim(std::string_view s) { return rt::Trimmed(s, " \t\r"); }
 
 // A line as it is quoted in a problem: bytes that are not printable shown
 // as "?", and a long line cut.

@@ -10,6 +10,7 @@
 #include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/testing/screen_text.h"
 
 namespace rt {
 namespace {
@@ -64,7 +65,7 @@ TEST(ScriptedKeyboardTest, ReadLineEchoesAndKeysDoNot) {
   Screen screen;
   EXPECT_EQ(InputLine(screen, keyboard, "Menu") , "Q");  // a line read as a line
   EXPECT_EQ(keyboard.ReadKey(screen), "h");
-  EXPECT_EQ(screen.Text(), "Menu? Q\n");
+  EXPECT_EQ(testing::ScreenText(screen), "Menu? Q\n");
   EXPECT_EQ(screen.CursorRow(), 2);
   EXPECT_EQ(screen.CursorColumn(), 1);
 }
@@ -111,7 +112,7 @@ TEST_F(TerminalKeyboardTest, KeysAndWholeEscapeSequences) {
             (std::vector<std::string>{"\x1b", "y", "\x1b", "\x1b", "\x1b", "\x82", "q", "\x1b",
                                       "\x1b", "z", "\r", "\r"}));
   ExpectEndOfInput(keyboard, screen_, 'k');
-  EXPECT_TRUE(screen_.IsBlank());  // keys are not shown
+  EXPECT_TRUE(testing::IsBlank(screen_));  // keys are not shown
 }
 
 TEST_F(TerminalKeyboardTest, ReadLineEditsAndEchoes) {
@@ -137,7 +138,7 @@ TEST_F(TerminalKeyboardTest, ReadLineEditsAndEchoes) {
     Screen screen;
     TerminalKeyboard keyboard(read_fd_);
     EXPECT_EQ(InputLine(screen, keyboard, "P"), c.line);
-    EXPECT_EQ(screen.Text(), c.shown);
+    EXPECT_EQ(testing::ScreenText(screen), c.shown);
     EXPECT_EQ(screen.CursorRow(), 2);
     EXPECT_EQ(screen.CursorColumn(), 1);
     close(read_fd_);
@@ -150,7 +151,7 @@ TEST_F(TerminalKeyboardTest, BackspaceGoesBackOverAWrappedEcho) {
   TerminalKeyboard keyboard(read_fd_);
   screen_.Locate(1, 79);
   EXPECT_EQ(keyboard.ReadLine(screen_), "a");
-  EXPECT_EQ(screen_.Text(), std::string(78, ' ') + "a\n");
+  EXPECT_EQ(testing::ScreenText(screen_), std::string(78, ' ') + "a\n");
   EXPECT_EQ(screen_.CursorRow(), 2);
 }
 

@@ -8,13 +8,6 @@
 
 namespace rt {
 
-namespace {
-
-// A cell shows nothing when it holds a blank or a zero byte (drawn as a blank).
-bool ShowsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
-
-}  // namespace
-
 // Every cell of plane row `physical` past its extent holds a blank: each
 // write below extends the extent over the cells it writes.
 
@@ -159,15 +152,6 @@ void Screen::PrintLinesAt(int row, std::span<const PlacedText> texts) {
   Changed();
 }
 
-void Screen::PrintNumberLine(float value) {
-  NumberTextBuffer buffer;
-  PrintLine(NumberText(value, buffer));
-}
-void Screen::PrintNumberLine(double value) {
-  NumberTextBuffer buffer;
-  PrintLine(NumberText(value, buffer));
-}
-
 void Screen::PrintText(std::string_view text) {
   if (text.empty()) return;
   WriteRun(text);
@@ -183,30 +167,6 @@ void Screen::Backspace() {
   chars_[p][column_ - 1] = ' ';
   ColourCells(p, column_ - 1, 1);
   Changed();
-}
-
-std::string Screen::RowText(int row) const {
-  return std::string(reinterpret_cast<const char*>(RowBytes(row)), kCols);
-}
-
-std::string Screen::Text() const {
-  int last = kRows;
-  while (last > 0 && std::all_of(RowBytes(last), RowBytes(last) + kCols, ShowsBlank)) --last;
-  std::string text;
-  for (int row = 1; row <= last; ++row) {
-    std::string line = RowText(row);
-    const auto end = line.find_last_not_of(std::string_view(" \0", 2));
-    line.erase(end == std::string::npos ? 0 : end + 1);
-    text += line;
-    text += '\n';
-  }
-  return text;
-}
-
-bool Screen::IsBlank() const {
-  return std::all_of(chars_.begin(), chars_.end(), [](const auto& row) {
-    return std::all_of(row.begin(), row.end(), ShowsBlank);
-  });
 }
 
 void Screen::Sync() {

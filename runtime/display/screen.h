@@ -54,9 +54,6 @@ class Screen {
   // For each text in turn Locate(row, column), then PrintLine(text), the
   // display told once at the end: the pieces of one row of a table.
   void PrintLinesAt(int row, std::span<const PlacedText> texts);
-  // NumberText of the value, then a line end.
-  void PrintNumberLine(float value);
-  void PrintNumberLine(double value);
 
   // The text from the cursor on, without ending the line (echo of typed keys).
   // The cursor may stand just past column 80 until the next byte is written.
@@ -73,8 +70,6 @@ class Screen {
   // The 80 bytes of a row, trailing blanks included, valid until the next
   // change of the screen.
   const std::uint8_t* RowBytes(int row) const { return chars_[Physical(row)].data(); }
-  // The bytes of a row, trailing blanks included (80 bytes).
-  std::string RowText(int row) const;
   // Every cell of the row past this column (0 to 80) holds a blank: what a
   // reader of the row need not look at.
   int RowExtent(int row) const { return extent_[Physical(row)]; }
@@ -88,13 +83,9 @@ class Screen {
       p = p + 1 == kRows ? 0 : p + 1;
     }
   }
-  // All rows without trailing blanks, each ended by "\n", up to the last row
-  // that is not empty: what a test compares against.
-  std::string Text() const;
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
   std::uint8_t Attribute() const { return attr_; }
-  bool IsBlank() const;
   // Goes up by one at every change of the grid or the cursor.
   std::uint64_t Version() const { return version_; }
 

@@ -92,7 +92,7 @@ size_t WriteRow(const std::uint8_t* bytes, int extent, char* to) {
 
 // Writes the frame of `screen` into `out`, which has room for
 // ScreenLog::kFrameRoom bytes, and gives its length. Built from the cells,
-// not from Screen::Text(), so that a 0x0A on the grid is its glyph and
+// never from a text of the screen, so that a 0x0A on the grid is its glyph and
 // never a line end. A blank screen gives "\f\n" alone.
 size_t BuildFrame(const Screen& screen, char* out) {
   char* end = out;
@@ -118,12 +118,6 @@ size_t BuildFrame(const Screen& screen, char* out) {
 }
 
 }  // namespace
-
-std::string ScreenLog::FrameOf(const Screen& screen) {
-  std::string frame(ScreenLog::kFrameRoom, '\0');
-  frame.resize(BuildFrame(screen, frame.data()));
-  return frame;
-}
 
 ScreenLog::ScreenLog(std::ostream& out)
     : out_(out), block_(std::make_unique_for_overwrite<char[]>(kBlockRoom)) {}

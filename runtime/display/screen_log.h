@@ -30,8 +30,6 @@ class ScreenLog : public Display {
   void Sync(const Screen& screen) override;
   void Finish(const Screen& screen) override;
 
-  // The frame text of a screen, as written (without the skipping rule).
-  static std::string FrameOf(const Screen& screen);
   // Room for the longest frame (25 rows of 80 glyphs of up to 3 bytes, their
   // line ends and the form feed line) and for a row's bytes copied in
   // chunks past its shown end.

@@ -13,16 +13,17 @@
 #include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/scratch_directory.h"
+#include "runtime/testing/screen_text.h"
 
 namespace rt {
 namespace {
 
 // The frame read from every cell of the grid, with no knowledge of which
-// rows were written: what FrameOf must give.
+// rows were written: what the log must write.
 std::string PlainFrame(const Screen& screen) {
   std::vector<std::string> rows;
   for (int row = 1; row <= Screen::kRows; ++row) {
-    std::string bytes = screen.RowText(row);
+    std::string bytes = testing::RowText(screen, row);
     for (char& c : bytes) {
       if (c == '\0') c = ' ';
     }
@@ -38,6 +39,15 @@ std::string PlainFrame(const Screen& screen) {
   std::string frame;
   for (const std::string& row : rows) frame += row + "\n";
   return frame + "\f\n";
+}
+
+// The frame a new log writes for `screen`: empty for a blank screen, whose
+// frame is never written.
+std::string LoggedFrame(const Screen& screen) {
+  std::ostringstream out;
+  ScreenLog log(out);
+  log.Sync(screen);
+  return out.str();
 }
 
 TEST(ScreenLogTest, FramesAreWhatEveryCellShows) {
@@ -78,7 +88,8 @@ TEST(ScreenLogTest, FramesAreWhatEveryCellShows) {
       case 6: screen.SetColor(pick(0, 31), pick(0, 7)); break;
       default: screen.PrintLine(piece); break;
     }
-    ASSERT_EQ(ScreenLog::FrameOf(screen), PlainFrame(screen)) << "step " << step;
+    const std::string plain = PlainFrame(screen);
+    ASSERT_EQ(LoggedFrame(screen), plain == "\f\n" ? "" : plain) << "step " << step;
   }
 }
 
@@ -124,7 +135,7 @@ class PlainLog : public Display {
 
  private:
   void Write(const Screen& screen) {
-    const std::string frame = ScreenLog::FrameOf(screen);
+    const std::string frame = PlainFrame(screen);
     if (frame == "\f\n" || frame == last_) return;
     if (pending_.size() + frame.size() > 32 * 1024) HandOn();
     pending_ += frame;
@@ -181,7 +192,7 @@ TEST(ScreenLogTest, FrameIsTheTrimmedRowsThenAFormFeedLine) {
   screen.PrintLine("Hello   ");
   screen.Locate(3, 4);
   screen.PrintLine("X");
-  EXPECT_EQ(ScreenLog::FrameOf(screen), "Hello\n\n   X\n\f\n");
+  EXPECT_EQ(LoggedFrame(screen), "Hello\n\n   X\n\f\n");
 }
 
 TEST(ScreenLogTest, BytesOutsidePrintableAsciiAreTheirGlyphs) {
@@ -189,7 +200,7 @@ TEST(ScreenLogTest, BytesOutsidePrintableAsciiAreTheirGlyphs) {
   // 0x0A on the grid is a glyph, never a line end; 0x00 shows as a blank.
   screen.PrintLine(std::string("\x01\x80\xDB\xFF\x0A", 5));
   screen.PrintLine(std::string("a\0b\0\0", 5));
-  EXPECT_EQ(ScreenLog::FrameOf(screen), "\u263A\u00C7\u2588\u00A0\u25D9\na b\n\f\n");
+  EXPECT_EQ(LoggedFrame(screen), "\u263A\u00C7\u2588\u00A0\u25D9\na b\n\f\n");
 }
 
 TEST(ScreenLogTest, FullRowsOfWideGlyphsAreWrittenWhole) {
@@ -200,7 +211,7 @@ TEST(ScreenLogTest, FullRowsOfWideGlyphsAreWrittenWhole) {
   std::string wide, faces;
   for (int i = 0; i < 80; ++i) wide += "\u2588";
   for (int i = 0; i < 79; ++i) faces += "\u263A";
-  EXPECT_EQ(ScreenLog::FrameOf(screen), wide + "\n" + faces + "z\n\f\n");
+  EXPECT_EQ(LoggedFrame(screen), wide + "\n" + faces + "z\n\f\n");
 }
 
 TEST(ScreenLogTest, FramesAtClearSyncAndFinishSkippingBlankAndUnchanged) {

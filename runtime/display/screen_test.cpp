@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "runtime/display/display.h"
+#include "runtime/testing/screen_text.h"
 
 namespace rt {
 namespace {
 
 // The text of one row without its trailing blanks.
 std::string Row(const Screen& screen, int row) {
-  std::string text = screen.RowText(row);
+  std::string text = testing::RowText(screen, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -91,8 +92,8 @@ TEST(ScreenTest, RowsStayInOrderThroughManyScrolls) {
   EXPECT_EQ(Row(screen, 4), " 40");
   screen.ClearScreen();
   screen.PrintLine("top");
-  EXPECT_EQ(screen.Text(), "top\n");
-  EXPECT_EQ(screen.RowText(1).substr(0, 4), "top ");
+  EXPECT_EQ(testing::ScreenText(screen), "top\n");
+  EXPECT_EQ(testing::RowText(screen, 1).substr(0, 4), "top ");
 }
 
 TEST(ScreenTest, ClearScreenUsesTheCurrentColoursAndHomesTheCursor) {
@@ -108,7 +109,7 @@ TEST(ScreenTest, ClearScreenUsesTheCurrentColoursAndHomesTheCursor) {
   }
   EXPECT_EQ(screen.CursorRow(), 1);
   EXPECT_EQ(screen.CursorColumn(), 1);
-  EXPECT_TRUE(screen.IsBlank());
+  EXPECT_TRUE(testing::IsBlank(screen));
 }
 
 TEST(ScreenTest, SetColorGivesPcAttributes) {
@@ -159,15 +160,8 @@ TEST(ScreenTest, TextDropsTrailingBlanksAndEmptyRowsAtTheEnd) {
   screen.PrintLine("one  ");
   screen.PrintLine("");
   screen.PrintLine("  three");
-  EXPECT_EQ(screen.Text(), "one\n\n  three\n");
-  EXPECT_EQ(Screen().Text(), "");
-}
-
-TEST(ScreenTest, PrintNumberLineWritesTheNumberText) {
-  Screen screen;
-  screen.PrintNumberLine(-2.0f);
-  screen.PrintNumberLine(0.5);
-  EXPECT_EQ(screen.Text(), "-2\n .5\n");
+  EXPECT_EQ(testing::ScreenText(screen), "one\n\n  three\n");
+  EXPECT_EQ(testing::ScreenText(Screen()), "");
 }
 
 // The screen cell by cell: each byte written on its own, every row moved
@@ -334,8 +328,8 @@ TEST(ScreenTest, PiecesOfEveryLengthAtEveryColumnWriteOnlyTheirCells) {
 class RecordingDisplay : public Display {
  public:
   void Changed(const Screen&) override { ++changes; }
-  void BeforeClear(const Screen& screen) override { events.push_back("clear:" + screen.Text()); }
-  void Sync(const Screen& screen) override { events.push_back("sync:" + screen.Text()); }
+  void BeforeClear(const Screen& screen) override { events.push_back("clear:" + testing::ScreenText(screen)); }
+  void Sync(const Screen& screen) override { events.push_back("sync:" + testing::ScreenText(screen)); }
   int changes = 0;
   std::vector<std::string> events;
 };

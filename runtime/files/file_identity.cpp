@@ -53,9 +53,4 @@ bool Identities::LiesWithin(const std::string& path, const FileId& folder) {
   return std::find(chain.begin(), chain.end(), folder) != chain.end();
 }
 
-bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
-  FileInfo first, second;
-  return fs.Stat(a, &first) == 0 && fs.Stat(b, &second) == 0 && first.id == second.id;
-}
-
 }  // namespace rt

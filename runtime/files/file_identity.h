@@ -41,8 +41,4 @@ class Identities {
   std::map<std::string, FileId> known_;
 };
 
-// True when the two paths reach one file (links followed): a copy of a file
-// onto itself, a "copy" that is its original. Looks at the disk as it is now.
-bool SameFile(FileSystem& fs, const std::string& a, const std::string& b);
-
 }  // namespace rt

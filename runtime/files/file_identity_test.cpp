@@ -13,6 +13,12 @@
 namespace rt {
 namespace {
 
+// True when the two paths reach one file by their identities.
+bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
+  FileInfo first, second;
+  return fs.Stat(a, &first) == 0 && fs.Stat(b, &second) == 0 && first.id == second.id;
+}
+
 // Where a path lies is told by the identities of its parents: a folder is
 // no part of another whose name it begins with, and a second path to a
 // folder (a bind mount) lies where the folder does.

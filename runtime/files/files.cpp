@@ -219,13 +219,6 @@ void Files::PrintNumberLine(float value, int channel) {
   c.data += "\r\n";
 }
 
-void Files::PrintNumberLine(double value, int channel) {
-  Channel& c = Get(channel, "cannot write");
-  if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");
-  c.data += NumberText(value);
-  c.data += "\r\n";
-}
-
 void Files::PrintLine(std::string_view text, int channel) {
   Channel& c = Get(channel, "cannot write");
   if (c.mode != Mode::kOutput) Fail("cannot write", c.dos_path, "the file is open for input");

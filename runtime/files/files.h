@@ -57,8 +57,10 @@ class Files {
   };
   FieldSpan ReadTextFieldSpan(int channel);
   double ReadNumberField(int channel);  // TextValue of the next field
+  // NumberText of a single, then CR LF. A double is refused at compile
+  // time rather than narrowed without a word.
   void PrintNumberLine(float value, int channel);
-  void PrintNumberLine(double value, int channel);
+  void PrintNumberLine(double value, int channel) = delete;
   // The text as it stands, then CR LF.
   void PrintLine(std::string_view text, int channel);
   // For output: writes, flushes to stable storage and closes the temporary

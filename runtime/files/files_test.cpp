@@ -1,6 +1,7 @@
 #include "runtime/files/files.h"
 
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,7 +246,7 @@ TEST_F(FilesTest, MisusedChannelsAreFailingOperations) {
        "cannot read OUT: the file is open for output"},
       {"write an input", [&] { files.PrintNumberLine(1.0f, 1); },
        "cannot write IN: the file is open for input"},
-      {"not finite", [&] { files.PrintNumberLine(1e300 * 1e300, 2); },
+      {"not finite", [&] { files.PrintNumberLine(HUGE_VALF, 2); },
        "Overflow in NumberText: the value is not finite"},
   };
   for (const Case& c : cases) EXPECT_EQ(FailureOf(c.body), c.message) << c.what;
@@ -261,14 +262,14 @@ TEST_F(FilesTest, OutputReplacesTheFileOnlyWhenClosed) {
   Files files(fs_, t_.dir());
   files.OpenFile("morvadex\\12345678.9H", 1, Mode::kOutput);
   files.PrintNumberLine(0.5f, 1);
-  files.PrintNumberLine(-1.0 / 3, 1);
+  files.PrintNumberLine(-1.0f / 3, 1);
   files.PrintNumberLine(12345678.0f, 1);
   EXPECT_EQ(t_.ReadFile("MORVADEX/12345678.9H"), "old\r\n");
   const std::vector<std::string> during = t_.ListAll();
   ASSERT_EQ(during.size(), 2u);
   EXPECT_EQ(during[0].rfind("MORVADEX/.12345678.9H.tmp-", 0), 0u) << during[0];
   files.CloseFile(1);
-  EXPECT_EQ(t_.ReadFile("MORVADEX/12345678.9H"), " .5\r\n-.3333333333333333\r\n 1.234568E+07\r\n");
+  EXPECT_EQ(t_.ReadFile("MORVADEX/12345678.9H"), " .5\r\n-.3333333\r\n 1.234568E+07\r\n");
   EXPECT_EQ(t_.ListAll(), std::vector<std::string>{"MORVADEX/12345678.9H"});
 
   // A new file takes its name as written; an output with nothing printed is empty.
@@ -615,7 +616,7 @@ TEST_F(FilesTest, AFailedCloseWithoutHoldingKeepsTheOldFile) {
     Files files(faulty, t_.dir());
     const std::string message = FailureOf([&] {
       files.OpenFile("N", 2, Mode::kOutput);
-      files.PrintNumberLine(3.0, 2);
+      files.PrintNumberLine(3.0f, 2);
       files.CloseFile(2);
     });
     EXPECT_EQ(message, std::string(k == 1 ? "cannot open" : "cannot write") +

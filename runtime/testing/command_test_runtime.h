@@ -13,6 +13,16 @@
 
 namespace rt::testing {
 
+// The words of a command joined by blanks, as a test writes it.
+inline std::string CommandText(const Command& command) {
+  std::string text;
+  for (const std::string& word : command.words) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
+}
+
 class CommandTestRuntime : public TestRuntime {
  public:
   explicit CommandTestRuntime(std::string keys = "");

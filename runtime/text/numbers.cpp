@@ -240,12 +240,24 @@ std::string NumberText(float value) {
   NumberTextBuffer buffer;
   return std::string(NumberText(value, buffer));
 }
-std::string NumberText(double value) {
+
+std::string BareNumberText(float value) {
   NumberTextBuffer buffer;
-  return std::string(NumberText(value, buffer));
+  std::string_view text = NumberText(value, buffer);
+  if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return std::string(text);
+}
+
+std::optional<int> DigitsValue(std::string_view text, std::size_t max_digits) {
+  if (text.empty() || text.size() > max_digits || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 float NearestWhole(float value) { return std::nearbyint(value); }
-double NearestWhole(double value) { return std::nearbyint(value); }
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,10 +29,16 @@ inline double TextValue(std::string_view text);
 // negative (negative zero gives " 0"), "-" before a negative one.
 // A value that is not finite is a failing operation ("Overflow").
 std::string NumberText(float value);
-std::string NumberText(double value);
+// A double's text is only ever written into a buffer (below); the deletion
+// keeps a double from being narrowed to a single here without a word.
+std::string NumberText(double value) = delete;
 
-// The same texts written into a buffer of the caller, without allocating.
-// The view is valid until the buffer is written again.
+// NumberText without the blank before a value that is not negative: a
+// count or a day as a sentence names it ("11 days", "day 3").
+std::string BareNumberText(float value);
+
+// The texts of both written into a buffer of the caller, without
+// allocating. The view is valid until the buffer is written again.
 // The longest text: a sign, 16 digits, a point, an exponent letter, its sign
 // and 3 digits.
 inline constexpr int kNumberTextMax = 23;
@@ -47,9 +54,13 @@ std::string_view NumberText(double value, NumberTextBuffer& buffer);
 inline double NumberTextValue(float value);
 inline double NumberTextValue(double value);
 
+// The value of a text of 1 to `max_digits` (at most 9) decimal digits and
+// nothing else; nothing for any other text (a blank, a sign, a point).
+std::optional<int> DigitsValue(std::string_view text, std::size_t max_digits);
+
 // The nearest whole number, ties to even (2.5 gives 2, 3.5 gives 4).
 float NearestWhole(float value);
-double NearestWhole(double value);
+double NearestWhole(double value) = delete;  // a double is never rounded here
 
 // ---------------------------------------------------------------------------
 // The inline definitions: the straight paths of the reading and the

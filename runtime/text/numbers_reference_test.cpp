@@ -144,18 +144,17 @@ void ExpectSameValue(const std::string& text) {
 
 template <typename T>
 void ExpectSameText(T value) {
+  NumberTextBuffer buffer;
   if (!std::isfinite(value)) {
-    EXPECT_THROW(NumberText(value), Failure);
+    EXPECT_THROW(NumberText(value, buffer), Failure);
     EXPECT_THROW(NumberTextValue(value), Failure);
     return;
   }
-  ASSERT_EQ(NumberText(value), reference::NumberText(value))
-      << std::hexfloat << value << std::defaultfloat << " (" << value << ")";
-  // The text written into a buffer is the same, and the value worked out
-  // without the text is what reading the text gives.
-  NumberTextBuffer buffer;
+  // The text written into a buffer is the reference's, and the value worked
+  // out without the text is what reading the text gives.
   const std::string text(NumberText(value, buffer));
-  ASSERT_EQ(text, reference::NumberText(value)) << value;
+  ASSERT_EQ(text, reference::NumberText(value))
+      << std::hexfloat << value << std::defaultfloat << " (" << value << ")";
   ASSERT_EQ(std::bit_cast<std::uint64_t>(NumberTextValue(value)),
             std::bit_cast<std::uint64_t>(reference::TextValue(text)))
       << Quoted(text) << " is read as " << NumberTextValue(value);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,7 +133,6 @@ TEST(NumberText, DoubleTexts) {
       {0.1 + 0.2, " .3"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NumberText(c.value), c.text) << c.value;
     NumberTextBuffer buffer;
     EXPECT_EQ(NumberText(c.value, buffer), c.text) << c.value;
   }
@@ -145,7 +145,8 @@ TEST(NumberText, TiesRoundToEvenOnTheExactValue) {
   EXPECT_EQ(NumberText(12345675.0f), " 1.234568E+07");
   EXPECT_EQ(NumberText(12345665.0f), " 1.234566E+07");
   // The double 0.125 is exact and keeps its three digits.
-  EXPECT_EQ(NumberText(0.125), " .125");
+  NumberTextBuffer buffer;
+  EXPECT_EQ(NumberText(0.125, buffer), " .125");
 }
 
 TEST(NumberText, FoodEnergyStyleValuesShowTheirTenths) {
@@ -163,7 +164,8 @@ TEST(NumberText, FoodEnergyStyleValuesShowTheirTenths) {
 TEST(NumberText, NotFiniteIsAFailingOperation) {
   for (double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
     try {
-      NumberText(value);
+      NumberTextBuffer buffer;
+      NumberText(value, buffer);
       ADD_FAILURE() << "no failure for " << value;
     } catch (const Failure& failure) {
       EXPECT_NE(std::string(failure.what()).find("Overflow"), std::string::npos);
@@ -234,14 +236,36 @@ TEST(NumberText, IntoABufferIsTheTextAndReadsBackAsNumberTextValue) {
   }
 }
 
+TEST(NumberText, BareTextHasNoBlankBeforeAValueNotNegative) {
+  struct Case {
+    float value;
+    const char* text;
+  } cases[] = {{11, "11"}, {0, "0"}, {-0.0f, "0"}, {-3, "-3"}, {0.5f, ".5"}, {1e7f, "1E+07"}};
+  for (const Case& c : cases) EXPECT_EQ(BareNumberText(c.value), c.text) << c.value;
+  EXPECT_THROW(BareNumberText(HUGE_VALF), Failure);
+}
+
+TEST(DigitsValue, OnlyDigitsUpToTheirCount) {
+  struct Case {
+    std::string_view text;
+    std::size_t max_digits;
+    std::optional<int> value;
+  } cases[] = {
+      {"7", 3, 7},       {"007", 3, 7},     {"123", 3, 123},     {"1234", 3, std::nullopt},
+      {"", 3, std::nullopt},  {" 1", 3, std::nullopt}, {"1 ", 3, std::nullopt},
+      {"+1", 3, std::nullopt}, {"-1", 3, std::nullopt}, {"1.0", 3, std::nullopt},
+      {"1a", 3, std::nullopt}, {"999999999", 9, 999999999}, {"9999999999", 12, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DigitsValue(c.text, c.max_digits), c.value) << c.text;
+}
+
 TEST(NearestWhole, TiesGoToEven) {
   struct Case {
-    double value, whole;
+    float value, whole;
   } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, -0}, {-2.5, -2},
                {2.4, 2}, {2.6, 3}, {-2.6, -3}, {7, 7}};
   for (const Case& c : cases) {
     EXPECT_EQ(NearestWhole(c.value), c.whole) << c.value;
-    EXPECT_EQ(NearestWhole(static_cast<float>(c.value)), static_cast<float>(c.whole)) << c.value;
   }
 }
 

@@ -20,9 +20,10 @@ Text SubText(std::string_view text, long start, long length) {
   return Text(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
 }
 
-Text LeftText(std::string_view text, long n) {
-  if (n < 1) return Text();
-  return Text(text.substr(0, static_cast<size_t>(n)));
+std::string_view Trimmed(std::string_view text, std::string_view blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 size_t LastNonBlank(std::string_view text) {

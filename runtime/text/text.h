@@ -15,8 +15,8 @@ Text SubText(std::string_view text, long start);
 // At most `length` characters from position `start`; empty for a start past
 // the end or a length below 1.
 Text SubText(std::string_view text, long start, long length);
-// The first n characters (all of them when n is past the end, none when n < 1).
-Text LeftText(std::string_view text, long n);
+// `text` without the bytes of `blanks` at its start and its end.
+std::string_view Trimmed(std::string_view text, std::string_view blanks = " ");
 // The index of the last byte of `text` that is not a blank, or npos when
 // there is none.
 size_t LastNonBlank(std::string_view text);

@@ -37,11 +37,7 @@ TEST(Text, SubTextWithALength) {
   }
 }
 
-TEST(Text, LeftTextAndLength) {
-  EXPECT_EQ(LeftText("ABCDE", 2), "AB");
-  EXPECT_EQ(LeftText("ABCDE", 9), "ABCDE");
-  EXPECT_EQ(LeftText("ABCDE", 0), "");
-  EXPECT_EQ(LeftText("ABCDE", -3), "");
+TEST(Text, LengthInBytes) {
   EXPECT_EQ(TextLength(""), 0);
   // Bytes, not characters: a code page 437 byte and a NUL count as one each.
   const std::string bytes("a\xB3\0b", 4);
@@ -52,6 +48,17 @@ TEST(Text, LeftTextAndLength) {
 // Against the plain search of the standard library: texts of every length
 // around the word size, with the last non-blank at every place, and random
 // texts of blanks and bytes next to a blank (0x00, 0x1F, 0x21, 0xA0, 0xFF).
+TEST(Text, TrimmedDropsTheBlanksAtBothEndsOnly) {
+  struct Case {
+    std::string_view text, blanks, trimmed;
+  } cases[] = {
+      {"", " ", ""},           {"   ", " ", ""},          {"a", " ", "a"},
+      {"  a b  ", " ", "a b"}, {"\ta\t", " ", "\ta\t"}, {" \t a\r ", " \t\r", "a"},
+      {std::string_view("\0a\0", 3), " ", std::string_view("\0a\0", 3)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Trimmed(c.text, c.blanks), c.trimmed) << '"' << c.text << '"';
+}
+
 TEST(Text, LastNonBlankIsTheLastByteThatIsNotABlank) {
   for (size_t length = 0; length <= 33; ++length) {
     const std::string blanks(length, ' ');

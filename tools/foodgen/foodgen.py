@@ -7,7 +7,8 @@ ships it: a jar (zip) of one XML file per food, nutrients per 100 g and
 household measures with their gram weights.
 
 Writes, below the repository root:
-  examples/suite/aNEW#/<block>/<code>   one 228-column food record per code 1-700
+  examples/suite/aNEW#/<block>/<code>   one 228-column food record per code 1-650
+                                     (651-700 are left for the user's own foods)
   suite/serving_weight_table.cpp     the VolumeRatio of new numbers 1-583
   examples/suite/xcolor, tempstor/ssn and the diet files in MORVADEX/
 
@@ -30,6 +31,14 @@ import zipfile
 NOMINAL_CUP = 226.8          # nominal grams of a cup of the portion conversion
 TABLE_SIZE = 583             # new numbers 1..583 have a table entry
 CODE_COUNT = 700             # food codes 1..700
+FOOD_CODES = 650             # codes 1..650 hold a food of the database
+# Codes 651..700 (block "700") hold no food file: they are left to the user's
+# own foods, which a suite adds without replacing a food of the database.
+OWN_CODES = range(FOOD_CODES + 1, CODE_COUNT + 1)
+NAME_WIDTH = 35              # record columns 1..35
+# The diet listing shows an entry's description from column 16 and the amount
+# from column 50: 34 characters of a food's name stay visible there.
+SCREEN_NAME_WIDTH = 34
 RECORD_WIDTH = 228
 MIN_CUP, MAX_CUP = 9.0, 480.0  # cup weights giving ratios 25.2 .. 0.4725
 
@@ -155,13 +164,124 @@ EIGHT_ONE_COUNT = 9
 # No ordinary value may come near the most frequent one.
 ORDINARY_CAP = 16
 
+# Foods that the database holds for what people eat every day, each found by
+# the words people use for it; cooked forms where a food is eaten cooked.
+# NDB number -> the record's name (whole, at most 35 characters, with those
+# words in it). A food of the sample diet keeps its code (DIET_CODES).
+EVERYDAY = {
+    "01085": "Milk nonfat (skim) w/ vit A & D",
+    "01082": "Milk lowfat 1% w/ vit A & D",
+    "01077": "Milk whole 3.25% fat w/ add vit D",
+    "01116": "Yogurt plain whole milk",
+    "01122": "Yogurt fruit low fat",
+    "01009": "Cheese cheddar",
+    "01012": "Cheese cottage creamed",
+    "01129": "Egg whole cooked hard-boiled",
+    "01128": "Egg whole cooked fried",
+    "01132": "Egg whole cooked scrambled",
+    "18069": "Bread white comm prep",
+    "18075": "Bread whole-wheat comm prep",
+    "18001": "Bagel plain enriched",
+    "08121": "Oatmeal cooked w/ water w/o salt",
+    "08020": "Corn flakes cereal (Kellogg's)",
+    "20045": "Rice white long-grain reg cooked",
+    "20037": "Rice brown long-grain cooked",
+    "20100": "Pasta macaroni cooked enriched",
+    "21224": "Pizza cheese regular crust cooked",
+    "21107": "Hamburger single patty plain",
+    "11403": "French fried potatoes oven-heated",
+    "11674": "Potato baked flesh & skin w/o salt",
+    "09003": "Apples raw with skin",
+    "09040": "Bananas raw",
+    "09200": "Oranges raw",
+    "09132": "Grapes seedless raw",
+    "09316": "Strawberries raw",
+    "09037": "Avocados raw",
+    "11091": "Broccoli cooked boiled w/o salt",
+    "11124": "Carrots raw",
+    "11252": "Lettuce iceberg raw",
+    "11529": "Tomatoes red ripe raw",
+    "11205": "Cucumber with peel raw",
+    "16033": "Beans kidney red cooked w/o salt",
+    "16070": "Lentils cooked boiled w/o salt",
+    "16098": "Peanut butter smooth salted",
+    "12061": "Almonds raw",
+    "05064": "Chicken breast meat only roasted",
+    "23573": "Beef ground 80% lean cooked",
+    "15209": "Salmon Atlantic wild cooked",
+    "15121": "Tuna light canned in water",
+    "15151": "Shrimp cooked moist heat",
+    "16427": "Tofu raw regular",
+    "01001": "Butter salted",
+    "04053": "Oil olive salad or cooking",
+    "04025": "Mayonnaise regular",
+    "11935": "Ketchup (catsup)",
+    "19335": "Sugar granulated",
+    "19296": "Honey",
+    "19297": "Jam and preserves",
+    "19120": "Chocolate bar milk chocolate",
+    "19095": "Ice cream vanilla",
+    "19411": "Potato chips plain salted",
+    "14400": "Cola carbonated bev w/ caffeine",
+    "09206": "Orange juice raw",
+    "14209": "Coffee brewed from grounds",
+    "14355": "Tea black brewed w/ tap water",
+    "14411": "Water tap drinking",
+    "14003": "Beer regular (alcoholic beverage)",
+    "14096": "Wine table red",
+    "14106": "Wine table white",
+    "14051": "Vodka 80 proof (distilled)",
+    "14052": "Whiskey 86 proof (distilled)",
+    "02047": "Salt table",
+}
+
+# Names of other foods whose source name does not fit whole or would not say
+# what the food is: NDB number -> the record's name.
+NAMES = {
+    "01079": "Milk reduced fat 2% w/ vit A & D",
+    "01097": "Milk canned evaporated nonfat",
+    "11174": "Corn cream style sweet yellow cnd",
+    "18159": "Cookies chocolate chip",
+    "10062": "Pork loin chop boneless raw",
+    "11458": "Spinach cooked boiled w/o salt",
+    "15076": "Salmon Atlantic wild raw",
+    "23572": "Beef ground 80% lean raw",
+    "20121": "Spaghetti cooked enriched no salt",
+    "01123": "Egg whole raw fresh",
+    # Spreads of a 224 g cup, which the table needs 37 of, whose shortened
+    # names would not tell them apart.
+    "04627": "Marg-like w/ yogurt 40% fat tub",
+    "04673": "Marg-like SMART BALANCE w/ flax oil",
+    "04674": "Marg-like SMART BALANCE Light",
+    "04675": "Marg-like SMART BEAT Super Light",
+    "04676": "Marg-like SMART BEAT Smart Squeeze",
+    "04677": "Marg-like SMART BALANCE Omega Plus",
+    "04693": "Marg-like 60% stick salted vit D",
+    "04697": "Marg-like 60% unsalted vit D",
+}
+NAMES.update(EVERYDAY)
+
+# The foods of the sample diet keep the codes the sample record names, so that
+# the record and its analysis stay as they are: NDB number -> code.
+DIET_CODES = {
+    "01001": 4, "01009": 10, "01012": 12, "01077": 57, "01079": 25,
+    "01116": 26, "01123": 27, "04053": 62, "05064": 109, "08013": 46,
+    "08121": 185, "09003": 202, "09040": 204, "09150": 210, "09200": 217,
+    "09206": 218, "09316": 227, "10062": 236, "11091": 256, "11124": 258,
+    "11252": 264, "11458": 272, "11529": 274, "11674": 279, "12061": 286,
+    "14003": 321, "14209": 331, "14400": 171, "14555": 343, "15076": 357,
+    "15121": 364, "16098": 376, "18064": 412, "18069": 413, "18075": 1,
+    "18159": 417, "19296": 442, "19335": 448, "20045": 464, "20121": 475,
+    "23572": 489,
+}
+
 # Food groups left out of the general pick: baby foods, fast foods, mixed
 # dishes, regional foods and restaurant foods.
 EXCLUDED_GROUPS = {"03", "21", "22", "35", "36"}
 
 # Codes above 583 without a table entry: code -> new number field text.
 NO_ENTRY = {
-    695: "0", 696: "", 697: "584", 698: "600", 699: "999", 700: "-1",
+    645: "0", 646: "", 647: "584", 648: "600", 649: "999", 650: "-1",
 }
 
 # Serving measures tried in order; the first the food has becomes the record's
@@ -216,6 +336,11 @@ ABBREVIATIONS = [
     ("sweetened", "sweet"), ("hydrogenated", "hydr"), ("approximately", "approx"),
     ("beverage", "bev"), ("carbonated", "carb"), ("contains", "w/"),
     ("cereals", "cereal"), ("spices", "spice"), ("raw", ""),
+    # Only for names that are still too long.
+    ("w/o salt", "unsalted"), ("w/ salt", "salted"), ("margarine-like", "marg-like"),
+    ("margarine", "marg"), ("vegetable", "veg"), ("partially", "part"),
+    ("calorie", "cal"), ("species", "spp"), ("industrial", "ind"),
+    ("composite", "comp"), ("liquid", "liq"), ("spread", "sprd"),
 ]
 
 
@@ -224,12 +349,10 @@ def ascii_text(text):
     return text.encode("ascii", "ignore").decode("ascii")
 
 
-def record_name(name):
-    """Food name of at most 35 characters with no comma in it."""
-    text = ascii_text(name).replace(", ", " ").replace(",", " ")
+def abbreviated(text):
     text = " ".join(text.split())
     for long, short in ABBREVIATIONS:
-        if len(text) <= 35:
+        if len(text) <= NAME_WIDTH:
             break
         def keep_case(match, short=short):
             first = match.group(0)[0]
@@ -237,7 +360,36 @@ def record_name(name):
         text = re.sub(r"(?<![\w-])" + re.escape(long) + r"(?![\w-])", keep_case,
                       text, flags=re.IGNORECASE)
         text = " ".join(text.split())
-    return text[:35].rstrip()
+    return text
+
+
+def record_name(name):
+    """The food name in at most 35 characters with no comma in it, in whole
+    words: the source name with long words abbreviated; failing that, without
+    its remarks in parentheses, and then without its last qualifiers (the
+    parts after its last commas, keeping at least two parts). None when even
+    that does not fit: a name is never cut inside a word."""
+    text = ascii_text(name)
+    parts = [p.strip() for p in text.split(",") if p.strip()]
+    whole = abbreviated(" ".join(parts))
+    if len(whole) <= NAME_WIDTH:
+        return whole
+    parts = [" ".join(re.sub(r"\([^()]*\)", " ", p).split()) for p in parts]
+    parts = [p for p in parts if p]
+    while parts:
+        text = abbreviated(" ".join(parts))
+        if len(text) <= NAME_WIDTH:
+            return text
+        if len(parts) <= 2:
+            return None
+        parts.pop()
+    return None
+
+
+def name_key(name):
+    """What tells two names apart on every screen: the part the diet listing
+    shows, in any case."""
+    return name[:SCREEN_NAME_WIDTH].rstrip().lower()
 
 
 def number_text(value):
@@ -294,8 +446,10 @@ def food_record(food, new_number_text, serving, grams):
     for source, factor in NUTRIENT_FIELDS:
         per100 = food.nutrients.get(source, 0.0)
         fields.append(number_text(max(per100, 0.0) * factor * grams / 100.0))
-    record = "%-35s %-12s %5s %5s" % (
-        record_name(food.name), serving, food.uid, new_number_text)
+    name = name_of(food)
+    check(name is not None and len(name) <= NAME_WIDTH and "," not in name,
+          "%s: no whole name for %r" % (food.uid, food.name))
+    record = "%-35s %-12s %5s %5s" % (name, serving, food.uid, new_number_text)
     for text in fields:
         record += " %5s" % text
     return record
@@ -326,6 +480,11 @@ class Choice:
         self.cup_grams = cup_grams   # None for foods eaten by the piece
         self.ratio = ratio           # table value text, "0" for pieces
         self.adjusted = adjusted
+        self.name = name_of(food)    # None when the name does not fit whole
+
+
+def name_of(food):
+    return NAMES.get(food.uid) or record_name(food.name)
 
 
 def choice_of(food, cup_override=None):
@@ -377,37 +536,89 @@ def round_robin(candidates, count, accept):
     return picked
 
 
+class Names:
+    """The names given so far: every food's name whole and told apart from
+    every other one as far as a screen shows it."""
+
+    def __init__(self):
+        self.owner = {}
+
+    def free(self, choice):
+        return choice.name is not None and name_key(choice.name) not in self.owner
+
+    def take(self, choice):
+        check(choice.name is not None,
+              "%s: the name %r does not fit whole in %d characters"
+              % (choice.food.uid, choice.food.name, NAME_WIDTH))
+        key = name_key(choice.name)
+        check(key not in self.owner, "%s and %s are both named %r"
+              % (self.owner.get(key), choice.food.uid, choice.name))
+        self.owner[key] = choice.food.uid
+
+
 def select(foods):
-    """Choices for codes 1..700 and the value text of every new number."""
+    """Choices for codes 1..650 and the value text of every new number."""
     by_code = {}
     taken = set()
+    names = Names()
     for code, (uid, cup_override) in FIXED.items():
         check(uid in foods, "fixed food %s is not in the data" % uid)
         by_code[code] = choice_of(foods[uid], cup_override)
+        names.take(by_code[code])
         taken.add(uid)
+    for uid, code in DIET_CODES.items():
+        check(uid in foods, "diet food %s is not in the data" % uid)
+        if uid in taken:
+            check(by_code[code].food.uid == uid,
+                  "diet food %s is not at its code %d" % (uid, code))
+            continue
+        check(code not in by_code and code <= TABLE_SIZE,
+              "diet food %s: code %d is taken" % (uid, code))
+        by_code[code] = choice_of(foods[uid])
+        names.take(by_code[code])
+        taken.add(uid)
+    everyday = []
+    for uid in sorted(EVERYDAY):
+        check(uid in foods and usable(foods[uid]), "everyday food %s is not in the data" % uid)
+        if uid not in taken:
+            everyday.append(foods[uid])
+            names.take(choice_of(foods[uid]))
+            taken.add(uid)
+
+    def nameable(food):
+        return names.free(choice_of(food))
 
     # The most frequent value and the 8.1 group come from foods whose own cup
     # weight gives them; the fixed rows already hold one of each.
-    def exact_group(ratio, count):
-        group = [f for f in sorted(foods.values(), key=lambda f: f.uid)
-                 if f.uid not in taken and f.group not in EXCLUDED_GROUPS
-                 and usable(f) and choice_of(f).ratio == ratio]
-        check(len(group) >= count,
-              "only %d foods have the ratio %s" % (len(group), ratio))
-        return group[:count]
-
     present = collections.Counter(c.ratio for c in by_code.values())
+    present.update(choice_of(f).ratio for f in everyday)
+
+    def exact_group(ratio, count):
+        group = []
+        for f in sorted(foods.values(), key=lambda f: f.uid):
+            if len(group) == count:
+                break
+            if (f.uid not in taken and f.group not in EXCLUDED_GROUPS
+                    and usable(f) and choice_of(f).ratio == ratio and nameable(f)):
+                names.take(choice_of(f))
+                taken.add(f.uid)
+                group.append(f)
+        check(len(group) == count,
+              "only %d foods have the ratio %s" % (len(group), ratio))
+        return group
+
     extra = []
+    check(present[MOST_FREQUENT] <= MOST_FREQUENT_COUNT
+          and present[EIGHT_ONE_LITERAL] <= EIGHT_ONE_COUNT,
+          "the chosen foods hold %s or %s too often" % (MOST_FREQUENT, EIGHT_ONE_LITERAL))
     extra += exact_group(MOST_FREQUENT, MOST_FREQUENT_COUNT - present[MOST_FREQUENT])
-    taken.update(f.uid for f in extra)
     extra += exact_group(EIGHT_ONE_LITERAL,
                          EIGHT_ONE_COUNT - present[EIGHT_ONE_LITERAL])
-    taken.update(f.uid for f in extra)
 
     # The values that no general food may take: the special counts above and
     # the rows of which one food is enough.
     reserved = {MOST_FREQUENT, EIGHT_ONE_LITERAL}
-    counts = collections.Counter(c.ratio for c in by_code.values())
+    counts = collections.Counter(present)
     counts.update(choice_of(f).ratio for f in extra)
 
     def fits(food):
@@ -423,31 +634,29 @@ def select(foods):
             return False
         return counts[c.ratio] < ORDINARY_CAP
 
+    for food in everyday + [foods[u] for u in DIET_CODES]:
+        c = choice_of(food)
+        check(c.ratio == "0" or c.ratio in reserved
+              or (MIN_CUP <= c.cup_grams <= MAX_CUP and counts[c.ratio] <= ORDINARY_CAP),
+              "food %s (ratio %s) does not fit the table" % (food.uid, c.ratio))
+    check(counts["0"] <= ZERO_COUNT, "the chosen foods hold %d zeros" % counts["0"])
+
     def take(food):
         taken.add(food.uid)
+        names.take(choice_of(food))
         counts[choice_of(food).ratio] += 1
 
-    general = []
-    fixed_uids = {uid for uid, _ in FIXED.values()}
-    diet_uids = sorted({e[1] for day in DIET for meal in day.values() for e in meal})
-    for uid in (u for u in diet_uids if u not in fixed_uids):
-        check(uid in foods, "diet food %s is not in the data" % uid)
-        check(fits(foods[uid]), "diet food %s does not fit the table" % uid)
-        general.append(foods[uid])
-        take(foods[uid])
     pool = [f for f in foods.values() if ordinary(f)]
 
     def accept(food):
-        if fits(food):
+        if fits(food) and nameable(food):
             take(food)
             return True
         return False
 
-    general += round_robin(pool, TABLE_SIZE - len(by_code) - len(extra)
-                           - len(general), accept)
-
     free = [c for c in range(1, TABLE_SIZE + 1) if c not in by_code]
-    rest = sorted(extra + general, key=lambda f: f.uid)
+    general = round_robin(pool, len(free) - len(extra) - len(everyday), accept)
+    rest = sorted(everyday + extra + general, key=lambda f: f.uid)
     check(len(rest) == len(free), "picked %d foods for %d free codes"
           % (len(rest), len(free)))
     for code, food in zip(free, rest):
@@ -464,7 +673,7 @@ def select(foods):
     turn = collections.Counter()
 
     def accept_extra(food):
-        if food.uid in taken:
+        if food.uid in taken or not nameable(food):
             return False
         c = choice_of(food)
         if c.ratio not in numbers_of or c.ratio in reserved:
@@ -472,12 +681,14 @@ def select(foods):
         if c.cup_grams is not None and not MIN_CUP <= c.cup_grams <= MAX_CUP:
             return False
         taken.add(food.uid)
+        names.take(c)
         return True
 
-    extra_codes = [c for c in range(TABLE_SIZE + 1, CODE_COUNT + 1)
+    extra_codes = [c for c in range(TABLE_SIZE + 1, FOOD_CODES + 1)
                    if c not in NO_ENTRY]
     picked = round_robin(pool, len(extra_codes), accept_extra)
-    check(len(picked) == len(extra_codes), "too few foods for codes 584..700")
+    check(len(picked) == len(extra_codes),
+          "too few foods for codes %d..%d" % (TABLE_SIZE + 1, FOOD_CODES))
     for code, food in zip(extra_codes, sorted(picked, key=lambda f: f.uid)):
         c = choice_of(food)
         choices = numbers_of[c.ratio]
@@ -486,10 +697,12 @@ def select(foods):
         by_code[code] = c
     pieces = [f for f in sorted(pool, key=score)
               if f.uid not in taken and choice_of(f).ratio == "0"]
-    for code, food in zip(sorted(NO_ENTRY), pieces):
+    for code in sorted(NO_ENTRY):
+        food = next(f for f in pieces if f.uid not in taken and nameable(f))
         by_code[code] = choice_of(food)
         new_numbers[code] = NO_ENTRY[code]
         taken.add(food.uid)
+        names.take(by_code[code])
     return by_code, new_numbers, table
 
 
@@ -516,8 +729,16 @@ def check_table(table):
 
 def check_choices(by_code, new_numbers, table, records):
     covered = set()
-    for code in range(1, CODE_COUNT + 1):
+    check(not any(code in by_code for code in OWN_CODES),
+          "a food in the codes %d..%d kept for the user's own foods"
+          % (OWN_CODES[0], OWN_CODES[-1]))
+    seen = {}
+    for code in range(1, FOOD_CODES + 1):
         check(code in by_code, "code %d has no food" % code)
+        key = name_key(records[code][:NAME_WIDTH].rstrip())
+        check(key not in seen, "codes %d and %d share the name %r"
+              % (seen.get(key, 0), code, key))
+        seen[key] = code
         choice = by_code[code]
         text = new_numbers[code]
         if text.lstrip("-").isdigit() and 1 <= int(text) <= TABLE_SIZE:
@@ -587,6 +808,13 @@ def write_database(root, records):
     for code, record in records.items():
         path = os.path.join(base, block_of(code), str(code))
         write_bytes(path, (record + "\r\n").encode("ascii"))
+    # A food file of an earlier run that no food holds now (the codes kept
+    # for the user's own foods among them) goes.
+    for block in (os.listdir(base) if os.path.isdir(base) else []):
+        folder = os.path.join(base, block)
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            if name.isdigit() and int(name) not in records:
+                os.remove(os.path.join(folder, name))
 
 
 # ------------------------------------------------------------ the sample diet
@@ -802,13 +1030,16 @@ def main(argv):
     for path, data in diet.items():
         write_bytes(os.path.join(suite, path), data)
     with open(os.path.join(root, "tools", "foodgen", "foods.txt"), "w") as listing:
-        listing.write("# code  new#  NDB    ratio     cup g  name\n")
+        listing.write("# code  new#  NDB    ratio     cup g  %-35s  USDA name\n" % "name")
         for code in sorted(by_code):
             c = by_code[code]
-            listing.write("%4d %5s  %s %9s %9s  %s%s\n" % (
+            listing.write("%4d %5s  %s %9s %9s  %-35s  %s%s%s\n" % (
                 code, new_numbers[code] or "-", c.food.uid, c.ratio,
-                "%.2f" % c.cup_grams if c.cup_grams else "-", c.food.name,
-                "  [cup adjusted]" if c.adjusted else ""))
+                "%.2f" % c.cup_grams if c.cup_grams else "-", c.name, c.food.name,
+                "  [cup adjusted]" if c.adjusted else "",
+                "  [everyday]" if c.food.uid in EVERYDAY else ""))
+        listing.write("# %d-%d: no food file, left for the user's own foods\n"
+                      % (OWN_CODES[0], OWN_CODES[-1]))
     return 0
 
 

@@ -33,6 +33,11 @@ def read_bytes(*parts):
         return f.read()
 
 
+class FakeFood(foodgen.Food):
+    def __init__(self, uid, name):
+        super().__init__(uid, name, [], {})
+
+
 class NumberTextTest(unittest.TestCase):
     def test_fits_five_characters_with_most_decimals(self):
         cases = [
@@ -53,16 +58,19 @@ class NumberTextTest(unittest.TestCase):
 
 
 class RecordNameTest(unittest.TestCase):
-    def test_names_hold_no_comma_and_fit(self):
+    def test_names_are_whole_hold_no_comma_and_fit(self):
         cases = [
             ("Cheese, cream", "Cheese cream"),
             ("Milk, whole, 3.25% milkfat, with added vitamin D",
              "Milk whole 3.25% fat w/ add vit D"),
-            # Abbreviations replace whole words only: "and" in "Standard",
-            # "with" in "without" and "raw" in "strawberry" stay.
-            ("Standard Reference strawberry yogurt, without sugar, raw, sandwich",
-             "Standard Reference strawberry yogur"),
             ("Crème brûlée", "Creme brulee"),
+            # The capital of an abbreviated first word stays.
+            ("Canned peaches, heavy syrup pack, drained", "Cnd peaches heavy syrup pack drnd"),
+            # Too long even abbreviated: the remark in parentheses goes, then
+            # the last qualifiers, never a piece of a word.
+            ("Lettuce, iceberg (includes crisphead types), raw", "Lettuce iceberg raw"),
+            ("Margarine-like, vegetable oil spread, 60% fat, stick/tub/bottle, without salt",
+             "Marg-like veg oil spread 60% fat"),
         ]
         for name, expected in cases:
             with self.subTest(name=name):
@@ -71,9 +79,20 @@ class RecordNameTest(unittest.TestCase):
                 self.assertNotIn(",", text)
                 self.assertLessEqual(len(text), 35)
 
-    def test_abbreviation_keeps_capital(self):
-        text = foodgen.record_name("Canned peaches, heavy syrup pack, solids and liquids")
-        self.assertEqual(text, "Cnd peaches heavy syrup pack sol+li")
+    def test_a_name_with_no_whole_form_is_none(self):
+        # Abbreviations replace whole words only ("and" in "Standard", "with"
+        # in "without" and "raw" in "strawberry" stay); two parts are kept.
+        self.assertIsNone(foodgen.record_name(
+            "Standard Reference strawberry yogurt, without sugar, raw, sandwich"))
+
+    def test_names_differing_only_past_the_screen_are_one_name(self):
+        self.assertEqual(foodgen.name_key("Beef ground 75% lean meat / 25% fat raw"),
+                         foodgen.name_key("BEEF GROUND 75% LEAN MEAT / 25% FAT loaf"))
+        names = foodgen.Names()
+        names.take(foodgen.Choice(FakeFood("1", "Beef ground 75% lean meat / 25% fat"), None, "0"))
+        with self.assertRaises(foodgen.FactError):
+            names.take(foodgen.Choice(FakeFood("2", "Beef ground 75% lean meat / 25% fatty"),
+                                      None, "0"))
 
 
 class LayoutTest(unittest.TestCase):
@@ -154,13 +173,18 @@ class CommittedDatabaseTest(unittest.TestCase):
     def test_every_code_has_one_crlf_record(self):
         table = committed_table()
         covered = set()
-        for code in range(1, foodgen.CODE_COUNT + 1):
+        names = {}
+        for code in range(1, foodgen.FOOD_CODES + 1):
             data = read_bytes(SUITE, "aNEW#", foodgen.block_of(code), str(code))
             with self.subTest(code=code):
                 self.assertTrue(data.endswith(b"\r\n"))
                 record = data[:-2].decode("ascii")
                 self.assertNotIn("\n", record)
                 foodgen.check_record(record, code)
+                # Told apart from every other food as far as a screen shows it.
+                key = foodgen.name_key(record[:35].rstrip())
+                self.assertNotIn(key, names, "the name of code %d" % names.get(key, 0))
+                names[key] = code
                 number = record[55:60].strip()
                 if number.isdigit() and 1 <= int(number) <= 583:
                     covered.add(int(number))
@@ -168,12 +192,15 @@ class CommittedDatabaseTest(unittest.TestCase):
                         self.assertGreater(float(record[61:66]), 0)
         self.assertEqual(covered, set(range(1, 584)))
 
-    def test_no_stray_files(self):
+    def test_no_stray_files_and_the_own_codes_free(self):
         blocks = sorted(os.listdir(os.path.join(SUITE, "aNEW#")), key=int)
-        self.assertEqual(blocks, [str(50 * k) for k in range(1, 15)])
+        # Block 700 holds only the codes 651..700, kept free for own foods: a
+        # checkout has no such (empty) directory.
+        self.assertEqual([b for b in blocks if b != "700"], [str(50 * k) for k in range(1, 14)])
         for block in blocks:
             for name in os.listdir(os.path.join(SUITE, "aNEW#", block)):
                 self.assertEqual(foodgen.block_of(int(name)), block)
+                self.assertLessEqual(int(name), foodgen.FOOD_CODES)
 
 
 class CommittedDietTest(unittest.TestCase):
