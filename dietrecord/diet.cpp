@@ -98,7 +98,7 @@ std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn) {
 
 void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
   const rt::Text stem = suite::UserFileStemOf(user_ssn);
-  files.HoldOutputs();
+  files.file_set().HoldOutputs();
   files.OpenFile(stem + "G", 1, kOutput);
   files.PrintLine(std::to_string(diet.days), 1);
   files.CloseFile(1);
@@ -118,10 +118,10 @@ void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
     files.CloseFile(1);
   }
   for (int d = diet.days + 1; d <= kMaxDays; ++d) {
-    files.RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
-    files.RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
+    files.file_set().RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
+    files.file_set().RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
   }
-  files.CommitOutputs();
+  files.file_set().CommitOutputs();
 }
 
 }  // namespace dietrecord

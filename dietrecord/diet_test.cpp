@@ -80,7 +80,7 @@ TEST(Diet, TheSampleSuitesRecordComesBackByteForByte) {
   rt::testing::TestRuntime t;
   t.MakeDir("MORVADEX");
   rt::Files files(real, t.dir());
-  suite::GuardDataDirectory(files, nullptr);
+  suite::GuardDataDirectory(files.file_set(), nullptr);
   SaveDiet(files, "123456789", read.diet);
   for (const std::string& letter : kSampleFiles) {
     EXPECT_EQ(t.ReadFile(kStem + letter), ReadHost(std::string(SAMPLE_SUITE "/") + kStem + letter))
@@ -104,7 +104,7 @@ TEST(Diet, ASavedRecordIsWhatTheAnalysisReadsAndNothingElse) {
   diet.meals[1][1] = {Entry{"Milk", "57", "1", "a cup"}, Entry{"Milk", "57", "2", "a cup"}};
   diet.meals[1][6] = {Entry{"Muffin", "7", "1", "a single item as sold"}};
   rt::Files files(t.real_fs(), t.dir());
-  suite::GuardDataDirectory(files, nullptr);
+  suite::GuardDataDirectory(files.file_set(), nullptr);
   SaveDiet(files, "123456789", diet);
   EXPECT_EQ(t.ListAll(),
             (std::vector<std::string>{"MORVADEX/12345678.9F1", "MORVADEX/12345678.9F2",
@@ -163,7 +163,7 @@ TEST(Diet, ASaveFailedAtAnyStepLeavesTheOldRecordOrTheNew) {
     fs::remove_all(t.dir() + "/MORVADEX");
     t.MakeDir("MORVADEX");
     rt::Files files(t.real_fs(), t.dir());
-    suite::GuardDataDirectory(files, nullptr);
+    suite::GuardDataDirectory(files.file_set(), nullptr);
     SaveDiet(files, "123456789", diet);
     return t.ListAll();
   };
@@ -173,7 +173,7 @@ TEST(Diet, ASaveFailedAtAnyStepLeavesTheOldRecordOrTheNew) {
   {
     rt::FaultyFileSystem counting(t.real_fs(), 0, EIO);
     rt::Files files(counting, t.dir());
-    suite::GuardDataDirectory(files, nullptr);
+    suite::GuardDataDirectory(files.file_set(), nullptr);
     SaveDiet(files, "123456789", new_diet);
     changes = counting.operations();
   }
@@ -186,13 +186,13 @@ TEST(Diet, ASaveFailedAtAnyStepLeavesTheOldRecordOrTheNew) {
       rt::FaultyFileSystem faulty(t.real_fs(), k, EIO, fault);
       EXPECT_NE(FailureOf([&] {
                   rt::Files files(faulty, t.dir());
-                  suite::GuardDataDirectory(files, nullptr);
+                  suite::GuardDataDirectory(files.file_set(), nullptr);
                   SaveDiet(files, "123456789", new_diet);
                 }),
                 "no failure");
       rt::Files next(t.real_fs(), t.dir());
-      suite::GuardDataDirectory(next, nullptr);  // the next start
-      next.ReleaseGuard();
+      suite::GuardDataDirectory(next.file_set(), nullptr);  // the next start
+      next.file_set().ReleaseGuard();
       const std::optional<Diet> now = LoadDiet(next, "123456789");
       ASSERT_TRUE(now.has_value());
       EXPECT_TRUE(*now == old_diet || *now == new_diet);

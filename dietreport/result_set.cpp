@@ -6,7 +6,7 @@
 #include "suite/data_commit.h"
 #include "suite/user_number.h"
 #include "runtime/files/dos_path.h"
-#include "runtime/files/files.h"
+#include "runtime/files/file_set.h"
 #include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 
@@ -178,11 +178,11 @@ ResultSet ReadResultFiles(rt::FileSystem& fs, const std::string& root, std::stri
   const std::string h = set.stem + "H", l = set.stem + "L", m = set.stem + "M", n = set.stem + "N";
 
   // Held until the four are read: no analysis replaces them meanwhile.
-  rt::Files files(fs, root);
+  rt::FileSet guard(fs, root);
   std::string why;
   // The data directory's guard: a record there may also be a diet record's.
-  if (suite::GuardDataDirectoryReads(files, on_wait, &why) ==
-      rt::Files::ReadGuard::kBeingReplaced) {
+  if (suite::GuardDataDirectoryReads(guard, on_wait, &why) ==
+      rt::FileSet::ReadGuard::kBeingReplaced) {
     rt::Fail("cannot read the results in", "MORVADEX",
              "they are being replaced, and this run cannot finish the replacement (" + why + ")");
   }

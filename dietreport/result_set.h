@@ -55,7 +55,7 @@ std::vector<std::string> SplitLines(std::string_view data);
 
 // Reads MealAverageFile, DailyAverageFile, DayTotalFile and DayCountFile of
 // the user whose files start with `stem`, below the host directory `root`,
-// under the lock the analysis replaces them under (Files::GuardReads; a
+// under the lock the analysis replaces them under (FileSet::GuardReads; a
 // pending replacement is finished first, `on_wait` is called when another
 // run holds the lock for more than a moment). Fails (rt::Failure, naming the
 // DOS path) when the results are being replaced and this run cannot finish

@@ -20,7 +20,7 @@ void DietScan::Run() {
                {.data_directory = true, .colour_file = true, .user_number_file = user_.empty()});
   // One run at a time replaces the results in the data directory, and a
   // replacement that an earlier run left half done is finished first.
-  GuardDataDirectory(rt_.files, [this] {
+  GuardDataDirectory(rt_.files.file_set(), [this] {
     rt_.screen.PrintLine(suite::kWaitingForDataDirectory);
     rt_.screen.Sync();
   });

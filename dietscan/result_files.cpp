@@ -7,7 +7,7 @@ namespace dietscan {
 void WriteResultFiles(rt::Files& files, const DietRecord& record, const Averages& averages) {
   constexpr auto kOutput = rt::Files::Mode::kOutput;
   // The four files replace the old ones together, only once all are whole.
-  files.HoldOutputs();
+  files.file_set().HoldOutputs();
 
   files.OpenFile(record.user_file_stem + "H", 1, kOutput);
   for (int m = 1; m <= 6; ++m) {
@@ -30,7 +30,7 @@ void WriteResultFiles(rt::Files& files, const DietRecord& record, const Averages
   files.PrintNumberLine(record.day_count, 1);
   files.CloseFile(1);
 
-  files.CommitOutputs();
+  files.file_set().CommitOutputs();
 }
 
 }  // namespace dietscan

@@ -1,5 +1,6 @@
 #include "diskload/diskload.h"
 
+#include "diskdialogue/data_directory.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/program/program.h"
@@ -32,12 +33,12 @@ void DiskLoad::RestoreKindMenu() {
         screen.PrintLine("");
         screen.PrintLine("Which of the above do you want to do?");
       },
-      suite::Dialogue::Redraw::kBelowMessage);
+      diskdialogue::Dialogue::Redraw::kBelowMessage);
 }
 
 void DiskLoad::StorageDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("Press the letter designating your storage drive then press ENTER.");
   screen.Locate(2, 1);
   storage_drive_ = rt::InputLine(screen, runtime_.keyboard, "What is your storage drive");
@@ -45,7 +46,7 @@ void DiskLoad::StorageDrive() {
 
 void DiskLoad::SuiteDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.Locate(10, 5);
   screen.PrintLine("Thank you!  Now I need the letter representing your ZELMORA drive.");
   screen.Locate(12, 5);
@@ -56,7 +57,8 @@ void DiskLoad::SuiteDrive() {
 }
 
 void DiskLoad::RestoreAllFiles() {
-  command_ = {{"copy", storage_drive_ + ":*.*", suite_drive_ + ":morvadex\\compact\\*.*"}};
+  command_ = {
+      {"copy", storage_drive_ + ":*.*", diskdialogue::DataDirectoryOn(suite_drive_) + "*.*"}};
   if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
 }
 
@@ -81,12 +83,12 @@ void DiskLoad::RestoreSelectedFiles() {
                          confirmation_key_);
     if (dialogue_.NamesOneFile(file_name_)) {
       command_ = {{"copy", storage_drive_ + ":" + file_name_,
-                   suite_drive_ + ":morvadex\\compact\\" + file_name_}};
+                   diskdialogue::DataDirectoryOn(suite_drive_) + file_name_}};
       if (dialogue_.RunCommand(command_) != rt::Outcome::kDone) all_restored_ = false;
     } else {
       all_restored_ = false;
     }
-    screen.ClearScreen();
+    dialogue_.ClearScreen();
     screen.PrintLine("Do you want to restore any other files (Y/N)?");
     more_files_ = runtime_.keyboard.ReadKey(screen);
   } while (more_files_ == "Y" || more_files_ == "y");
@@ -94,7 +96,7 @@ void DiskLoad::RestoreSelectedFiles() {
 
 void DiskLoad::Closing() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.Locate(10, 5);
   screen.PrintLine(all_restored_ ? "Thank you.  The files you requested should now be restored."
                                  : "Thank you.  Not every file you requested could be restored.");

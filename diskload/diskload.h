@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "suite/dialogue.h"
+#include "diskdialogue/dialogue.h"
 #include "runtime/command/command.h"
 
 namespace diskload {
@@ -28,7 +28,7 @@ class DiskLoad {
 
  private:
   rt::CommandRuntime& runtime_;
-  suite::Dialogue dialogue_;
+  diskdialogue::Dialogue dialogue_;
 
   std::string restore_kind_;   // "1" all files of the storage disk; "2" selected files
   std::string storage_drive_;  // as typed

@@ -4,19 +4,19 @@
 
 #include <algorithm>
 
-#include "suite/dialogue_harness.h"
+#include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/screen_text.h"
 
 namespace diskload {
 namespace {
 
-using suite::testing::ExpectFramesInOrder;
-using suite::testing::Harness;
-using suite::testing::Rows;
-using suite::testing::Script;
-using suite::testing::HostileAnswers;
-using suite::testing::NoFileNames;
+using diskdialogue::testing::ExpectFramesInOrder;
+using diskdialogue::testing::Harness;
+using diskdialogue::testing::Rows;
+using diskdialogue::testing::Script;
+using diskdialogue::testing::HostileAnswers;
+using diskdialogue::testing::NoFileNames;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -150,36 +150,47 @@ TEST(DiskLoadTest, AFileNameThatIsNoFileIsRefused) {
                                        {"dir", "A:\\*.*"},
                                        {"copy", "A:12345678.9", "C:morvadex\\compact\\12345678.9"}}));
     EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});
-    EXPECT_NE(h.pacer.screens.at(0).find(std::string(suite::kNotOneFile)), std::string::npos);
+    EXPECT_NE(h.pacer.screens.at(0).find(std::string(diskdialogue::kNotOneFile)), std::string::npos);
     EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), kNotAllClosing);
   }
 }
 
 // The closing says whether every copy was done, and so does the exit status.
+// On a terminal the same runs end the same way; a failed command's output
+// stays until a key (" " in the terminal's keys) before the screen after it.
 TEST(DiskLoadTest, AFailedCopyIsToldAtTheClosingAndEndsWithStatusOne) {
   using rt::Outcome;
   struct Case {
     const char* name;
     std::vector<std::string> keys;
+    std::vector<std::string> terminal_keys;
     std::vector<Outcome> outcomes;
     int status;
     const std::string& closing;
   };
   const Case cases[] = {
-      {"restore all failed", {"1", "A", "C"}, {Outcome::kFailed}, 1, kNotAllClosing},
-      {"restore all done", {"1", "A", "C"}, {Outcome::kDone}, 0, kClosing},
+      {"restore all failed", {"1", "A", "C"}, {"1", "A", "C", " "}, {Outcome::kFailed}, 1,
+       kNotAllClosing},
+      {"restore all done", {"1", "A", "C"}, {"1", "A", "C"}, {Outcome::kDone}, 0, kClosing},
       {"the second of two files failed",
        {"2", "A", "C", "12345678.9", "y", "y", "23456789.1", "y", "n"},
+       {"2", "A", "C", "12345678.9", "y", "y", "23456789.1", "y", " ", "n"},
        {Outcome::kDone, Outcome::kDone, Outcome::kDone, Outcome::kFailed}, 1, kNotAllClosing},
       {"the listing failed, the copy was done", {"2", "A", "C", "12345678.9", "y", "n"},
-       {Outcome::kFailed, Outcome::kDone}, 1, kClosing},
+       {"2", "A", "C", "12345678.9", "y", "n"}, {Outcome::kFailed, Outcome::kDone}, 1, kClosing},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Harness h(Script(c.keys));
-    h.commands.outcomes = c.outcomes;
-    EXPECT_EQ(RunDiskLoad(h), c.status);
-    EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), c.closing);
+    for (const bool watched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (watched ? ", on a terminal" : ""));
+      Harness h(Script(watched ? c.terminal_keys : c.keys));
+      h.pacer.watched = watched;
+      h.commands.outcomes = c.outcomes;
+      EXPECT_EQ(RunDiskLoad(h), c.status);
+      EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()), c.closing);
+      const bool asked = ::testing::PrintToString(h.Frames()).find(diskdialogue::kPressAKey) !=
+                         std::string::npos;
+      EXPECT_EQ(asked, watched && c.keys != c.terminal_keys);
+    }
   }
 }
 

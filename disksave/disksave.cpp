@@ -1,7 +1,9 @@
 #include "disksave/disksave.h"
 
+#include "diskdialogue/data_directory.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/program/pause.h"
 #include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 
@@ -10,8 +12,6 @@ namespace disksave {
 namespace {
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
-// The data directory as the data drive's current directory reaches it.
-const char kCompact[] = ":morvadex\\compact\\";
 const char kAllNotErased[] =
     "The original data was not erased, because not every file could be copied.";
 const char kNotErased[] = "The file was not erased, because it could not be copied.";
@@ -35,9 +35,19 @@ void DiskSave::Run() {
 
 rt::Outcome DiskSave::RunCommandText() { return dialogue_.RunCommand(command_); }
 
+const char* const kBackupHolds[3] = {
+    "The backup holds the files of morvadex\\compact alone: the diet records and the",
+    "analysis's results beside it are not on it. To keep a diet record, export it",
+    "(dietrecord --export >record.csv) and keep that file with the backup."};
+
 void DiskSave::Finish() {
+  rt::Screen& screen = runtime_.screen;
   if (!all_transferred_) {
-    runtime_.screen.PrintLine("Not every file could be transferred; the messages above say which.");
+    screen.PrintLine("Not every file could be transferred; the messages above say which.");
+  }
+  if (runtime_.pacer.Watched()) {
+    screen.PrintLine("");
+    for (const char* line : kBackupHolds) screen.PrintLine(line);
   }
   rt::EndProgram(dialogue_.ExitStatus());
 }
@@ -56,7 +66,7 @@ void DiskSave::BackupKindMenu() {
 
 void DiskSave::ReceivingDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("Press the letter designating your receiving drive, then press ENTER.");
   screen.Locate(2, 1);
   receiving_drive_ = rt::InputLine(
@@ -65,7 +75,7 @@ void DiskSave::ReceivingDrive() {
 
 void DiskSave::DataDrive() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.Locate(10, 5);
   screen.PrintLine("Thank you!  Now please press the letter for the drive on which the original");
   screen.Locate(11, 5);
@@ -77,7 +87,7 @@ void DiskSave::DataDrive() {
 
 void DiskSave::FormatDisk() {
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("Are you sure you want to format your disk?  If you are sure, press Y.");
   if (!dialogue_.ConfirmY(confirmation_key_)) return;
   // Always with the receiving drive: a format without a drive would format
@@ -89,7 +99,7 @@ void DiskSave::FormatDisk() {
 void DiskSave::TransferModeMenu() {
   rt::Screen& screen = runtime_.screen;
   do {
-    screen.ClearScreen();
+    dialogue_.ClearScreen();
     screen.PrintLine("1.  I want to transfer all of the data.");
     screen.PrintLine("    I have enough room on my receiving drive for it all.");
     screen.PrintLine("");
@@ -105,8 +115,8 @@ void DiskSave::EraseChoiceMenu() {
   erase_choice_ = dialogue_.MenuKey(1, 2, kOneOrTwo, [&] {
     screen.Locate(5, 10);
     screen.PrintLine("Thank you!");
-    dialogue_.Pause(suite::Dialogue::kThanksPause);
-    screen.ClearScreen();
+    dialogue_.Pause(diskdialogue::Dialogue::kThanksPause);
+    dialogue_.ClearScreen();
     screen.PrintLine("1.  Erase the original data, once it is transferred.");
     screen.PrintLine("2.  Do not erase the original data.");
     screen.PrintLine("");
@@ -116,11 +126,12 @@ void DiskSave::EraseChoiceMenu() {
 
 void DiskSave::SkippedErase(const char* message) {
   runtime_.screen.PrintLine(message);
-  dialogue_.Pause(suite::Dialogue::kErrorPause);
+  dialogue_.Pause(diskdialogue::Dialogue::kErrorPause);
 }
 
 void DiskSave::CopyAllFiles() {
-  command_ = {{"copy", data_drive_ + kCompact + "*.*", receiving_drive_ + ":*.*"}};
+  command_ = {
+      {"copy", diskdialogue::DataDirectoryOn(data_drive_) + "*.*", receiving_drive_ + ":*.*"}};
   const rt::Outcome copied = RunCommandText();
   if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
@@ -130,18 +141,18 @@ void DiskSave::CopyAllFiles() {
     return;
   }
   rt::Screen& screen = runtime_.screen;
-  screen.ClearScreen();
+  dialogue_.ClearScreen();
   screen.PrintLine("If you still want to erase all files, press Y and ENTER.");
   screen.PrintLine("If you abort at this time, you will be left in the wrong subdirectory and");
   screen.PrintLine("you will be forced to begin the program from the beginning.");
   // Each original goes only while its copy on the receiving drive still
   // holds the same bytes.
-  command_ = {{"erase", data_drive_ + kCompact + "*.*"}, receiving_drive_ + ":"};
+  command_ = {{"erase", diskdialogue::DataDirectoryOn(data_drive_) + "*.*"}, receiving_drive_ + ":"};
   if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kAllNotErased);
 }
 
 void DiskSave::CopyOneFileAtATime() {
-  const rt::Command listing{{"dir", "morvadex\\compact\\*.*"}};
+  const rt::Command listing{{"dir", diskdialogue::DataDirectoryText() + "\\*.*"}};
   const std::vector<std::string> instructions = {
       "",
       "",
@@ -164,14 +175,16 @@ void DiskSave::CopyOneFileAtATime() {
 }
 
 void DiskSave::CopyOneFile() {
-  command_ = {{"copy", data_drive_ + kCompact + file_name_, receiving_drive_ + ":"}};
+  command_ = {
+      {"copy", diskdialogue::DataDirectoryOn(data_drive_) + file_name_, receiving_drive_ + ":"}};
   const rt::Outcome copied = RunCommandText();
   if (copied != rt::Outcome::kDone) all_transferred_ = false;
   if (erase_choice_ != "1") return;
   // Only a file that was copied may be erased, and only while its copy
   // still holds the same bytes.
   if (copied == rt::Outcome::kDone) {
-    command_ = {{"erase", data_drive_ + kCompact + file_name_}, receiving_drive_ + ":"};
+    command_ = {{"erase", diskdialogue::DataDirectoryOn(data_drive_) + file_name_},
+                receiving_drive_ + ":"};
     if (RunCommandText() != rt::Outcome::kDone) SkippedErase(kNotErased);
   } else {
     SkippedErase(kNotErased);

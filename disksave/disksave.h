@@ -5,10 +5,14 @@
 
 #include <string>
 
-#include "suite/dialogue.h"
+#include "diskdialogue/dialogue.h"
 #include "runtime/command/command.h"
 
 namespace disksave {
+
+// What a backup holds and what it leaves out, below the last screen where a
+// person reads it (a terminal; the screen log stays as it is).
+extern const char* const kBackupHolds[3];
 
 class DiskSave {
  public:
@@ -30,7 +34,8 @@ class DiskSave {
   void CopyOneFile();  // the copy of the chosen file, then its erase
   void AnotherFileMenu();
   // Says so when not every file was transferred, and ends the program: with
-  // status 0 only when every disk command of the run was done.
+  // status 0 only when every disk command of the run was done. On a
+  // terminal the last screen says what the backup holds (kBackupHolds).
   [[noreturn]] void Finish();
 
  private:
@@ -40,7 +45,7 @@ class DiskSave {
   void SkippedErase(const char* message);
 
   rt::CommandRuntime& runtime_;
-  suite::Dialogue dialogue_;
+  diskdialogue::Dialogue dialogue_;
 
   std::string backup_kind_;      // "1" new disk, to be formatted; "2" used before
   std::string receiving_drive_;  // as typed

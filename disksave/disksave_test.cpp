@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <algorithm>
 
-#include "suite/dialogue_harness.h"
+#include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
@@ -16,12 +18,12 @@
 namespace disksave {
 namespace {
 
-using suite::testing::ExpectFramesInOrder;
-using suite::testing::Harness;
-using suite::testing::Rows;
-using suite::testing::Script;
-using suite::testing::HostileAnswers;
-using suite::testing::NoFileNames;
+using diskdialogue::testing::ExpectFramesInOrder;
+using diskdialogue::testing::Harness;
+using diskdialogue::testing::Rows;
+using diskdialogue::testing::Script;
+using diskdialogue::testing::HostileAnswers;
+using diskdialogue::testing::NoFileNames;
 using Words = std::vector<std::vector<std::string>>;
 
 const char kOneOrTwo[] = "You entered a number other than one or two.";
@@ -106,6 +108,35 @@ TEST(DiskSaveTest, AllFilesAtOnceEndsAfterTheCopyAndTheErase) {
                   "If you abort at this time, you will be left in the wrong subdirectory and",
                   "you will be forced to begin the program from the beginning.",
                   "<erase C:morvadex\\compact\\*.*>"}));
+}
+
+// On a terminal the last screen of every way through the dialogue says
+// what the backup holds, below what stands there, and the time given to read
+// a command's output comes only there; the screen log keeps none of it.
+TEST(DiskSaveTest, OnATerminalTheLastScreenSaysWhatTheBackupHolds) {
+  const std::vector<std::string> holds(std::begin(kBackupHolds), std::end(kBackupHolds));
+  for (const bool watched : {false, true}) {
+    for (const std::vector<std::string>& keys :
+         {std::vector<std::string>{"2", "A", "C", "1", "2"}, kOneByOne}) {
+      SCOPED_TRACE(std::string(watched ? "on a terminal, " : "logged, ") + keys[0]);
+      Harness h(Script(keys));
+      h.pacer.watched = watched;
+      EXPECT_EQ(RunDiskSave(h), 0);
+      std::vector<std::string> rows;
+      std::istringstream screen(rt::testing::ScreenText(h.tr.screen()));
+      for (std::string row; std::getline(screen, row);) rows.push_back(row);
+      const bool said = rows.size() > holds.size() &&
+                        std::equal(holds.begin(), holds.end(), rows.end() - holds.size()) &&
+                        rows[rows.size() - holds.size() - 1].empty();
+      EXPECT_EQ(said, watched) << rt::testing::ScreenText(h.tr.screen());
+      // A moment for a command's output before a screen replaces it (one at a
+      // time: the format's, each copy's and erase's); all files at once end
+      // with the copy's output on the last screen.
+      const bool read_waits = std::any_of(h.pacer.steps().begin(), h.pacer.steps().end(),
+                                          [](double steps) { return steps != 2000 && steps != 500; });
+      EXPECT_EQ(read_waits, watched && keys == kOneByOne);
+    }
+  }
 }
 
 TEST(DiskSaveTest, ChoicesDecideWhichCommandsRun) {
@@ -277,7 +308,7 @@ TEST(DiskSaveTest, AFileNameThatIsNoFileIsRefused) {
     EXPECT_EQ(h.pacer.steps(), (std::vector<double>{500, 2000}));
     const std::string& paused = h.pacer.screens.at(1);
     EXPECT_NE(paused.find("Press Y if this is the file you want to transfer.\n" +
-                          std::string(suite::kNotOneFile) + "\n"),
+                          std::string(diskdialogue::kNotOneFile) + "\n"),
               std::string::npos)
         << paused;
     EXPECT_EQ(rt::testing::ScreenText(h.tr.screen()),

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   {
     fuzz::FuzzRuntime f(tracking, keys, kSuite);
-    rt::DosShell shell(f.screen, f.keyboard, tracking, kSuite);
+    rt::DosShell shell(f.screen, f.keyboard, tracking, kSuite,
+                       rt::SuiteFolders{{"MORVADEX", "aNEW#", "tempstor"}, "MORVADEX\\compact"});
     try {
       shell.Run(command);
     } catch (const rt::Failure&) {

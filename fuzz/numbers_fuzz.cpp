@@ -42,13 +42,15 @@ template <typename T>
 void CheckText(T value) {
   if (!std::isfinite(value)) {
     try {
-      rt::NumberText(value);
+      rt::NumberTextBuffer buffer;
+      rt::NumberText(value, buffer);
     } catch (const rt::Failure&) {
       return;  // Overflow is a failing operation, as it must be.
     }
     std::abort();
   }
-  const std::string text = rt::NumberText(value);
+  rt::NumberTextBuffer buffer;
+  const std::string text(rt::NumberText(value, buffer));
   constexpr bool single = sizeof(T) == sizeof(float);
   if (!IsNumberText(text, single ? 'E' : 'D')) std::abort();
   if (value == 0) {

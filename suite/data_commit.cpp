@@ -17,15 +17,16 @@ bool IsDataDirectoryFile(std::string_view name) {
   return IsResultFileName(name) || IsDietRecordFileName(name);
 }
 
-void GuardDataDirectory(rt::Files& files, const std::function<void()>& on_wait) {
-  files.GuardCommits(kDataDirectoryLock, kDataDirectoryCommitRecord, IsDataDirectoryFile, on_wait,
-                     IsDietRecordDayFile);
+void GuardDataDirectory(rt::FileSet& set, const std::function<void()>& on_wait) {
+  set.GuardCommits(kDataDirectoryLock, kDataDirectoryCommitRecord, IsDataDirectoryFile, on_wait,
+                   IsDietRecordDayFile);
 }
 
-rt::Files::ReadGuard GuardDataDirectoryReads(rt::Files& files, const std::function<void()>& on_wait,
-                                             std::string* why) {
-  return files.GuardReads(kDataDirectoryLock, kDataDirectoryCommitRecord, IsDataDirectoryFile, on_wait, why,
-                          IsDietRecordDayFile);
+rt::FileSet::ReadGuard GuardDataDirectoryReads(rt::FileSet& set,
+                                               const std::function<void()>& on_wait,
+                                               std::string* why) {
+  return set.GuardReads(kDataDirectoryLock, kDataDirectoryCommitRecord, IsDataDirectoryFile,
+                        on_wait, why, IsDietRecordDayFile);
 }
 
 }  // namespace suite

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/files/files.h"
+#include "runtime/files/file_set.h"
 #include "suite/user_number.h"
 
 namespace suite {
 
-// The lock and the record of a replacement in progress (Files::GuardCommits,
+// The lock and the record of a replacement in progress (FileSet::GuardCommits,
 // commit_record.h). Both names begin with "." and are longer than 8.3: no
 // DOS name of the suite is one, and the disk programs never list or copy
 // them. (The names are the analysis's, which held the lock first.)
@@ -44,11 +44,12 @@ bool IsDietRecordDayFile(std::string_view name);
 // record files of any user.
 bool IsDataDirectoryFile(std::string_view name);
 
-// Files::GuardCommits and Files::GuardReads of the data directory: its lock,
-// its record, the files a record may name and those it may remove.
+// FileSet::GuardCommits and FileSet::GuardReads of the data directory: its
+// lock, its record, the files a record may name and those it may remove.
 // `on_wait` tells that another run holds the lock.
-void GuardDataDirectory(rt::Files& files, const std::function<void()>& on_wait);
-rt::Files::ReadGuard GuardDataDirectoryReads(rt::Files& files, const std::function<void()>& on_wait,
-                                             std::string* why);
+void GuardDataDirectory(rt::FileSet& set, const std::function<void()>& on_wait);
+rt::FileSet::ReadGuard GuardDataDirectoryReads(rt::FileSet& set,
+                                               const std::function<void()>& on_wait,
+                                               std::string* why);
 
 }  // namespace suite

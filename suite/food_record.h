@@ -7,6 +7,7 @@
 
 #include "runtime/text/text.h"
 #include "suite/nutrients.h"
+#include "suite/suite_folders.h"
 
 namespace rt {
 class Files;
@@ -24,9 +25,6 @@ constexpr int FoodFieldOf(int nutrient) { return nutrient < 5 ? nutrient + 1 : n
 // record that holds every field whole.
 inline constexpr size_t kFirstFieldAt = 61;
 inline constexpr size_t kFullFoodRecord = kFirstFieldAt + 6 * (kFoodFieldCount - 1) + 5;
-
-// The directory of the food database, below the suite.
-inline constexpr std::string_view kFoodDatabase = "aNEW#";
 
 struct FoodComposition {
   rt::Text food_code;   // columns 61 to 63 of the entry, leading blanks gone

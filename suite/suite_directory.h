@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "suite/suite_folders.h"
+
 namespace rt {
 class FileSystem;
 }  // namespace rt
 
 namespace suite {
-
-inline constexpr std::string_view kDataDirectory = "MORVADEX";
 
 // What a run reads of the suite's directory before anything else fails.
 struct SuiteNeeds {

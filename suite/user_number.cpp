@@ -2,6 +2,7 @@
 
 #include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
+#include "suite/suite_folders.h"
 
 namespace suite {
 
@@ -81,7 +82,9 @@ rt::Text UserStemNameOf(std::string_view user_number) {
   return rt::SubText(user_number, 1, 8) + "." + rt::SubText(user_number, 9, 1);
 }
 
-rt::Text UserFileStemOf(std::string_view user_number) { return "MORVADEX\\" + UserStemNameOf(user_number); }
+rt::Text UserFileStemOf(std::string_view user_number) {
+  return std::string(kDataDirectory) + "\\" + UserStemNameOf(user_number);
+}
 
 bool IsUserFileName(std::string_view name, std::initializer_list<std::string_view> suffixes) {
   for (const std::string_view suffix : suffixes) {

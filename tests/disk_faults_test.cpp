@@ -199,7 +199,7 @@ TEST_P(DiskDialogueOnAFailingDisk, EveryChangeFailedInTurnKeepsEveryFileWhole) {
                    run.disk_log[static_cast<size_t>(k - 1)]);
       EXPECT_EQ(Damage(dialogue, before, run.tree), std::vector<std::string>{});
       // The interpreter said what went wrong, on the screen.
-      EXPECT_NE(run.screen_log.find(ShownCause(error)), std::string::npos);
+      EXPECT_NE(run.screen_log.find(ShownCause(error)), std::string::npos) << run.screen_log;
       // The dialogue went on to its end and told the failure by its status;
       // it ends through the failure path only when the failure made it ask
       // for more than the script holds.

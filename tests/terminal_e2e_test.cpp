@@ -302,4 +302,53 @@ TEST(TypedLetters, BecomeCodePage437) {
   run.Wait();
 }
 
+// What a disk command printed stays in view on a terminal: a failure's
+// words until a key is pressed, an outcome that went well for a moment before
+// the next screen comes by itself.
+TEST(CommandOutput, StaysReadableOnATerminal) {
+  const std::string kTransferMenu = "Type a 1 or a 2 to make your selection.";
+  const std::string kPressAKey = "Press any key to continue.";
+  struct Case {
+    const char* name;
+    const char* drive;            // the receiving drive answered
+    std::vector<std::string> shown;  // what the format printed
+    bool failed;
+  };
+  const Case cases[] = {
+      {"AFormatThatFailed", "Z", {"Invalid drive specification", "Drive Z: is missing from drives.cfg"}, true},
+      {"AFormatDone", "A", {"Format complete", "0 file(s) erased"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSuite s;
+    PtyRun run;
+    run.Start(DISKSAVE_PATH, s.suite(), s.top() / "stderr");
+    ASSERT_TRUE(run.ReadUntilShown(kMenu));
+    run.Type("1");
+    ASSERT_TRUE(run.ReadUntilShown(kDriveQuestion));
+    run.Type(std::string(c.drive) + "\r");
+    ASSERT_TRUE(run.ReadUntilShown("On what drive is your data presently located?"));
+    run.Type("C\r");
+    ASSERT_TRUE(run.ReadUntilShown("Are you sure you want to format your disk?"));
+    run.Type("y");
+    ASSERT_TRUE(run.ReadUntilShown("press ENTER when ready..."));
+    run.Type("\r");
+    if (c.failed) {
+      ASSERT_TRUE(run.ReadUntilShown(kPressAKey));
+      run.ReadFor(std::chrono::milliseconds(300));
+      for (const std::string& line : c.shown) EXPECT_TRUE(run.screen().Shows(line)) << line;
+      EXPECT_FALSE(run.screen().Shows(kTransferMenu)) << "the next screen came without a key";
+      run.Type(" ");
+    }
+    ASSERT_TRUE(run.ReadUntilShown(kTransferMenu));
+    // Every line was drawn on the terminal before the menu replaced it.
+    for (const std::string& line : c.shown) {
+      EXPECT_NE(run.output().find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(run.output().find(kPressAKey) != std::string::npos, c.failed);
+    run.Type("\x03");
+    run.Wait();
+  }
+}
+
 }  // namespace

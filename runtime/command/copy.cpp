@@ -65,18 +65,38 @@ bool ParseSourceAndDestination(ShellContext& context, const CommandArguments& ar
 // only through a drive that holds the whole suite: a backup never lands
 // among the suite's own files. Decided by identity, for the drive's folder
 // and for the directory the copies go to, so that no second path to the
-// suite's folders (a bind mount, a disk mounted twice) leads in.
+// suite's folders (a bind mount, a disk mounted twice) leads in; and where
+// identity finds the directory apart, by effect, so that no second path
+// that shows the suite's files under a device of its own (an overlay,
+// FUSE, a share looped back) does. A directory that cannot be tried so
+// receives nothing.
 bool MayReceiveCopies(ShellContext& context, const DosTarget& destination) {
+  Screen& screen = context.screen;
   const SuiteOverlap drive = OverlapWithSuite(context, destination.drive_folder);
   const SuiteOverlap dir = OverlapWithSuite(context, destination.dir_host);
-  if ((drive == SuiteOverlap::kNone && dir == SuiteOverlap::kNone) ||
-      (drive == SuiteOverlap::kHoldsTheSuite && IsSuiteDataDirectory(context, destination.dir_host))) {
+  if (drive == SuiteOverlap::kHoldsTheSuite && IsSuiteDataDirectory(context, destination.dir_host)) {
     return true;
   }
-  context.screen.PrintLine(std::string("Drive ") + destination.drive +
-                           ": holds the suite's own data; nothing copied onto it");
-  context.screen.PrintLine("Its folder " + destination.drive_folder);
-  return false;
+  const std::string drive_text = std::string("Drive ") + destination.drive + ": ";
+  if (drive != SuiteOverlap::kNone || dir != SuiteOverlap::kNone) {
+    screen.PrintLine(drive_text + "holds the suite's own data; nothing copied onto it");
+    screen.PrintLine("Its folder " + destination.drive_folder);
+    return false;
+  }
+  const ProbeFinding probe = ProbeForTheSuite(context, destination.dir_host);
+  if (probe.shows_up) {
+    screen.PrintLine(drive_text + "holds the suite's own data; nothing copied onto it");
+    screen.PrintLine("Its folder " + destination.drive_folder);
+    screen.PrintLine("A file made there appeared in " + probe.where);
+    return false;
+  }
+  if (probe.error != 0) {
+    screen.PrintLine(drive_text + "cannot be told apart from the suite's data; nothing copied onto it");
+    screen.PrintLine("Its folder " + destination.drive_folder);
+    screen.PrintLine(DosErrorText(probe.error) + " - a file to try it could not be made and removed");
+    return false;
+  }
+  return true;
 }
 
 // Sources that would land on one file (names that differ only in case, or

@@ -7,8 +7,10 @@
 
 namespace rt {
 
-DosShell::DosShell(Screen& screen, Keyboard& keyboard, FileSystem& fs, std::string root)
-    : screen_(screen), keyboard_(keyboard), fs_(fs), root_(std::move(root)) {}
+DosShell::DosShell(Screen& screen, Keyboard& keyboard, FileSystem& fs, std::string root,
+                   SuiteFolders folders)
+    : screen_(screen), keyboard_(keyboard), fs_(fs), root_(std::move(root)),
+      folders_(std::move(folders)) {}
 
 // Every command runs here, in this process: the words are looked at one by
 // one and never handed to a shell, so nothing in an argument can become
@@ -17,7 +19,7 @@ Outcome DosShell::Run(const Command& command) {
   if (command.words.empty()) return Outcome::kDone;
   // The drive table is read afresh for every command, so a changed
   // drives.cfg counts from the next command on.
-  ShellContext context{screen_, keyboard_, fs_, root_, DriveTable::Load(fs_, root_),
+  ShellContext context{screen_, keyboard_, fs_, root_, folders_, DriveTable::Load(fs_, root_),
                        command.copies_on};
   const std::string verb = UpperCase(command.words[0]);
   const CommandArguments arguments = Arguments(command.words);
@@ -49,13 +51,14 @@ Outcome DosShell::Run(const Command& command) {
 
 void DosShell::RemoveLeftovers() {
   std::string compact;
-  if (ResolveDosPath(fs_, root_, kSuiteDataDirectory, &compact) != 0) return;
+  if (ResolveDosPath(fs_, root_, folders_.data_directory, &compact) != 0) return;
   (void)RemoveLeftoverTemporaries(fs_, compact);
 }
 
-std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program) {
-  return [program = std::move(program)](Runtime& runtime) {
-    DosShell shell(runtime.screen, runtime.keyboard, runtime.fs, runtime.root);
+std::function<void(Runtime&)> WithDosShell(SuiteFolders folders,
+                                           std::function<void(CommandRuntime&)> program) {
+  return [folders = std::move(folders), program = std::move(program)](Runtime& runtime) {
+    DosShell shell(runtime.screen, runtime.keyboard, runtime.fs, runtime.root, folders);
     shell.RemoveLeftovers();
     CommandRuntime with_shell{runtime, shell};
     program(with_shell);

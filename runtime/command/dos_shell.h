@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/command/command.h"
+#include "runtime/command/suite_folders.h"
 
 namespace rt {
 
@@ -17,11 +18,13 @@ class FileSystem;
 
 class DosShell : public CommandInterpreter {
  public:
-  // root: host path of the current directory (drive C:).
-  DosShell(Screen& screen, Keyboard& keyboard, FileSystem& fs, std::string root);
+  // root: host path of the current directory (drive C:), the suite's
+  // directory, whose folders `folders` names.
+  DosShell(Screen& screen, Keyboard& keyboard, FileSystem& fs, std::string root,
+           SuiteFolders folders);
   Outcome Run(const Command& command) override;
   // Removes the temporaries that copies cut short (a killed program, a
-  // lost disk) left in the suite's data directory MORVADEX\compact, where
+  // lost disk) left in the suite's data directory, where
   // restores write, and that no program at work holds. Best effort: a
   // leftover that cannot be removed stays, never listed nor copied. Each
   // copy does the same in its destination before it writes there.
@@ -32,11 +35,14 @@ class DosShell : public CommandInterpreter {
   Keyboard& keyboard_;
   FileSystem& fs_;
   std::string root_;
+  SuiteFolders folders_;
 };
 
 // A program body for RunMain or RunProgram that hands the body `program` a
 // DosShell over the run-time's screen, keyboard and files, once the shell
-// has removed the leftovers of the data directory.
-std::function<void(Runtime&)> WithDosShell(std::function<void(CommandRuntime&)> program);
+// has removed the leftovers of the data directory; the shell is told the
+// suite's folders by `folders`.
+std::function<void(Runtime&)> WithDosShell(SuiteFolders folders,
+                                           std::function<void(CommandRuntime&)> program);
 
 }  // namespace rt

@@ -19,9 +19,11 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/filesystem.h"
+#include "runtime/testing/command_test_runtime.h"
 #include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/scratch_only_filesystem.h"
+#include "runtime/testing/second_device_filesystem.h"
 #include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
@@ -44,7 +46,7 @@ class Shell {
       : t_(std::move(keys)),
         scratch_only_(t_.real_fs(), t_.dir()),
         faulty_(scratch_only_, fail_at, error),
-        shell_(t_.screen(), t_.keyboard(), faulty_, t_.dir() + "/suite") {
+        shell_(t_.screen(), t_.keyboard(), faulty_, t_.dir() + "/suite", testing::TestSuiteFolders()) {
     t_.WriteFile("suite/drives.cfg", "A: ../backup\nB: ../missing\n");
     t_.WriteFile("suite/morvadex/compact/12345678.9", "day one\n");
     t_.WriteFile("suite/morvadex/compact/87654321.0", "day two\n");
@@ -100,7 +102,7 @@ class MemoryShell {
       : keys_(std::move(keys)),
         keyboard_(keys_),
         listing_(fs),
-        shell_(screen_, keyboard_, listing_, "/scratch/suite") {
+        shell_(screen_, keyboard_, listing_, "/scratch/suite", testing::TestSuiteFolders()) {
     fs.AddFile("/scratch/suite/drives.cfg", "A: ../backup\n");
     fs.AddFile("/scratch/suite/morvadex/compact/12345678.9", "day one\n");
     fs.AddFile("/scratch/suite/morvadex/compact/87654321.0", "day two\n");
@@ -280,10 +282,21 @@ TEST(DosShell, CopyRefusalsTouchNothing) {
   }
 }
 
-// Create, Append, Sync, Close and Rename are the changing operations of one
-// small file's copy, in this order.
+// A copy first makes a file on its destination to try it (Create, Close and
+// Remove: changes 1 to 3); then Create, Append, Sync, Close and Rename are
+// the changing operations of one small file's copy, in this order. A
+// destination that cannot be tried receives nothing.
 TEST(DosShell, AFullDestinationKeepsItsOldFileAndStopsTheCopy) {
-  for (const long fail_at : {1L, 2L, 3L, 4L, 5L}) {
+  for (const long fail_at : {1L, 2L, 3L}) {
+    Shell shell("", fail_at, ENOSPC);
+    EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kFailed);
+    EXPECT_TRUE(Shows(shell.Screen(), "Drive A: cannot be told apart from the suite's data; nothing copied onto it"))
+        << shell.Screen();
+    EXPECT_TRUE(Shows(shell.Screen(), "Insufficient disk space - a file to try it could not be made and removed"))
+        << shell.Screen();
+    EXPECT_EQ(shell.All(), kSetup) << fail_at;  // the try left nothing
+  }
+  for (const long fail_at : {4L, 5L, 6L, 7L, 8L}) {
     Shell shell("", fail_at, ENOSPC);
     shell.t().WriteFile("backup/12345678.9", "old backup\n");
     EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:*.*"}), Outcome::kFailed);
@@ -297,7 +310,7 @@ TEST(DosShell, AFullDestinationKeepsItsOldFileAndStopsTheCopy) {
 }
 
 TEST(DosShell, AnotherFailureIsReportedAndTheNextFileCopied) {
-  Shell shell("", 2, EIO);
+  Shell shell("", 5, EIO);  // the first copy's Append, after the try of the destination
   EXPECT_EQ(shell.Run({"copy", "C:morvadex\\compact\\*.*", "A:"}), Outcome::kFailed);
   EXPECT_TRUE(Shows(shell.Screen(), "Input/output error")) << shell.Screen();
   EXPECT_TRUE(Shows(shell.Screen(), "        1 file(s) copied"));
@@ -640,6 +653,191 @@ TEST(DosShell, BindMountsOfTheSuitesFoldersAreTheFoldersThemselves) {
   EXPECT_EQ(shell.t().ReadFile("suite/morvadex/compact/12345678.9"), "day one\n");
 }
 
+// A folder shown at a second path under a device of its own (an overlay, a
+// FUSE mount, a share looped back): identity finds the drive apart from the
+// suite, and the file made there to try it shows where it lands. Held in
+// memory, where the drive may show the suite's parent too.
+class SecondDeviceShell {
+ public:
+  SecondDeviceShell(const std::string& shows, std::string keys = "")
+      : keys_(std::move(keys)),
+        keyboard_(keys_),
+        second_(fs, "/mnt/second", shows),
+        shell_(screen_, keyboard_, second_, "/scratch/suite", testing::TestSuiteFolders()) {
+    fs.AddFile("/scratch/suite/drives.cfg", "A: ../backup\nD: /mnt/second\n");
+    fs.AddFile("/scratch/suite/morvadex/compact/12345678.9", "day one\n");
+    fs.AddFile("/scratch/suite/morvadex/compact/87654321.0", "day two\n");
+    fs.AddFile("/scratch/suite/morvadex/12345678.9H", "a result\n");
+    fs.AddFile("/scratch/suite/aNEW#/100/57", "a food");
+    fs.AddFile("/scratch/suite/tempstor/ssn", "123456789");
+    fs.AddFile("/scratch/backup/11111111.1", "a backup\n");
+    fs.AddDirectory("/mnt");
+  }
+  Outcome Run(const Command& command) { return shell_.Run(command); }
+  std::string Screen() const { return testing::ScreenText(screen_); }
+
+  MemoryFileSystem fs;
+
+ private:
+  std::istringstream keys_;
+  ScriptedKeyboard keyboard_;
+  rt::Screen screen_;
+  testing::SecondDeviceFileSystem second_;
+  DosShell shell_;
+};
+
+TEST(DosShell, FoldersOfTheSuiteUnderASecondDeviceAreFoundByEffect) {
+  struct Case {
+    const char* shows;  // what drive D: is a second path to
+    const char* where;  // the suite's folder the file made on D: appears in
+  };
+  const Case cases[] = {
+      {"/scratch/suite/morvadex/compact", "morvadex\\compact"},
+      {"/scratch/suite/morvadex", "morvadex"},
+      {"/scratch/suite/aNEW#/100", "aNEW#\\100"},
+      {"/scratch/suite/tempstor", "tempstor"},
+      {"/scratch/suite", "the suite's directory"},
+      {"/scratch", "a folder holding the suite (/scratch)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    SecondDeviceShell shell(c.shows, "\nY\n");
+    const auto before = shell.fs.Files();
+    EXPECT_EQ(shell.Run(Command{{"format", "D:"}}), Outcome::kFailed);
+    EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "D:*.*"}}), Outcome::kFailed);
+    EXPECT_EQ(shell.Run(Command{{"copy", "A:*.*", "D:"}}), Outcome::kFailed);
+    const std::string appeared = std::string("A file made there appeared in ") + c.where;
+    for (const std::string& line :
+         {std::string("Drive D: holds the suite's own data; not formatted"),
+          std::string("Drive D: holds the suite's own data; nothing copied onto it"), appeared}) {
+      EXPECT_TRUE(Shows(shell.Screen(), line)) << line << "\n" << shell.Screen();
+    }
+    // Nothing changed, and no file made to try a drive is left.
+    EXPECT_EQ(shell.fs.Files(), before);
+  }
+
+  // An erase whose copies stand on the second path of the files it erases
+  // keeps them all: those "copies" go with them.
+  SecondDeviceShell erase("/scratch/suite/morvadex/compact", "Y\n");
+  const auto before = erase.fs.Files();
+  EXPECT_EQ(erase.Run(Command{{"erase", "C:morvadex\\compact\\*.*"}, "D:"}), Outcome::kFailed);
+  EXPECT_TRUE(Shows(erase.Screen(), "Nothing erased: D: is another path to these very files"))
+      << erase.Screen();
+  EXPECT_EQ(erase.fs.Files(), before);
+
+  // A folder of its own under a second device is a drive like any other.
+  SecondDeviceShell apart("/scratch/elsewhere", "\n");
+  apart.fs.AddFile("/scratch/elsewhere/99999999.9", "an old backup\n");
+  EXPECT_EQ(apart.Run(Command{{"format", "D:"}}), Outcome::kDone) << apart.Screen();
+  EXPECT_EQ(apart.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "D:*.*"}}), Outcome::kDone)
+      << apart.Screen();
+  EXPECT_EQ(apart.Run(Command{{"erase", "C:morvadex\\compact\\12345678.9"}, "D:"}), Outcome::kDone)
+      << apart.Screen();
+  EXPECT_EQ(apart.fs.Contents("/scratch/elsewhere/99999999.9"), nullptr);
+  ASSERT_NE(apart.fs.Contents("/scratch/elsewhere/12345678.9"), nullptr);
+  EXPECT_EQ(*apart.fs.Contents("/scratch/elsewhere/12345678.9"), "day one\n");
+  EXPECT_EQ(apart.fs.Contents("/scratch/suite/morvadex/compact/12345678.9"), nullptr);
+}
+
+// Gives every file below `folder` the inode number of the file of the same
+// name in `like`, on a device of its own: another file system whose files
+// happen to be numbered as the suite's are.
+class InodesLike : public ForwardingFileSystem {
+ public:
+  InodesLike(FileSystem& inner, std::string folder, std::string like)
+      : ForwardingFileSystem(inner), folder_(std::move(folder)), like_(std::move(like)) {}
+  int Stat(const std::string& path, FileInfo* out) override {
+    const int error = inner().Stat(path, out);
+    if (error != 0 || !path.starts_with(folder_ + "/")) return error;
+    FileInfo twin;
+    if (inner().Stat(like_ + path.substr(folder_.size()), &twin) == 0) {
+      out->id = FileId{twin.id.device + 1, twin.id.inode};
+    }
+    return error;
+  }
+
+ private:
+  std::string folder_, like_;
+};
+
+// Identity is the device and the inode together: a backup onto another
+// file system whose file bears the original's inode number replaces the old
+// backup, and the original is erased for it.
+TEST(DosShell, AFileOfTheSameInodeOnAnotherDeviceIsAnotherFile) {
+  MemoryFileSystem memory;
+  memory.AddFile("/suite/drives.cfg", "A: /backup\n");
+  memory.AddFile("/suite/morvadex/compact/12345678.9", "day one\n");
+  memory.AddFile("/backup/12345678.9", "an old backup\n");
+  InodesLike twins(memory, "/backup", "/suite/morvadex/compact");
+  FileInfo original, backup;
+  ASSERT_EQ(twins.Stat("/suite/morvadex/compact/12345678.9", &original), 0);
+  ASSERT_EQ(twins.Stat("/backup/12345678.9", &backup), 0);
+  ASSERT_EQ(original.id.inode, backup.id.inode);
+  std::istringstream keys("");
+  ScriptedKeyboard keyboard(keys);
+  Screen screen;
+  DosShell shell(screen, keyboard, twins, "/suite", testing::TestSuiteFolders());
+  EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\12345678.9", "A:"}}), Outcome::kDone)
+      << testing::ScreenText(screen);
+  EXPECT_FALSE(Shows(testing::ScreenText(screen), "File cannot be copied onto itself")) << testing::ScreenText(screen);
+  EXPECT_EQ(*memory.Contents("/backup/12345678.9"), "day one\n");
+  EXPECT_EQ(shell.Run(Command{{"erase", "C:morvadex\\compact\\12345678.9"}, "A:"}), Outcome::kDone)
+      << testing::ScreenText(screen);
+  EXPECT_EQ(memory.Contents("/suite/morvadex/compact/12345678.9"), nullptr);
+}
+
+// On the real disk: overlays in a mount namespace of
+// the test's own whose upper layer is MORVADEX\compact (drive A:) or
+// MORVADEX (drive B:). Nothing is formatted, copied onto or erased through
+// them, and every file of the suite stays as it was.
+TEST(DosShell, OverlaysOverTheSuitesFoldersAreRefused) {
+  Shell shell("\nY\n\n");
+  const std::string dir = shell.t().dir();
+  shell.t().WriteFile("suite/morvadex/12345678.9H", "a result\n");
+  shell.t().WriteFile("suite/aNEW#/100/57", "a food");
+  shell.t().WriteFile("suite/tempstor/ssn", "123456789");
+  for (const char* folder : {"suite/backup-disk", "suite/second-disk", "lower", "work-a", "work-b"}) {
+    shell.t().MakeDir(folder);
+  }
+  shell.t().WriteFile("suite/drives.cfg", "A: backup-disk\nB: second-disk\n");
+  const auto suite_files = [&] {
+    std::map<std::string, std::string> files;
+    for (const std::string& file : shell.All()) {
+      if (file.starts_with("suite/")) files[file] = shell.t().ReadFile(file);
+    }
+    return files;
+  };
+  const auto before = suite_files();
+  std::string why_not;
+  const std::optional<std::string> seen = testing::InPrivateMounts(
+      {},
+      {{dir + "/lower", dir + "/suite/morvadex/compact", dir + "/work-a", dir + "/suite/backup-disk"},
+       {dir + "/lower", dir + "/suite/morvadex", dir + "/work-b", dir + "/suite/second-disk"}},
+      [&] {
+        std::string outcomes;
+        for (const Command& command :
+             {Command{{"format", "A:"}}, Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
+              Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}, Command{{"format", "B:"}},
+              Command{{"copy", "C:morvadex\\compact\\*.*", "B:*.*"}}}) {
+          outcomes += shell.Run(command) == Outcome::kDone ? "done;" : "failed;";
+        }
+        return outcomes + "\n" + shell.Screen();
+      },
+      &why_not);
+  if (!seen) GTEST_SKIP() << "no private mount namespace for an overlay can be made here: " << why_not;
+  EXPECT_TRUE(seen->starts_with("failed;failed;failed;failed;failed;\n")) << *seen;
+  for (const char* line : {"Drive A: holds the suite's own data; not formatted",
+                           "Drive A: holds the suite's own data; nothing copied onto it",
+                           "A file made there appeared in morvadex\\compact",
+                           "Nothing erased: A: is another path to these very files",
+                           "Drive B: holds the suite's own data; not formatted",
+                           "Drive B: holds the suite's own data; nothing copied onto it",
+                           "A file made there appeared in morvadex"}) {
+    EXPECT_TRUE(Shows(*seen, line)) << line << "\n" << *seen;
+  }
+  EXPECT_EQ(suite_files(), before);
+}
+
 // A folder whose name begins with another's is no part of it: a link in
 // one drive to its sibling leads out of the drive, and a drive beside the
 // suite whose name begins with the suite's is a drive like any other.
@@ -876,7 +1074,7 @@ TEST(DosShell, ACopyOntoADiskWithoutPermissionBitsIsWhole) {
   std::istringstream keys;
   ScriptedKeyboard keyboard(keys);
   Screen screen;
-  DosShell shell(screen, keyboard, stick, "/suite");
+  DosShell shell(screen, keyboard, stick, "/suite", testing::TestSuiteFolders());
   EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone)
       << testing::ScreenText(screen);
   EXPECT_EQ(*memory.Contents("/stick/12345678.9"), "day one\n");
@@ -917,7 +1115,7 @@ TEST(DosShell, ASuiteOnAReadOnlyMountIsBackedUpAndNeverChanged) {
         std::istringstream keys("Y\n");
         ScriptedKeyboard keyboard(keys);
         Screen screen;
-        DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only");
+        DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only", testing::TestSuiteFolders());
         std::string outcomes;
         for (const Command& command :
              {Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
@@ -1009,7 +1207,7 @@ TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
       t.WriteFile("backup/" + std::to_string(10000000 + i) + ".1", "older");
     }
     CountingFileSystem counting(t.real_fs());
-    DosShell shell(t.screen(), t.keyboard(), counting, t.dir() + "/suite");
+    DosShell shell(t.screen(), t.keyboard(), counting, t.dir() + "/suite", testing::TestSuiteFolders());
     ASSERT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone);
     // By whatever path the directory was reached.
     const auto listings = [&](const std::string& last) {
@@ -1019,7 +1217,10 @@ TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
     };
     EXPECT_EQ(listings("/compact"), 1);
     EXPECT_EQ(listings("/backup"), 1);
-    EXPECT_LE(counting.stats, 2 * count + 20);
+    // The destination is tried once for the suite's folders: a look into
+    // each, and into each directory above the suite.
+    const auto above = static_cast<int>(std::count(t.dir().begin(), t.dir().end(), '/'));
+    EXPECT_LE(counting.stats, 2 * count + 20 + above);
     EXPECT_EQ(t.ReadFile("backup/" + std::to_string(10000000 + count - 1) + ".1"), "data");
   }
 }
@@ -1038,7 +1239,7 @@ TEST(DosShell, RunsWhollyOnAFileSystemInMemory) {
   std::istringstream keys("\n\n");
   ScriptedKeyboard keyboard(keys);
   Screen screen;
-  DosShell shell(screen, keyboard, memory, "/suite");
+  DosShell shell(screen, keyboard, memory, "/suite", testing::TestSuiteFolders());
   EXPECT_EQ(shell.Run(Command{{"format", "A:"}}), Outcome::kDone);
   EXPECT_EQ(shell.Run(Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}}), Outcome::kDone);
   EXPECT_EQ(shell.Run(Command{{"format", "D:"}}), Outcome::kFailed);

@@ -10,6 +10,11 @@ namespace rt {
 
 namespace {
 
+bool SameByIdentity(ShellContext& context, const std::string& a, const std::string& b) {
+  FileId first, second;
+  return context.ids.Of(a, &first) && context.ids.Of(b, &second) && first == second;
+}
+
 // DOS takes the first character that is not a blank.
 bool Confirmed(const std::string& answer) {
   const size_t at = answer.find_first_not_of(" \t");
@@ -41,6 +46,27 @@ Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
   if (files.empty()) {
     screen.PrintLine("File not found");
     return Outcome::kFailed;
+  }
+  // Copies that are the files themselves by a path identity cannot reveal
+  // (an overlay, FUSE, a share looped back) hold nothing once they go. (By
+  // identity, each file's check below finds its "copy" to be itself.)
+  if (!context.copies_on.empty() && !SameByIdentity(context, target.dir_host, copies.dir_host)) {
+    const std::string shown = UpperCase(context.copies_on);
+    const ProbeFinding probe = Probe(context, target.dir_host, {{copies.dir_host, shown}});
+    if (probe.shows_up) {
+      screen.PrintLine("Nothing erased: " + shown + " is another path to these very files");
+      return Outcome::kFailed;
+    }
+    // A directory where no file can be made is one where none can be
+    // removed either: each removal below says so.
+    const bool unwritable = probe.error == EROFS || probe.error == EACCES || probe.error == EPERM;
+    if (probe.error != 0 && !unwritable) {
+      screen.PrintLine("Nothing erased: the copies on " + shown +
+                       " cannot be told apart from these files");
+      screen.PrintLine(DosErrorText(probe.error) +
+                       " - a file to try it could not be made and removed");
+      return Outcome::kFailed;
+    }
   }
   const bool everything = target.kind == DosTarget::Kind::kDirectory ||
                           (target.kind == DosTarget::Kind::kPattern && MatchesEveryName(target.name));

@@ -25,9 +25,28 @@ const DriveFolderFound* DriveToFormat(ShellContext& context, const std::string& 
   if (folder == nullptr) return nullptr;
   // By identity: a second path to the suite's folders (a bind mount, the
   // same disk mounted twice) is refused as the folders themselves are.
+  const std::string refused = std::string("Drive ") + letter + ": holds the suite's own data; not formatted";
   if (letter == 'C' || OverlapWithSuite(context, folder->path) != SuiteOverlap::kNone) {
-    screen.PrintLine(std::string("Drive ") + letter + ": holds the suite's own data; not formatted");
+    screen.PrintLine(refused);
     screen.PrintLine("Its folder " + folder->path);
+    return nullptr;
+  }
+  // By effect, for the second paths that show the suite's files under a
+  // device of their own (an overlay, FUSE, a share looped back). A drive
+  // that cannot be tried so is not formatted either: removing may work
+  // where making a file does not (a full disk).
+  const ProbeFinding probe = ProbeForTheSuite(context, folder->path);
+  if (probe.shows_up) {
+    screen.PrintLine(refused);
+    screen.PrintLine("Its folder " + folder->path);
+    screen.PrintLine("A file made there appeared in " + probe.where);
+    return nullptr;
+  }
+  if (probe.error != 0) {
+    screen.PrintLine(std::string("Drive ") + letter +
+                     ": cannot be told apart from the suite's data; not formatted");
+    screen.PrintLine("Its folder " + folder->path);
+    screen.PrintLine(DosErrorText(probe.error) + " - a file to try it could not be made and removed");
     return nullptr;
   }
   return folder;

@@ -6,6 +6,7 @@
 
 #include "runtime/command/wildcard.h"
 #include "runtime/files/dos_path.h"
+#include "runtime/files/temporary_file.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 
@@ -37,11 +38,20 @@ bool IsDirectory(FileSystem& fs, const std::string& path) {
   return fs.Stat(path, &info) == 0 && info.is_directory;
 }
 
-// The folders below the suite's directory that hold its own data.
-const char* const kSuiteDataFolders[] = {"MORVADEX", "aNEW#", "tempstor"};
-
 bool Holds(const std::vector<FileId>& ids, const FileId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The suite's directory and the directories above it, as places where a
+// second path to them would show a file made through it.
+void AddDirectoriesHoldingTheSuite(ShellContext& context, SuiteIdentity* suite) {
+  std::string dir;
+  if (context.fs.Canonical(context.root, &dir) != 0) dir = context.root;
+  suite->places.push_back({dir, "the suite's directory"});
+  for (size_t slash; (slash = dir.rfind('/')) != std::string::npos && dir != "/";) {
+    dir = slash == 0 ? "/" : dir.substr(0, slash);
+    suite->places.push_back({dir, "a folder holding the suite (" + dir + ")"});
+  }
 }
 
 // The suite's directories by identity: its own chain, its data folders and
@@ -53,29 +63,34 @@ bool Holds(const std::vector<FileId>& ids, const FileId& id) {
 SuiteIdentity FindSuite(ShellContext& context) {
   SuiteIdentity suite;
   Identities& ids = context.ids;
+  AddDirectoriesHoldingTheSuite(context, &suite);
   std::vector<FileInfo> entries;
   if (context.fs.ListNames(context.root, &entries) != 0) return suite;
   bool all_listed = true;
   for (const FileInfo& entry : entries) {
-    const bool data_folder =
-        std::any_of(std::begin(kSuiteDataFolders), std::end(kSuiteDataFolders),
-                    [&](const char* data) { return SameDosName(entry.name, data); });
+    const std::vector<std::string>& folders = context.folders.data_folders;
+    const bool data_folder = std::any_of(folders.begin(), folders.end(), [&](const std::string& data) {
+      return SameDosName(entry.name, data);
+    });
     if (!data_folder || !entry.is_directory) continue;
     const std::string dir = context.root + "/" + entry.name;
     FileId id;
     if (ids.Of(dir, &id)) suite.data.push_back(id);
+    suite.places.push_back({dir, entry.name});
     std::vector<FileInfo> inside;
     if (context.fs.ListNames(dir, &inside) != 0) {
       all_listed = false;
       continue;
     }
     for (const FileInfo& folder : inside) {
-      if (folder.is_directory && ids.Of(dir + "/" + folder.name, &id)) suite.data.push_back(id);
+      if (!folder.is_directory) continue;
+      if (ids.Of(dir + "/" + folder.name, &id)) suite.data.push_back(id);
+      suite.places.push_back({dir + "/" + folder.name, entry.name + "\\" + folder.name});
     }
   }
   std::string host;
   FileId id;
-  if (ResolveDosPath(context.fs, context.root, kSuiteDataDirectory, &host) == 0 && ids.Of(host, &id)) {
+  if (ResolveDosPath(context.fs, context.root, context.folders.data_directory, &host) == 0 && ids.Of(host, &id)) {
     suite.data_directory = id;
     suite.data.push_back(id);
   }
@@ -184,6 +199,46 @@ SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& dir) {
     if (Holds(suite.data, id)) return SuiteOverlap::kInItsData;
   }
   return SuiteOverlap::kNone;
+}
+
+namespace {
+
+// The last name of a host path.
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+bool HasEntry(FileSystem& fs, const std::string& dir, const std::string& name) {
+  FileInfo info;
+  return fs.Stat(dir + "/" + name, &info) == 0;
+}
+
+}  // namespace
+
+ProbeFinding Probe(ShellContext& context, const std::string& dir,
+                   const std::vector<ProbePlace>& places) {
+  ProbeFinding finding;
+  TemporaryFile probe;
+  finding.error = probe.Create(context.fs, dir + "/zelmora-probe", nullptr);
+  if (finding.error != 0) return finding;
+  const std::string name = NameOf(probe.path());
+  for (const ProbePlace& place : places) {
+    if (HasEntry(context.fs, place.host, name)) {
+      finding.shows_up = true;
+      finding.where = place.shown;
+      break;
+    }
+  }
+  // A removal that fails is tried once more, so that a passing fault
+  // leaves nothing behind; a probe that stays is a temporary of no program,
+  // which the next copy or format there sweeps.
+  const std::string path = probe.path();
+  finding.error = probe.Discard();
+  FileInfo info;
+  if (finding.error != 0 && context.fs.Stat(path, &info) == 0) (void)context.fs.RemoveLeftover(path);
+  return finding;
+}
+
+ProbeFinding ProbeForTheSuite(ShellContext& context, const std::string& dir) {
+  return Probe(context, dir, SuiteOf(context).places);
 }
 
 bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir) {

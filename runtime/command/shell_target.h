@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/command/drive_table.h"
+#include "runtime/command/suite_folders.h"
 #include "runtime/files/file_identity.h"
 #include "runtime/files/filesystem.h"
 
@@ -28,15 +29,27 @@ struct DriveFolderFound {
   FileId id;
 };
 
+// A directory where a file made by another path may show up: its host path,
+// and how it is told on the screen.
+struct ProbePlace {
+  std::string host;
+  std::string shown;
+};
+
 // The suite's own directories by identity, as this command found them.
 struct SuiteIdentity {
   // The suite's directory and each directory above it, nearest first.
   std::vector<FileId> chain;
-  // Its data folders (MORVADEX, aNEW#, tempstor, in any spelling) and the
-  // folders directly in them (MORVADEX\compact, the food blocks of aNEW#).
+  // Its data folders (SuiteFolders::data_folders, in any spelling) and the
+  // folders directly in them (the data directory, the food blocks).
   std::vector<FileId> data;
-  // MORVADEX\compact, where restores go; empty when there is none.
+  // The data directory, where restores go; empty when there is none.
   std::optional<FileId> data_directory;
+  // Where a file made on a second path to the suite's folders would show
+  // up: the suite's directory and each directory above it, its data folders
+  // and the folders directly in them (host paths, with the DOS name each is
+  // told by).
+  std::vector<ProbePlace> places;
 };
 
 struct ShellContext {
@@ -44,6 +57,7 @@ struct ShellContext {
   Keyboard& keyboard;
   FileSystem& fs;
   const std::string& root;  // host path of the current directory (drive C:)
+  const SuiteFolders& folders;  // the suite's folders in it
   DriveTable drives;        // read at the start of each command
   // For erase: the directory argument on which an identical copy of each
   // file must stand for the file to be erased; empty erases without it.
@@ -54,9 +68,6 @@ struct ShellContext {
   Identities ids = Identities(fs);
   std::optional<SuiteIdentity> suite = {};
 };
-
-// The suite's data directory, the one of its folders that restores fill.
-inline constexpr std::string_view kSuiteDataDirectory = "MORVADEX\\compact";
 
 // What an argument names.
 struct DosTarget {
@@ -96,9 +107,8 @@ const DriveFolderFound* DriveFolder(ShellContext& context, char letter);
 enum class SuiteOverlap {
   kNone,          // a folder of its own (a backup folder inside the suite's directory too)
   kHoldsTheSuite, // the suite's directory, or a folder holding it
-  kInItsData,     // one of its data folders (MORVADEX with compact, aNEW#,
-                  // tempstor, in any spelling) or a folder directly in one,
-                  // or a folder below those
+  kInItsData,     // one of its data folders (in any spelling) or a folder
+                  // directly in one, or a folder below those
 };
 // Neither kind is ever formatted. A drive in the data receives no copies; one
 // holding the suite receives them only in the data directory (restores).
@@ -106,9 +116,27 @@ enum class SuiteOverlap {
 // cannot, counts as holding the suite.
 SuiteOverlap OverlapWithSuite(ShellContext& context, const std::string& dir);
 
-// True when the host directory `dir` is the suite's data directory
-// MORVADEX\compact (by identity), the one place of the suite that restores
-// write to.
+// What a file made in a directory shows of it: whether the directory is a
+// second path to another that identity cannot reveal (an overlay mount
+// whose upper layer is the other, a FUSE mount of it, a share of this
+// machine's folder looped back over the network: each shows the folder's
+// files under a device of its own).
+struct ProbeFinding {
+  int error = 0;              // the probe could not be made or removed (why)
+  bool shows_up = false;      // the probe showed up in one of the places
+  std::string where;          // then: that place, as shown
+};
+// Makes a uniquely named file in the host directory `dir`, looks for it in
+// each of `places` and removes it. The file is a temporary
+// (temporary_file.h): a run killed meanwhile leaves one that no DOS listing
+// shows and the next copy or format there removes.
+ProbeFinding Probe(ShellContext& context, const std::string& dir,
+                   const std::vector<ProbePlace>& places);
+// The same with the places of the suite (SuiteIdentity::places).
+ProbeFinding ProbeForTheSuite(ShellContext& context, const std::string& dir);
+
+// True when the host directory `dir` is the suite's data directory (by
+// identity), the one place of the suite that restores write to.
 bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir);
 
 // Takes an argument apart. On a refusal (a drive that is not in the table or

@@ -86,7 +86,7 @@ TEST(TerminalPtyTest, KeysInRawModeAndTheModeBackAtTheEnd) {
     const std::string key = keyboard.ReadKey(screen);
     screen.PrintLine("done");
     terminal.Finish(screen);
-    return arrow == "\x1b" && key == "x" ? 0 : 4;  // 4: the keys not read as typed
+    return arrow == kKeyUp && key == "x" ? 0 : 4;  // 4: the keys not read as typed
   });
   ASSERT_TRUE(run.ReadUntilWritten(kBoxTop));
   EXPECT_TRUE(run.Raw());

@@ -1,5 +1,5 @@
 #pragma once
-// The commit record of a set of files replaced together (Files::CommitOutputs):
+// The commit record of a set of files replaced together (FileSet::CommitOutputs):
 // a small file that names each temporary and the file it replaces. It is
 // written, flushed and renamed into place once every temporary is whole and
 // flushed, and removed once every temporary is renamed. So a record found at

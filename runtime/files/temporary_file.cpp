@@ -169,11 +169,12 @@ int TemporaryFile::Rename() {
   return error;
 }
 
-void TemporaryFile::Discard() {
-  if (fs_ == nullptr) return;
-  if (writer_ && !written_) writer_->Close();
-  fs_->Remove(path_);
+int TemporaryFile::Discard() {
+  if (fs_ == nullptr) return 0;
+  const int closed = writer_ && !written_ ? writer_->Close() : 0;
+  const int removed = fs_->Remove(path_);
   Release();
+  return closed != 0 ? closed : removed;
 }
 
 void TemporaryFile::Keep() {

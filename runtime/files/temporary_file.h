@@ -69,8 +69,10 @@ class TemporaryFile {
   int WriteCopy(ReadableFile& source, const FileInfo& copied);
   // Renames the written temporary over its target.
   int Rename();
-  // Removes the temporary (nothing when there is none).
-  void Discard();
+  // Removes the temporary (nothing when there is none); gives the error of
+  // its close or its removal, 0 when both went well. A temporary whose
+  // removal failed is no longer held: the next sweep of leftovers takes it.
+  int Discard();
   // Leaves the temporary on disk for good: no longer removed on a signal or
   // when destroyed (a commit record names it; see commit_record.h).
   void Keep();

@@ -40,6 +40,10 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
   } catch (const std::bad_alloc&) {
     report = "out of memory";
     status = 1;
+  } catch (const Interrupted&) {
+    // Ctrl-C that a program asked to hear of and did not take up: it ends
+    // the program as the interrupt would have, the terminal given back.
+    status = 130;
   }
   // The last screen first, the terminal given back, and then the report on
   // a line of its own below it, where the shell's prompt follows.

@@ -4,7 +4,7 @@ namespace rt::testing {
 
 CommandTestRuntime::CommandTestRuntime(std::string keys)
     : TestRuntime(std::move(keys)),
-      shell_(screen(), keyboard(), runtime().fs, dir()),
+      shell_(screen(), keyboard(), runtime().fs, dir(), TestSuiteFolders()),
       commands_(&shell_),
       pacer_(&runtime().pacer) {
   Assemble();
@@ -12,7 +12,7 @@ CommandTestRuntime::CommandTestRuntime(std::string keys)
 
 CommandTestRuntime::CommandTestRuntime(std::string keys, FileSystem& fs)
     : TestRuntime(std::move(keys), fs),
-      shell_(screen(), keyboard(), fs, dir()),
+      shell_(screen(), keyboard(), fs, dir(), TestSuiteFolders()),
       commands_(&shell_),
       pacer_(&runtime().pacer) {
   Assemble();

@@ -13,6 +13,12 @@
 
 namespace rt::testing {
 
+// The folders of the suites the tests build, as a disk program tells them
+// to its interpreter.
+inline SuiteFolders TestSuiteFolders() {
+  return SuiteFolders{{"MORVADEX", "aNEW#", "tempstor"}, "MORVADEX\\compact"};
+}
+
 // The words of a command joined by blanks, as a test writes it.
 inline std::string CommandText(const Command& command) {
   std::string text;

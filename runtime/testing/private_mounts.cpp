@@ -53,7 +53,8 @@ std::string EnterMountNamespace() {
   return {};
 }
 
-std::string MakeBinds(const std::vector<BindMount>& binds) {
+std::string MakeMounts(const std::vector<BindMount>& binds,
+                       const std::vector<OverlayMount>& overlays) {
   if (std::string why = EnterMountNamespace(); !why.empty()) return why;
   // Nothing mounted here reaches the namespace the test runs in.
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
@@ -67,6 +68,14 @@ std::string MakeBinds(const std::vector<BindMount>& binds) {
         ::mount(nullptr, bind.mount_point.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
                 nullptr) != 0) {
       return "remounting " + bind.mount_point + " read-only: " + std::strerror(errno);
+    }
+  }
+  for (const OverlayMount& overlay : overlays) {
+    const std::string options = "lowerdir=" + overlay.lower + ",upperdir=" + overlay.upper +
+                                ",workdir=" + overlay.work;
+    if (::mount("overlay", overlay.mount_point.c_str(), "overlay", 0, options.c_str()) != 0) {
+      return "mount -t overlay -o " + options + " overlay " + overlay.mount_point + ": " +
+             std::strerror(errno);
     }
   }
   return {};
@@ -133,7 +142,14 @@ std::optional<std::string> InChild(const std::function<std::string()>& prepare,
 std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
                                            const std::function<std::string()>& body,
                                            std::string* why_not) {
-  return InChild([&] { return MakeBinds(binds); }, body, why_not);
+  return InChild([&] { return MakeMounts(binds, {}); }, body, why_not);
+}
+
+std::optional<std::string> InPrivateMounts(const std::vector<BindMount>& binds,
+                                           const std::vector<OverlayMount>& overlays,
+                                           const std::function<std::string()>& body,
+                                           std::string* why_not) {
+  return InChild([&] { return MakeMounts(binds, overlays); }, body, why_not);
 }
 
 std::optional<std::string> AsUnprivilegedUser(const std::function<std::string()>& body,

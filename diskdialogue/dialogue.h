@@ -4,16 +4,20 @@
 // dialogues differ, the difference is a parameter here.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/command/command.h"
 
-namespace suite {
+namespace diskdialogue {
 
 // What NamesOneFile shows for a name it refuses.
 extern const char kNotOneFile[];
+// What stands below a failed command's output on a terminal until a key is
+// pressed.
+extern const char kPressAKey[];
 
 class Dialogue {
  public:
@@ -25,6 +29,14 @@ class Dialogue {
     kClearFirst,          // the screen is cleared and the menu shown again
     kBelowMessage,        // the menu follows the message, from row 2
   };
+
+  // Clears the screen, once what the last disk command printed has stood
+  // long enough to be read where a person watches (a terminal): after a
+  // failure until a key is pressed, below kPressAKey; otherwise for a moment
+  // a line of it (kReadingStepsALine, kMostReadingSteps at most). Nothing
+  // waits when the screen is logged or the keys scripted, nor once a line
+  // has been typed below the output (the listing of FileChoice).
+  void ClearScreen();
 
   // An empty loop of `count` steps of the pause counter, given its length in
   // time by the runtime's pacer; the screen is brought up to date first. No
@@ -70,11 +82,22 @@ class Dialogue {
   // Pause counts: after every error message, and after a "Thank you!".
   static constexpr float kErrorPause = 2000;
   static constexpr float kThanksPause = 500;
+  // The pacer's steps (milliseconds on a terminal) given to read a
+  // command's output: for each of its lines, and at most.
+  static constexpr double kReadingStepsALine = 500;
+  static constexpr double kMostReadingSteps = 3000;
 
  private:
+  // What the last command printed, while no screen has replaced it.
+  struct Unread {
+    int lines;
+    bool failed;
+  };
+
   rt::CommandRuntime& runtime_;
+  std::optional<Unread> unread_;
   float pause_counter_ = 0;
   int failures_ = 0;  // commands that failed, and names refused
 };
 
-}  // namespace suite
+}  // namespace diskdialogue

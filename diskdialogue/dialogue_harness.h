@@ -19,7 +19,7 @@
 #include "runtime/testing/command_test_runtime.h"
 #include "runtime/testing/screen_text.h"
 
-namespace suite::testing {
+namespace diskdialogue::testing {
 
 // Records each command's words (and the drive its erase checks copies on) and where the cursor stood when it was run,
 // prints "<command text>" as its output, and gives the next of the chosen
@@ -46,7 +46,8 @@ class FakeCommands : public rt::CommandInterpreter {
   std::size_t next_ = 0;
 };
 
-// Records each pause's count and the screen as it stood during the pause.
+// Records each pause's count and the screen as it stood during the pause;
+// `watched` makes it a terminal's, where a person reads the screen.
 class RecordingPacer : public rt::Pacer {
  public:
   explicit RecordingPacer(rt::Screen& screen) : screen_(screen) {}
@@ -54,8 +55,10 @@ class RecordingPacer : public rt::Pacer {
     steps_.push_back(steps);
     screens.push_back(rt::testing::ScreenText(screen_));
   }
+  bool Watched() const override { return watched; }
   const std::vector<double>& steps() const { return steps_; }
   std::vector<std::string> screens;
+  bool watched = false;
 
  private:
   rt::Screen& screen_;
@@ -136,4 +139,4 @@ inline void ExpectFramesInOrder(const std::vector<std::string>& frames,
   }
 }
 
-}  // namespace suite::testing
+}  // namespace diskdialogue::testing

@@ -1,12 +1,12 @@
-#include "suite/dialogue.h"
+#include "diskdialogue/dialogue.h"
 
 #include <gtest/gtest.h>
 
-#include "suite/dialogue_harness.h"
+#include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/screen_text.h"
 
-namespace suite {
+namespace diskdialogue {
 namespace {
 
 using testing::Harness;
@@ -168,5 +168,71 @@ TEST(FileChoiceTest, AnyOtherKeyIsANo) {
   }
 }
 
+// What a command printed stands until it can have been read where a person
+// watches the screen, and not a moment longer where none does: the screen
+// log and the keys read are then those of a dialogue that never waits.
+TEST(ClearScreenTest, ACommandsOutputStaysToBeReadOnATerminalOnly) {
+  struct Case {
+    const char* name;
+    int commands;          // commands run one after another on one screen
+    rt::Outcome outcome;   // of the last of them
+    bool watched;
+    std::vector<double> steps;  // the waits before the clear
+    bool asks_for_a_key;
+  };
+  const Case cases[] = {
+      {"done on a terminal: a moment a line", 1, rt::Outcome::kDone, true, {500}, false},
+      {"two commands' lines add up", 2, rt::Outcome::kDone, true, {1000}, false},
+      {"a long output waits the most", 9, rt::Outcome::kDone, true, {3000}, false},
+      {"a failure waits for a key", 2, rt::Outcome::kFailed, true, {}, true},
+      {"no wait with a logged screen", 1, rt::Outcome::kDone, false, {}, false},
+      {"nor for a failure", 1, rt::Outcome::kFailed, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h("k\nnext\n");
+    h.pacer.watched = c.watched;
+    h.commands.outcomes.assign(static_cast<size_t>(c.commands - 1), rt::Outcome::kDone);
+    h.commands.outcomes.push_back(c.outcome);
+    Dialogue dialogue(h.runtime);
+    std::string after;
+    std::string shown;
+    h.Run([&](rt::Runtime&) {
+      for (int i = 0; i < c.commands; ++i) dialogue.RunCommand({{"copy", std::to_string(i)}});
+      dialogue.ClearScreen();
+      shown = rt::testing::ScreenText(h.tr.screen());
+      // Once cleared, nothing more is waited for.
+      dialogue.ClearScreen();
+      after = h.tr.keyboard().ReadKey(h.tr.screen());
+    });
+    EXPECT_EQ(h.pacer.steps(), c.steps);
+    EXPECT_EQ(shown, "");
+    std::vector<std::string> output;
+    for (int i = 0; i < c.commands; ++i) output.push_back("<copy " + std::to_string(i) + ">");
+    for (const std::string& screen : h.pacer.screens) EXPECT_EQ(screen, Rows(output));
+    // The key that let the failure go is taken; otherwise the next key is
+    // the first.
+    EXPECT_EQ(after, c.asks_for_a_key ? "n" : "k");
+    const std::string frames = ::testing::PrintToString(h.Frames());
+    EXPECT_EQ(frames.find(kPressAKey) != std::string::npos, c.asks_for_a_key) << frames;
+  }
+}
+
+// The listing of FileChoice has been read once a name was typed below it:
+// the screens after it come at once.
+TEST(ClearScreenTest, AListingReadWhileANameIsTypedIsNotWaitedFor) {
+  Harness h("a\nn\nb\nY\n");
+  h.pacer.watched = true;
+  h.commands.outcomes = {rt::Outcome::kFailed, rt::Outcome::kFailed};
+  Dialogue dialogue(h.runtime);
+  std::string file, key;
+  h.Run([&](rt::Runtime&) {
+    dialogue.FileChoice({{"dir", "x"}}, {}, "File", file, key);
+    dialogue.ClearScreen();
+  });
+  EXPECT_EQ(file, "b");
+  EXPECT_EQ(h.pacer.steps(), std::vector<double>{2000});  // the no's message alone
+}
+
 }  // namespace
-}  // namespace suite
+}  // namespace diskdialogue

@@ -1,0 +1,26 @@
+#include "diskdialogue/data_directory.h"
+
+#include "suite/suite_folders.h"
+
+namespace diskdialogue {
+
+rt::SuiteFolders SuiteFolders() {
+  return rt::SuiteFolders{
+      {std::string(suite::kDataDirectory), std::string(suite::kFoodDatabase),
+       std::string(suite::kSettingsFolder)},
+      std::string(suite::kCompactDirectory)};
+}
+
+std::string DataDirectoryText() {
+  std::string text(suite::kCompactDirectory);
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string DataDirectoryOn(const std::string& drive) {
+  return drive + ":" + DataDirectoryText() + "\\";
+}
+
+}  // namespace diskdialogue
