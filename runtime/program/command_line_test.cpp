@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/testing/child_process.h"
 #include "runtime/testing/scratch_directory.h"
 
 namespace rt {
@@ -351,30 +352,20 @@ TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
 
 // Started with standard output closed, a program that opens a file must
 // not get descriptor 1 for it, or the screen log would be written into the
-// file; what it writes fails and is reported. The run is a child of its own
-// that answers by its exit status alone, so nothing of it is captured into
-// a file.
+// file; what it writes fails and is reported.
 TEST(StandardOutput, AClosedStandardOutputIsNotTakenByAFile) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    bool ok = false;
-    try {
-      ::close(STDOUT_FILENO);
-      StandardOutput output;
-      const int file = ::open("/dev/null", O_WRONLY);
-      std::cout << "a frame\n";
-      std::ostringstream err;
-      const int status = output.Finish("dietscan", err, 0);
-      ok = file > STDERR_FILENO && status == 1 &&
-           err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
-    } catch (...) {
-    }
+  const testing::ChildEnd end = testing::RunInChild([] {
+    ::close(STDOUT_FILENO);
+    StandardOutput output;
+    const int file = ::open("/dev/null", O_WRONLY);
+    std::cout << "a frame\n";
+    std::ostringstream err;
+    const int status = output.Finish("dietscan", err, 0);
+    const bool ok = file > STDERR_FILENO && status == 1 &&
+                    err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
     ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  });
+  EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "wait status " << end.status;
 }
 
 TEST(OutputStatus, AFailedWriteTurnsSuccessIntoFailure) {
