@@ -20,16 +20,16 @@
 
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
-#include "dietrecord/food_book.h"
 #include "dietrecord/diet_printers.h"
+#include "dietrecord/food_book.h"
 #include "dietrecord/record_listing.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
 

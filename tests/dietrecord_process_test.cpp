@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/new_suite_scratch.h"
-#include "tests/processes.h"
 #include "runtime/testing/pty_run.h"
 #include "runtime/testing/scratch_directory.h"
+#include "tests/new_suite_scratch.h"
+#include "tests/processes.h"
 
 namespace {
 

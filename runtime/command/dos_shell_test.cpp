@@ -20,14 +20,14 @@
 #include "runtime/display/screen.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/scratch_only_filesystem.h"
+#include "runtime/testing/screen_text.h"
 #include "runtime/testing/second_device_filesystem.h"
 #include "runtime/testing/test_runtime.h"
-#include "runtime/testing/faulty_filesystem.h"
-#include "runtime/testing/command_test_runtime.h"
-#include "runtime/testing/screen_text.h"
 
 namespace rt {
 namespace {

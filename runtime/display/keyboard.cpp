@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "runtime/base/cleanup.h"
-#include "runtime/text/cp437.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/testing/failure_of.h"
 #include "runtime/testing/screen_text.h"
 
 namespace rt {
@@ -25,13 +25,9 @@ std::vector<std::string> Ask(Keyboard& keyboard, Screen& screen, const std::stri
 }
 
 void ExpectEndOfInput(Keyboard& keyboard, Screen& screen, char ask) {
-  try {
-    ask == 'k' ? keyboard.ReadKey(screen) : keyboard.ReadLine(screen);
-    ADD_FAILURE() << "no failure at the end of input";
-  } catch (const Failure& failure) {
-    EXPECT_STREQ(failure.what(), "cannot read: end of input");
-    EXPECT_EQ(failure.status(), 1);
-  }
+  EXPECT_EQ(testing::StatusAndFailureOf(
+                [&] { ask == 'k' ? keyboard.ReadKey(screen) : keyboard.ReadLine(screen); }),
+            "1 cannot read: end of input");
 }
 
 TEST(ScriptedKeyboardTest, EachKeyOrLineTakesOneInputLine) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/scratch_directory.h"
 #include "runtime/testing/screen_text.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 namespace {

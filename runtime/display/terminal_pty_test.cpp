@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/base/cleanup.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/terminal.h"
-#include "runtime/base/cleanup.h"
 #include "runtime/testing/pty_run.h"
 #include "runtime/testing/virtual_terminal.h"
 

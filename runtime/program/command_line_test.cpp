@@ -177,7 +177,7 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
   const std::string usage = "Usage: dietscan\nDoes the analysis.\n";
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({"--help"}, "dietscan", usage, out, err), 0);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({"--help"}), "dietscan", usage, {}, out, err), 0);
     EXPECT_EQ(out.str(), usage +
                              "\nOptions:\n"
                              "  --help     show this help and exit\n"
@@ -202,14 +202,15 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
   }
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({"--version"}, "diskload", usage, out, err), 0);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({"--version"}), "diskload", usage, {}, out, err),
+              0);
     EXPECT_EQ(out.str().rfind("diskload (zelmora) ", 0), 0u) << out.str();
     EXPECT_NE(out.str().find("MIT"), std::string::npos);
     EXPECT_EQ(err.str(), "");
   }
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({"x", "-q"}, "disksave", usage, out, err), 2);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({"x", "-q"}), "disksave", usage, {}, out, err), 2);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(),
               "disksave: invalid option -- 'q'\n"
@@ -226,7 +227,8 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
   }
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({}, "dietscan", usage, out, err), std::nullopt);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({}), "dietscan", usage, {}, out, err),
+              std::nullopt);
     EXPECT_EQ(out.str() + err.str(), "");
   }
 }

@@ -11,18 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/program/batch.h"
 #include "runtime/base/cleanup.h"
-#include "runtime/program/command_line.h"
-#include "runtime/display/display.h"
 #include "runtime/base/failure.h"
-#include "runtime/files/filesystem.h"
-#include "runtime/files/files.h"
+#include "runtime/display/display.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/program/pause.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
 #include "runtime/display/terminal.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/batch.h"
+#include "runtime/program/command_line.h"
+#include "runtime/program/pause.h"
 
 namespace rt {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/base/failure.h"
+#include "runtime/testing/failure_of.h"
 
 namespace rt {
 namespace {
@@ -163,13 +164,10 @@ TEST(NumberText, FoodEnergyStyleValuesShowTheirTenths) {
 
 TEST(NumberText, NotFiniteIsAFailingOperation) {
   for (double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
-    try {
-      NumberTextBuffer buffer;
-      NumberText(value, buffer);
-      ADD_FAILURE() << "no failure for " << value;
-    } catch (const Failure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("Overflow"), std::string::npos);
-    }
+    NumberTextBuffer buffer;
+    EXPECT_NE(testing::FailureOf([&] { NumberText(value, buffer); }).find("Overflow"),
+              std::string::npos)
+        << value;
     EXPECT_THROW(NumberText(static_cast<float>(value)), Failure);
   }
 }
