@@ -10,7 +10,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "runtime/testing/child_process.h"
 
 namespace rt {
 namespace {
@@ -75,9 +78,13 @@ void NoticeTakenBack() {
 }
 
 TEST(AskOnInterrupt, SigintIsNotedThenEndsWithTheNotice) {
-  EXPECT_EXIT(InterruptAskedThenNot(), ::testing::KilledBySignal(SIGINT),
-              "^noted and woken: 2 changes lost\n$");
-  EXPECT_EXIT(NoticeTakenBack(), ::testing::KilledBySignal(SIGTERM), "^$");
+  const testing::ChildEnd asked = testing::RunInChild(InterruptAskedThenNot);
+  EXPECT_TRUE(WIFSIGNALED(asked.status) && WTERMSIG(asked.status) == SIGINT) << asked.status;
+  EXPECT_EQ(asked.err, "noted and woken: 2 changes lost\n");
+  const testing::ChildEnd taken_back = testing::RunInChild(NoticeTakenBack);
+  EXPECT_TRUE(WIFSIGNALED(taken_back.status) && WTERMSIG(taken_back.status) == SIGTERM)
+      << taken_back.status;
+  EXPECT_EQ(taken_back.err, "");
 }
 
 }  // namespace

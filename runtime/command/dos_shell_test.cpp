@@ -135,6 +135,19 @@ bool Shows(const std::string& screen, const std::string& line) {
   return ("\n" + screen).find("\n" + line + "\n") != std::string::npos;
 }
 
+// A line printed from column 1 as the screen's text shows it: a row for
+// each 80 characters, each without its trailing blanks.
+std::string AsShown(const std::string& line) {
+  constexpr size_t kWidth = Screen::kCols;
+  std::string shown;
+  for (size_t start = 0; start < line.size(); start += kWidth) {
+    std::string row = line.substr(start, kWidth);
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown += (start == 0 ? "" : "\n") + row;
+  }
+  return shown;
+}
+
 TEST(DosShell, VerbsAndArgumentCounts) {
   struct Case {
     std::vector<std::string> words;
@@ -1152,12 +1165,12 @@ TEST(DosShell, DriveProblemsNameTheTableLineAndTheFolder) {
       EXPECT_TRUE(Shows(shell.Screen(), line)) << line << "\n" << shell.Screen();
     }
   }
+  // The folder's host path is as long as the scratch's: the line wraps
+  // where it reaches column 80, wherever the scratch lies.
   Shell missing;
   EXPECT_EQ(missing.Run({"dir", "B:"}), Outcome::kFailed);
-  EXPECT_NE(missing.Screen().find("Its folder " + missing.t().dir() +
-                                  "/suite/../missing does not exist"),
-            std::string::npos)
-      << missing.Screen();
+  const std::string line = "Its folder " + missing.t().dir() + "/suite/../missing does not exist";
+  EXPECT_TRUE(Shows(missing.Screen(), AsShown(line))) << line << "\n" << missing.Screen();
 }
 
 // Counts the looks at the disk, by kind and path.

@@ -1,10 +1,9 @@
 #include "runtime/display/screen_log.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "runtime/display/screen.h"
+#include "runtime/testing/scratch_directory.h"
 #include "runtime/testing/screen_text.h"
 #include "runtime/text/cp437.h"
 
@@ -238,10 +238,8 @@ TEST(ScreenLogTest, FramesAtClearSyncAndFinishSkippingBlankAndUnchanged) {
 }
 
 TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
-  char path[] = "/tmp/screen-log-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const testing::ScratchDirectory scratch("screen-log");
+  const std::filesystem::path path = scratch.path() / "screen.log";
   {
     std::ofstream file(path, std::ios::binary);
     ScreenLog log(file);
@@ -253,7 +251,6 @@ TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(written, "menu\n\f\n");
   }
-  unlink(path);
 }
 
 TEST(ScreenLogTest, FramesOfClearedScreensAreHandedOnInBlocks) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "runtime/testing/child_process.h"
+#include "runtime/testing/scratch_directory.h"
 
 namespace rt {
 namespace {
@@ -257,9 +261,26 @@ TEST(DescriptorBuffer, KeepsTheCauseOfTheFirstFailedWrite) {
   EXPECT_EQ(buffer.error(), ENOSPC);
 }
 
+// A new file in a scratch folder of the test's own, open for reading and
+// writing; the folder and the file are gone at the end.
+class ScratchFile {
+ public:
+  ScratchFile()
+      : scratch_("output"),
+        fd_(::open((scratch_.path() / "output").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) {}
+  ~ScratchFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  testing::ScratchDirectory scratch_;
+  int fd_;
+};
+
 TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
-  char path[] = "/tmp/zelmora-output-XXXXXX";
-  const int fd = ::mkstemp(path);
+  const ScratchFile file;
+  const int fd = file.fd();
   ASSERT_GE(fd, 0);
   std::string text;
   for (int i = 0; text.size() < 200000; ++i) text += std::to_string(i) + "\n";
@@ -273,8 +294,6 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
   }
   std::string read_back(text.size() + 1, '\0');
   const ssize_t n = ::pread(fd, read_back.data(), read_back.size(), 0);
-  ::close(fd);
-  ::unlink(path);
   ASSERT_GE(n, 0);
   read_back.resize(static_cast<size_t>(n));
   EXPECT_EQ(read_back, text);
@@ -283,8 +302,8 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
 TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
   // Small writes wait in the buffer; a large one first sends what waits,
   // then goes to the descriptor as it is, before any flush.
-  char path[] = "/tmp/zelmora-output-XXXXXX";
-  const int fd = ::mkstemp(path);
+  const ScratchFile file;
+  const int fd = file.fd();
   ASSERT_GE(fd, 0);
   const auto written = [fd] {
     std::string bytes(1 << 20, '\0');
@@ -315,8 +334,6 @@ TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
     EXPECT_EQ(buffer.error(), 0);
   }
   EXPECT_EQ(written(), expected);
-  ::close(fd);
-  ::unlink(path);
 }
 
 TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
@@ -339,19 +356,18 @@ TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
 // not get descriptor 1 for it, or the screen log would be written into the
 // file; what it writes fails and is reported.
 TEST(StandardOutput, AClosedStandardOutputIsNotTakenByAFile) {
-  EXPECT_EXIT(
-      {
-        ::close(STDOUT_FILENO);
-        StandardOutput output;
-        const int file = ::open("/dev/null", O_WRONLY);
-        std::cout << "a frame\n";
-        std::ostringstream err;
-        const int status = output.Finish("dietscan", err, 0);
-        const bool ok = file > STDERR_FILENO && status == 1 &&
-                        err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
-        ::_exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  const testing::ChildEnd end = testing::RunInChild([] {
+    ::close(STDOUT_FILENO);
+    StandardOutput output;
+    const int file = ::open("/dev/null", O_WRONLY);
+    std::cout << "a frame\n";
+    std::ostringstream err;
+    const int status = output.Finish("dietscan", err, 0);
+    const bool ok = file > STDERR_FILENO && status == 1 &&
+                    err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
+    ::_exit(ok ? 0 : 1);
+  });
+  EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "wait status " << end.status;
 }
 
 TEST(OutputStatus, AFailedWriteTurnsSuccessIntoFailure) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -64,6 +65,16 @@ TEST(TextValue, RoundsCorrectlyAndKeepsOutOfRangeValuesSigned) {
   EXPECT_EQ(TextValue("-1D400"), -HUGE_VAL);
   EXPECT_EQ(TextValue("1E-400"), 0);
   EXPECT_EQ(TextValue("4.9406564584124654E-324"), std::numeric_limits<double>::denorm_min());
+  // At the edges of what is rounded with one division (19 digits, 2^53, 22
+  // digits after the point) and just past them, with a sign or without.
+  for (const std::string digits :
+       {"9007199254740992", "9007199254740993.0", "900719925474099.3", "1234567890123456789",
+        "12345678901234567891", ".1234567890123456789012", ".12345678901234567890123",
+        "0.0000000000000000000001", "0.00000000000000000000001", "00000000000000000000000001.5"}) {
+    for (const std::string& text : {"  " + digits, "-" + digits, digits + "E0"}) {
+      EXPECT_EQ(TextValue(text), std::strtod(text.c_str(), nullptr)) << text;
+    }
+  }
 }
 
 TEST(NumberText, SingleTexts) {
