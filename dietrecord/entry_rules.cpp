@@ -193,8 +193,11 @@ std::string ShortNumber(double value, int decimals) {
 }
 
 double GramsOfUnit(std::string_view unit) {
-  std::string lower;
-  for (const char c : unit) lower += Lower(c);
+  // The longest unit, "kilograms", lowered in place.
+  char room[9];
+  if (unit.empty() || unit.size() > sizeof(room)) return 0;
+  for (size_t i = 0; i < unit.size(); ++i) room[i] = Lower(unit[i]);
+  const std::string_view lower(room, unit.size());
   // The short units, and their names written out ("100 grams" is a weight
   // too, not 100 of the analysis's nominal grams).
   if (lower == "g" || lower == "gram" || lower == "grams") return 1;
