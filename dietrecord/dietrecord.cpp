@@ -98,7 +98,7 @@ rt::BatchResult Find(const Options& options, rt::Files& files) {
     std::string shown;
     for (size_t i = 0; i < words.size(); ++i) {
       if (i > 0) shown += i + 1 == words.size() ? " and " : ", ";
-      shown += "\"" + rt::Utf8OfCp437(rt::EscapeControls(words[i])) + "\"";
+      shown += rt::Utf8OfCp437(Quoted(words[i]));
     }
     return Failed("no food's name holds " + std::string(words.size() > 1 ? "every one of " : "") +
                   shown + ".");

@@ -173,6 +173,14 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
        "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n"},
       {{"--find", "zzz", "yy"}, "", 1,
        "dietrecord: no food's name holds every one of \"zzz\" and \"yy\".\n"},
+      // A long text is quoted by its start.
+      {{"--find", std::string(100, 'z')}, "", 1,
+       "dietrecord: no food's name holds \"" + std::string(40, 'z') + "...\" (100 characters).\n"},
+      {{"--import", "-"},
+       "day,meal,code,amount,measure,description\n1,BFST,57,1,a cup," + std::string(3 << 20, 'M') + "\n",
+       1,
+       "dietrecord: standard input, line 2, description: \"" + std::string(40, 'M') +
+           "...\" (3145728 characters) is longer than 60 characters; nothing was changed.\n"},
       {{"--new-suite", "/new"}, "", 2,
        "dietrecord: --new-suite needs --user NUMBER when there is no terminal to ask on\n"
        "Try 'dietrecord --help' for more information.\n"},
