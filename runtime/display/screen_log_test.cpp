@@ -13,6 +13,7 @@
 
 #include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
+#include "runtime/testing/scratch_directory.h"
 #include "runtime/testing/screen_text.h"
 
 namespace rt {
@@ -238,10 +239,8 @@ TEST(ScreenLogTest, FramesAtClearSyncAndFinishSkippingBlankAndUnchanged) {
 }
 
 TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
-  char path[] = "/tmp/screen-log-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const testing::ScratchDirectory scratch("screen-log");
+  const std::string path = (scratch.path() / "log").string();
   {
     std::ofstream file(path, std::ios::binary);
     ScreenLog log(file);
@@ -253,7 +252,6 @@ TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(written, "menu\n\f\n");
   }
-  unlink(path);
 }
 
 TEST(ScreenLogTest, FramesOfClearedScreensAreHandedOnInBlocks) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "runtime/testing/scratch_directory.h"
 
 namespace rt {
 namespace {
@@ -256,8 +259,8 @@ TEST(DescriptorBuffer, KeepsTheCauseOfTheFirstFailedWrite) {
 }
 
 TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
-  char path[] = "/tmp/zelmora-output-XXXXXX";
-  const int fd = ::mkstemp(path);
+  const testing::ScratchDirectory scratch("output");
+  const int fd = ::open((scratch.path() / "out").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   std::string text;
   for (int i = 0; text.size() < 200000; ++i) text += std::to_string(i) + "\n";
@@ -272,7 +275,6 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
   std::string read_back(text.size() + 1, '\0');
   const ssize_t n = ::pread(fd, read_back.data(), read_back.size(), 0);
   ::close(fd);
-  ::unlink(path);
   ASSERT_GE(n, 0);
   read_back.resize(static_cast<size_t>(n));
   EXPECT_EQ(read_back, text);
@@ -281,8 +283,8 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
 TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
   // Small writes wait in the buffer; a large one first sends what waits,
   // then goes to the descriptor as it is, before any flush.
-  char path[] = "/tmp/zelmora-output-XXXXXX";
-  const int fd = ::mkstemp(path);
+  const testing::ScratchDirectory scratch("output");
+  const int fd = ::open((scratch.path() / "out").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   const auto written = [fd] {
     std::string bytes(1 << 20, '\0');
@@ -314,7 +316,6 @@ TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
   }
   EXPECT_EQ(written(), expected);
   ::close(fd);
-  ::unlink(path);
 }
 
 TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
@@ -336,20 +337,26 @@ TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
 // Started with standard output closed, a program that opens a file must
 // not get descriptor 1 for it, or the screen log would be written into the
 // file; what it writes fails and is reported.
+// The child process runs it: a death test would capture its standard error
+// in a file under /tmp whatever TMPDIR says.
 TEST(StandardOutput, AClosedStandardOutputIsNotTakenByAFile) {
-  EXPECT_EXIT(
-      {
-        ::close(STDOUT_FILENO);
-        StandardOutput output;
-        const int file = ::open("/dev/null", O_WRONLY);
-        std::cout << "a frame\n";
-        std::ostringstream err;
-        const int status = output.Finish("dietscan", err, 0);
-        const bool ok = file > STDERR_FILENO && status == 1 &&
-                        err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
-        ::_exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  std::cout.flush();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(STDOUT_FILENO);
+    StandardOutput output;
+    const int file = ::open("/dev/null", O_WRONLY);
+    std::cout << "a frame\n";
+    std::ostringstream err;
+    const int status = output.Finish("dietscan", err, 0);
+    const bool ok = file > STDERR_FILENO && status == 1 &&
+                    err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(OutputStatus, AFailedWriteTurnsSuccessIntoFailure) {
