@@ -136,6 +136,19 @@ bool Shows(const std::string& screen, const std::string& line) {
   return ("\n" + screen).find("\n" + line + "\n") != std::string::npos;
 }
 
+// The screen's text with each row that fills all 80 columns joined to the
+// row after it: a line longer than a row (a path in a message) as one line,
+// however long the scratch directory's path is.
+std::string Unwrapped(const std::string& screen) {
+  std::string text;
+  size_t start = 0;
+  for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    text.append(screen, start, end - start);
+    if (end - start != 80) text += '\n';
+  }
+  return text + screen.substr(start);
+}
+
 TEST(DosShell, VerbsAndArgumentCounts) {
   struct Case {
     std::vector<std::string> words;
@@ -1155,9 +1168,8 @@ TEST(DosShell, DriveProblemsNameTheTableLineAndTheFolder) {
   }
   Shell missing;
   EXPECT_EQ(missing.Run({"dir", "B:"}), Outcome::kFailed);
-  EXPECT_NE(missing.Screen().find("Its folder " + missing.t().dir() +
-                                  "/suite/../missing does not exist"),
-            std::string::npos)
+  EXPECT_TRUE(Shows(Unwrapped(missing.Screen()),
+                    "Its folder " + missing.t().dir() + "/suite/../missing does not exist"))
       << missing.Screen();
 }
 
@@ -1205,9 +1217,11 @@ TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
     EXPECT_EQ(listings("/compact"), 1);
     EXPECT_EQ(listings("/backup"), 1);
     // The destination is tried once for the suite's folders: a look into
-    // each, and into each directory above the suite.
+    // each, and two into each directory above the suite (its identity in
+    // the suite's chain, and the probe looked for in it), however deep the
+    // scratch directory lies.
     const auto above = static_cast<int>(std::count(t.dir().begin(), t.dir().end(), '/'));
-    EXPECT_LE(counting.stats, 2 * count + 20 + above);
+    EXPECT_LE(counting.stats, 2 * count + 20 + 2 * above);
     EXPECT_EQ(t.ReadFile("backup/" + std::to_string(10000000 + count - 1) + ".1"), "data");
   }
 }
