@@ -43,7 +43,7 @@ const char kUsage[] =
     "analysis (reported on standard error); 2 a wrong command line or an\n"
     "impossible user number.\n";
 
-const rt::OptionSpec kOptions[18] = {
+const rt::OptionSpec kOptions[17] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
     {"json", "", "all of the report as one JSON object"},
     {"html", "FILE", "one self-contained printable HTML page (to FILE)", true},

@@ -54,6 +54,8 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       // The command line is read whole before the values are checked.
       {{"--user", "0", "--help"}, 0, "help", ""},
       {{"--bogus", "--help"}, 2, "", "dietreport: unrecognized option '--bogus'\n" + try_help},
+      // No option without a name: "--=" names none.
+      {{"--="}, 2, "", "dietreport: unrecognized option '--='\n" + try_help},
       {{"report.txt"}, 2, "", "dietreport: extra operand 'report.txt'\n" + try_help},
       {{"--user"}, 2, "", "dietreport: option '--user' requires an argument\n" + try_help},
       {{"--ascii=yes"}, 2, "", "dietreport: option '--ascii' doesn't allow an argument\n" + try_help},
