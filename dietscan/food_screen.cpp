@@ -78,7 +78,8 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
                     FoodComposition& food) {
   ReadFoodRecord(files, Columns(listing.current_entry, 61, 3), food);
   screen.ClearScreen();
-  // One batch: the lines that the later ones scroll away are never written.
+  // One batch: every line is written to the screen and the display is told
+  // once at the end, so the lines that later ones scroll away reach no frame.
   screen.PrintLines(FoodScreenLinesOf(food.food_record));
 }
 
