@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "dietreport/results_fixture.h"
@@ -226,6 +227,28 @@ TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {
   outcome = RunDietReport({"--user", "987654321", "--csv"}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.out.find("percent of upper level,day 1,day 2,BFST"), std::string::npos);
+}
+
+// The page replaces the file named, and only it: a file beside it whose
+// name a fixed temporary name could take stays as it was, and no
+// temporary is left.
+TEST(RunDietReport, ThePageReplacesTheFileNamedAndNoOther) {
+  rt::MemoryFileSystem fs;
+  testing::ResultFiles(1).WriteTo(fs);
+  const std::string dir = std::string(kRoot) + "/pages";
+  fs.AddFile(dir + "/page.html", "old page");
+  fs.AddFile(dir + "/page.html.part", "the user's notes");
+  const rt::BatchResult outcome = RunDietReport({"--html", "pages/page.html"}, fs, kRoot);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, "");
+  std::map<std::string, std::string> pages;
+  for (const auto& [path, contents] : fs.Files()) {
+    if (path.rfind(dir + "/", 0) == 0) pages[path.substr(dir.size() + 1)] = contents;
+  }
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages["page.html.part"], "the user's notes");
+  EXPECT_EQ(pages["page.html"].rfind("<!DOCTYPE html>\n", 0), 0u);
 }
 
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
