@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "dietrecord/diet_printers.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/base/failure.h"
+#include "runtime/testing/failure_of.h"
 #include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
 #include "suite/data_commit.h"
@@ -23,6 +22,8 @@ namespace dietrecord {
 namespace {
 
 namespace fs = std::filesystem;
+using rt::testing::FailureOf;
+using rt::testing::StatusAndFailureOf;
 
 const char kStem[] = "MORVADEX/12345678.9";
 const std::vector<std::string> kSampleFiles = {"G", "F1", "F2", "F3", "F4", "E1", "E2", "E3", "E4"};
@@ -32,15 +33,6 @@ std::string ReadHost(const std::string& path) {
   rt::RealFileSystem real;
   EXPECT_EQ(real.ReadAll(path, &bytes), 0) << path;
   return bytes;
-}
-
-std::string FailureOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const rt::Failure& failure) {
-    return std::to_string(failure.status()) + " " + failure.what();
-  }
-  return "no failure";
 }
 
 TEST(Diet, AnEntrysColumnsAreThoseTheAnalysisReads) {
@@ -139,13 +131,13 @@ TEST(Diet, RecordsBeyondWholeCountsAreRefused) {
     s.s.Add("MORVADEX/12345678.9F2", "0,0,0,0,0,0\r\n");
     s.s.Add("MORVADEX/12345678.9E1", testing::Entry("Milk", "57", "1", "a cup") + "\r\n");
     s.s.Add("MORVADEX/12345678.9E2", "");
-    EXPECT_EQ(FailureOf([&] { LoadDiet(s.s.files, "123456789"); }), refusal) << days;
+    EXPECT_EQ(StatusAndFailureOf([&] { LoadDiet(s.s.files, "123456789"); }), refusal) << days;
   }
   testing::FoodSuite s;
   s.s.Add("MORVADEX/12345678.9G", "1\r\n");
   s.s.Add("MORVADEX/12345678.9F1", "1.5,0,0,0,0,0\r\n");
   s.s.Add("MORVADEX/12345678.9E1", testing::Entry("Milk", "57", "1", "a cup") + "\r\n");
-  EXPECT_EQ(FailureOf([&] { LoadDiet(s.s.files, "123456789"); }),
+  EXPECT_EQ(StatusAndFailureOf([&] { LoadDiet(s.s.files, "123456789"); }),
             "2 Day 1 holds 1.5 entries at BFST, not a whole number of entries.");
 }
 

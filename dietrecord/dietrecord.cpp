@@ -8,6 +8,7 @@
 #include "dietrecord/food_book.h"
 #include "dietrecord/food_search.h"
 #include "dietrecord/new_suite.h"
+#include "dietrecord/record_listing.h"
 #include "dietrecord/user_list.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
@@ -26,13 +27,15 @@ const char kUsage[] =
     "  or:  dietrecord --export [--user NUMBER]\n"
     "  or:  dietrecord --import FILE [--replace] [--user NUMBER]\n"
     "  or:  dietrecord --list\n"
+    "  or:  dietrecord --list-record [--user NUMBER]\n"
     "\n"
     "Records the diet of the suite's current user (the number in tempstor\\ssn)\n"
     "in the diet record files MORVADEX\\<stem>G, F1 to F10 and E1 to E10 that\n"
     "dietscan analyses. With no option, a dialogue: choose a day and a meal,\n"
-    "add entries from the food database aNEW# (words of a food's name, the\n"
-    "amount, the measure), delete entries, save. Run it in the suite's\n"
-    "directory; --new-suite makes one.\n"
+    "add entries from the food database aNEW# (words of a food's name or its\n"
+    "code, the amount, the measure), change, move and delete them, insert,\n"
+    "delete and copy days, copy meals, list the record, save. Run it in the\n"
+    "suite's directory; --new-suite makes one.\n"
     "\n"
     "The record is replaced all or none: a dietscan at the same moment reads\n"
     "the old record or the new one, never a mix.\n"
@@ -42,13 +45,14 @@ const char kUsage[] =
     "changed); 2 a wrong command line, an impossible user number or a record\n"
     "beyond the tables.\n";
 
-const rt::OptionSpec kOptions[7] = {
+const rt::OptionSpec kOptions[8] = {
     {"new-suite", "DIR", "make a new suite in DIR (a new or empty folder)"},
     {"find", "", "list the foods whose names hold every one of the WORDS"},
     {"export", "", "write the record as CSV on standard output"},
     {"import", "FILE", "make the record from a CSV file ('-': standard input)"},
     {"replace", "", "with --import: replace a record the user already has"},
     {"list", "", "list the users that have a diet record in the suite"},
+    {"list-record", "", "list the record: each entry's grams and kcal, each meal's and day's"},
     suite::kUserOption,
 };
 
@@ -100,6 +104,22 @@ rt::BatchResult Export(const Options& options, rt::Files& files, const Surroundi
     return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
   }
   return {0, DietCsv(*diet), ""};
+}
+
+rt::BatchResult ListRecordOf(const Options& options, rt::Files& files, const Surroundings& around) {
+  const std::string user = suite::UserOfRun(files, options.user);
+  suite::GuardDataDirectory(files.file_set(), around.on_wait);
+  const std::optional<Diet> diet = LoadDiet(files, user);
+  files.file_set().ReleaseGuard();
+  if (!diet) {
+    return Failed("user " + user + " has no diet record (" + DosPathOfRecord(user) + ").");
+  }
+  FoodBook foods(files);
+  rt::BatchResult outcome;
+  for (const std::string& line : ListingLines(ListRecord(*diet, foods), user)) {
+    outcome.out += rt::Utf8OfCp437(line) + "\n";
+  }
+  return outcome;
 }
 
 rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
@@ -154,10 +174,20 @@ rt::BatchResult NewSuiteRun(const Options& options, rt::FileSystem& fs, const st
     if (!around.ask_user) {
       return Refused("--new-suite needs --user NUMBER when there is no terminal to ask on");
     }
-    user = around.ask_user();
-    while (!user.empty() && (user.back() == ' ' || user.back() == '\r')) user.pop_back();
-    if (!suite::IsTypedUserNumber(user)) {
-      return Failed(suite::TypedUserNumberComplaint(user) + "; nothing was made.", 2);
+    // A wrong answer is told and asked for again, as at every prompt.
+    std::string complaint;
+    for (;;) {
+      const std::optional<std::string> typed = around.ask_user(complaint);
+      if (!typed) {
+        return Failed((complaint.empty() ? std::string("no user number was typed") : complaint) +
+                          "; nothing was made.",
+                      2);
+      }
+      user = *typed;
+      while (!user.empty() && (user.back() == ' ' || user.back() == '\r')) user.pop_back();
+      while (!user.empty() && user.front() == ' ') user.erase(0, 1);
+      if (suite::IsTypedUserNumber(user)) break;
+      complaint = suite::TypedUserNumberComplaint(user);
     }
   }
   if (around.food_database.empty()) {
@@ -210,6 +240,8 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
       options.file = given.value;
     } else if (given.name == "list") {
       complaint = set_mode(Mode::kList, given.name);
+    } else if (given.name == "list-record") {
+      complaint = set_mode(Mode::kListRecord, given.name);
     } else if (given.name == "replace") {
       options.replace = true;
     } else if (given.name == "user") {
@@ -256,6 +288,7 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
     return listed;
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);
+  if (options.mode == Mode::kListRecord) return ListRecordOf(options, files, around);
   return Import(options, files, fs, root, around);
 }
 

@@ -21,7 +21,7 @@ class FileSystem;
 
 namespace dietrecord {
 
-enum class Mode { kDialogue, kNewSuite, kFind, kExport, kImport, kList };
+enum class Mode { kDialogue, kNewSuite, kFind, kExport, kImport, kList, kListRecord };
 
 struct Options {
   Mode mode = Mode::kDialogue;
@@ -33,12 +33,12 @@ struct Options {
 };
 
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[7];
+extern const rt::OptionSpec kOptions[8];
 
 // The command line as every program of the suite reads it: --help and
 // --version answer (status 0), a refusal is one line and "Try 'dietrecord
 // --help'" (status 2). Then the options' own checks: one of --new-suite,
-// --find, --export, --import and --list at most, --replace only with --import,
+// --find, --export, --import, --list and --list-record at most, --replace only with --import,
 // words only after --find and at least one there, a user number of 1 to 9
 // digits and a value from 1. Otherwise the options to run with.
 rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);
@@ -51,15 +51,16 @@ struct Surroundings {
   std::string food_database_places;
   // Standard input, whole: nothing when it holds more than kMaxCsvBytes.
   std::function<std::optional<std::string>()> read_input;
-  // The user number typed at a prompt on a terminal; empty when there is no
-  // terminal to ask on.
-  std::function<std::string()> ask_user;
+  // The user number typed at a prompt on a terminal, after the complaint
+  // about the last answer (empty the first time); nothing at the end of the
+  // input. Empty when there is no terminal to ask on.
+  std::function<std::optional<std::string>(const std::string& complaint)> ask_user;
   // Tells at once, on standard error, that another program holds the data
   // directory's lock and the run waits for it.
   std::function<void()> on_wait;
 };
 
-// --new-suite, --find, --export, --import or --list (any mode but the dialogue,
+// --new-suite, --find, --export, --import, --list or --list-record (any mode but the dialogue,
 // which runs on the screen) in the directory `root`: status 0 with what it
 // shows on `out` (and warnings on `err`), or 1 with one sentence on `err`
 // (2 for an impossible user number); nothing is changed then. A failing

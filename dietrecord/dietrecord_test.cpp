@@ -122,6 +122,22 @@ TEST_F(DietRecordRun, AnImportIsExportedAsItWasWrittenAndKeptUnlessReplaced) {
   EXPECT_NE(s_.s.fs.Contents("/suite/MORVADEX/42.E1"), nullptr);
 }
 
+// --list-record prints the listing of the user's record (of --user when
+// given); a user without a record is told.
+TEST_F(DietRecordRun, TheRecordIsListedForTheUser) {
+  EXPECT_EQ(Run({"--list-record"}).err,
+            "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n");
+  const std::string csv = "day,meal,code,amount,measure,description\n1,BFST,57,2,a standard serving,Milk\n";
+  ASSERT_EQ(Run({"--import", "-", "--user", "42"}, csv).status, 0);
+  const rt::BatchResult listed = Run({"--list-record", "--user", "42"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')), "Diet record of user 42: 1 day, 1 entry.");
+  EXPECT_NE(listed.out.find("\n  1 Milk whole                           2 a standard serving      488.0   297.6\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(Run({"--list-record", "--list"}).status, 2);
+}
+
 TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
   const auto before = s_.s.fs.Files();
   struct Case {
@@ -172,21 +188,36 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
             "dietrecord: cannot use tempstor\\ssn: the user number is not from 1 to 999999999\n");
 }
 
-// A new suite without --user asks for the number where there is a terminal.
+// A new suite without --user asks for the number where there is a terminal,
+// and asks again, telling what was wrong, until a number is typed or the
+// input ends.
 TEST_F(DietRecordRun, ANewSuiteAsksForTheNumberOnATerminal) {
   s_.s.fs.AddFile("/db/50/7", "Muffins\r\n");
   Surroundings around;
   around.food_database = "/db";
-  around.ask_user = [] { return std::string("42 "); };
+  std::vector<std::string> answers;
+  std::vector<std::string> complaints;
+  around.ask_user = [&](const std::string& complaint) -> std::optional<std::string> {
+    complaints.push_back(complaint);
+    if (answers.empty()) return std::nullopt;
+    std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  answers = {"forty-two", "0", " 42 "};
   const rt::BatchResult made = Run({"--new-suite", "/made"}, "", around);
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(*s_.s.fs.Contents("/made/tempstor/ssn"), "42\r\n");
-  around.ask_user = [] { return std::string("forty-two"); };
+  EXPECT_EQ(complaints, (std::vector<std::string>{
+                            "", "invalid user number 'forty-two' (1 to 9 digits, from 1 to 999999999)",
+                            "invalid user number '0' (1 to 9 digits, from 1 to 999999999)"}));
+  answers = {"forty-two"};
   const rt::BatchResult refused = Run({"--new-suite", "/other"}, "", around);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err,
             "dietrecord: invalid user number 'forty-two' (1 to 9 digits, from 1 to 999999999); "
             "nothing was made.\n");
+  EXPECT_EQ(s_.s.fs.Contents("/other/xcolor"), nullptr);
   around.food_database.clear();
   around.food_database_places = "/usr/share/zelmora/aNEW#";
   EXPECT_EQ(Run({"--new-suite", "/other", "--user", "1"}, "", around).err,

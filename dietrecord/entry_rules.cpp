@@ -50,7 +50,9 @@ bool IsNamedMeasure(std::string_view measure) {
 namespace {
 
 std::string ServingsText(float factor) {
-  return ShortNumber(factor, 3) + (factor == 1 ? " serving" : " servings");
+  // The singular goes with the number as it shows: 0.9999 shows as 1.
+  const std::string shown = ShortNumber(factor, 3);
+  return shown + (shown == "1" ? " serving" : " servings");
 }
 
 }  // namespace

@@ -59,10 +59,11 @@ dietrecord::Surroundings Around() {
   FindFoodDatabase(&around);
   around.read_input = ReadStandardInput;
   if (isatty(STDIN_FILENO) == 1) {
-    around.ask_user = [] {
+    around.ask_user = [](const std::string& complaint) -> std::optional<std::string> {
+      if (!complaint.empty()) std::cerr << kProgram << ": " << complaint << ".\n";
       std::cerr << "User number of the new suite (1 to 999999999)? " << std::flush;
       std::string line;
-      std::getline(std::cin, line);
+      if (!std::getline(std::cin, line)) return std::nullopt;
       return line;
     };
   }

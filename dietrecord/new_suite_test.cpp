@@ -8,11 +8,13 @@
 
 #include "runtime/files/filesystem.h"
 #include "runtime/testing/memory_filesystem.h"
-#include "runtime/base/failure.h"
+#include "runtime/testing/failure_of.h"
 #include "runtime/testing/faulty_filesystem.h"
 
 namespace dietrecord {
 namespace {
+
+using rt::testing::FailureOf;
 
 // A food database of two blocks, and a parent folder to make suites in.
 rt::MemoryFileSystem Disk() {
@@ -25,15 +27,6 @@ rt::MemoryFileSystem Disk() {
 }
 
 const NewSuite kSuite{"/home/suite", "123456789", "/db"};
-
-std::string FailureOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const rt::Failure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
 
 TEST(NewSuite, HoldsWhatEveryProgramOfTheSuiteReads) {
   rt::MemoryFileSystem fs = Disk();

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dietrecord/record_listing.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/files/files.h"
 #include "runtime/testing/test_runtime.h"
@@ -93,7 +95,7 @@ TEST_F(DialogueTest, TheManualsWorkedExample) {
 // A refused answer is told in one sentence and asked for again, at every
 // question; a new day and another meal are chosen by number and by name.
 TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
-  Suite(Keys({"9",                        // no such choice
+  Suite(Keys({"X",                        // no such choice
               "3", "12", "2",             // day 12, then day 2 (a new day)
               "4", "brunch", "Lunch",     // no meal brunch, then LUNCH
               "1", "zzz", "milk whole", "9", "1",  // no food zzz, no 9th food, then 1
@@ -103,7 +105,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
               "Y", "5", "6"}),
         false);
   EXPECT_EQ(Run(), 0) << t_->err();
-  for (const char* told : {"Press a number from 1 to 7.",
+  for (const char* told : {"Press a number from 0 to 9, or L.",
                            "There is no day 12: type a number from 1 to 2.",
                            "Day 2 is new; a day with nothing eaten counts in the averages too.",
                            "There is no meal named \"brunch\".",
@@ -124,14 +126,14 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(File("E2"), Entry("Milk", "57", "1", "150") + "\r\n");
 }
 
-// On the sample suite's record: an entry deleted, the last day removed,
-// leaving asked to confirm while the changes are not saved, and a save that
+// On the sample suite's record: an entry deleted, the last day deleted,
+// leaving asked about while the changes are not saved, and a save that
 // writes the three days alone.
 TEST_F(DialogueTest, DeletingRemovingAndLeavingOnlyWhenTheChangesAreSavedOrGivenUp) {
   Suite(Keys({"2", "7", "1", "n",          // no entry 7 at BFST? there are 5: asked again
               "2", "1", "Y",                // entry 1 deleted
-              "7", "Y",                     // day 4 removed
-              "6", "n",                     // leave? no
+              "9", "2", "4", "Y",           // day 4 deleted
+              "6", "n",                     // leave? go on
               "5", "6"}),
         true);
   const std::string old_e1 = File("E1");
@@ -140,9 +142,10 @@ TEST_F(DialogueTest, DeletingRemovingAndLeavingOnlyWhenTheChangesAreSavedOrGiven
                     "Press Y to delete it, any other key to keep it."));
   EXPECT_TRUE(Shown("The entry is kept."));
   EXPECT_TRUE(Shown("Entry 1 is deleted."));
-  EXPECT_TRUE(Shown("Press Y to remove day 4 and its 16 entries, any other key to keep it."));
-  EXPECT_TRUE(Shown("The record has changes that are not saved.\n"
-                    "Press Y to leave without saving them, any other key to go back."));
+  EXPECT_TRUE(Shown("Press Y to delete day 4 and its 16 entries, any other key to keep it."));
+  EXPECT_TRUE(Shown("The record has 2 changes that are not saved.\n\n"
+                    "Press S to save the record and leave, L to leave without saving it,\n"
+                    "any other key to go on."));
   EXPECT_EQ(File("G"), "3\r\n");
   EXPECT_EQ(File("F1"), "4,5,5,1,2,2\r\n");
   EXPECT_EQ(File("E1"), old_e1.substr(old_e1.find("\r\n") + 2));
@@ -151,11 +154,11 @@ TEST_F(DialogueTest, DeletingRemovingAndLeavingOnlyWhenTheChangesAreSavedOrGiven
 }
 
 TEST_F(DialogueTest, LeavingWithoutSavingLeavesTheRecord) {
-  Suite(Keys({"2", "1", "Y", "6", "Y"}), true);
+  Suite(Keys({"2", "1", "Y", "6", "L"}), true);
   const std::string old_e1 = File("E1");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(File("E1"), old_e1);
-  EXPECT_EQ(Frames().back(), "The diet record was left as it was.\n");
+  EXPECT_EQ(Frames().back(), "The diet record was left as it was; 1 change was not saved.\n");
 }
 
 TEST_F(DialogueTest, AFullMealAndAnImpossibleUserAreTold) {
@@ -213,7 +216,7 @@ TEST_F(DialogueTest, ARecordChangedMeanwhileIsReplacedOnlyWhenConfirmed) {
     SCOPED_TRACE(confirm ? "replaced" : "kept");
     Suite("", true);
     const std::string other = Entry("Another program's", "57", "1", "a cup") + "\r\n";
-    MeddlingKeyboard keys(Keys({"2", "1", "Y", "5", confirm ? "Y" : "n", "6", "Y"}), 4, [&] {
+    MeddlingKeyboard keys(Keys({"2", "1", "Y", "5", confirm ? "Y" : "n", "6", "L"}), 4, [&] {
       t_->WriteFile(kStem + "G", "1\r\n");
       t_->WriteFile(kStem + "F1", "1,0,0,0,0,0\r\n");
       t_->WriteFile(kStem + "E1", other);
@@ -232,6 +235,156 @@ TEST_F(DialogueTest, ARecordChangedMeanwhileIsReplacedOnlyWhenConfirmed) {
       EXPECT_EQ(File("E1"), other);
     }
   }
+}
+
+// The lines of a diet file, without their CR LF.
+std::vector<std::string> Lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::istringstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// An entry changed in place keeps its place in its meal: its amount, its
+// food by a typed code (the description the person wrote stays), and one
+// whose changes are given up stays as it was.
+TEST_F(DialogueTest, AnEntryIsChangedInPlace) {
+  Suite(Keys({"7", "2", "2", "1.5", "Y",      // entry 2: amount 1.5
+              "7", "3", "1", "57", "Y",       // entry 3: the food of code 57
+              "7", "1", "2", "3", "n",        // entry 1: an amount typed, then left
+              "5", "6"}),
+        true);
+  const std::vector<std::string> before = Lines(File("E1"));
+  EXPECT_EQ(Run(), 0) << t_->err();
+  EXPECT_TRUE(Shown("Entry 2 of BFST of day 1 is changed."));
+  EXPECT_TRUE(Shown(" 1  Food:         Milk whole 3.25% fat w/ add vit D (57)"));
+  EXPECT_TRUE(Shown("Entry 1 is left as it was."));
+  std::vector<std::string> expected = before;
+  expected[1] = Entry("Reduced fat milk", "25", "1.5", "a cup");
+  expected[2] = Entry("Brewed coffee", "57", "1.5", "a cup");
+  EXPECT_EQ(Lines(File("E1")), expected);
+  EXPECT_EQ(File("F1"), "5,5,5,1,2,2\r\n");
+}
+
+// An entry moved to a meal of another day goes to the end of that meal.
+TEST_F(DialogueTest, AnEntryIsMovedToAnotherMealOfAnotherDay) {
+  Suite(Keys({"8", "5", "2", "lunch", "5", "6"}), true);
+  const std::string juice = Lines(File("E1"))[4];
+  std::vector<std::string> day2 = Lines(File("E2"));
+  EXPECT_EQ(Run(), 0) << t_->err();
+  EXPECT_TRUE(Shown("Entry 5 of BFST of day 1 is now entry 6 of LUNCH of day 2."));
+  EXPECT_EQ(File("F1"), "4,5,5,1,2,2\r\n");
+  EXPECT_EQ(File("F2"), "5,6,5,0,2,1\r\n");
+  day2.insert(day2.begin() + 10, juice);
+  EXPECT_EQ(Lines(File("E2")), day2);
+}
+
+// Days inserted and deleted anywhere, each time told which days the later
+// ones become, and a day copied onto another.
+TEST_F(DialogueTest, DaysAreInsertedDeletedAndCopiedAnywhere) {
+  Suite(Keys({"9", "1", "2",       // a new day 2
+              "9", "3", "1", "2",  // day 1 copied onto it
+              "9", "2", "5", "Y",  // the last day deleted
+              "9", "2", "1", "Y",  // the first day deleted
+              "5", "6"}),
+        true);
+  std::map<std::string, std::string> old;
+  for (const char* file : {"F1", "F2", "F3", "E1", "E2", "E3"}) old[file] = File(file);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  for (const char* told : {"Day 2 is new; days 2 to 4 are now days 3 to 5.",
+                           "Diet record of user 123456789: day 2 of 5, BFST",
+                           "Day 1 is copied onto day 2: 20 entries.",
+                           "Press Y to delete day 5 and its 16 entries, any other key to keep it.",
+                           "Day 5 is deleted.",
+                           "Day 1 is deleted; days 2 to 4 are now days 1 to 3."}) {
+    EXPECT_TRUE(Shown(told)) << told;
+  }
+  EXPECT_EQ(File("G"), "3\r\n");
+  for (const char* file : {"F1", "F2", "F3", "E1", "E2", "E3"}) EXPECT_EQ(File(file), old[file]) << file;
+  EXPECT_FALSE(t_->Exists(kStem + "F4"));
+  EXPECT_FALSE(t_->Exists(kStem + "E4"));
+}
+
+// The same breakfast every day: a meal copied onto the same meal of every
+// other day (the ones there replaced once confirmed), or onto another meal.
+TEST_F(DialogueTest, AMealIsCopiedOntoEveryOtherDayOrAnotherMeal) {
+  for (const bool every : {true, false}) {
+    SCOPED_TRACE(every ? "every other day" : "one meal");
+    Suite(Keys(every ? std::vector<std::string>{"0", "A", "", "Y", "5", "6"}
+                     : std::vector<std::string>{"0", "3", "morning snack", "Y", "5", "6"}),
+          true);
+    const std::vector<std::string> day1 = Lines(File("E1"));
+    const std::vector<std::string> breakfast(day1.begin(), day1.begin() + 5);
+    std::vector<std::string> day3 = Lines(File("E3"));
+    EXPECT_EQ(Run(), 0) << t_->err();
+    if (every) {
+      EXPECT_TRUE(Shown("BFST of every other day holds 13 entries in all."));
+      EXPECT_TRUE(Shown("BFST of day 1 is copied onto BFST of every other day."));
+      EXPECT_EQ(File("F2"), "5,5,5,0,2,1\r\n");
+      EXPECT_EQ(File("F3"), "5,0,7,1,2,1\r\n");
+      EXPECT_EQ(File("F4"), "5,4,4,1,1,2\r\n");
+      day3.erase(day3.begin(), day3.begin() + 4);
+      day3.insert(day3.begin(), breakfast.begin(), breakfast.end());
+    } else {
+      EXPECT_TRUE(Shown("BFST of day 1 is copied onto MORSNK of day 3."));
+      EXPECT_EQ(File("F3"), "4,0,7,5,2,1\r\n");
+      day3.erase(day3.begin() + 11);
+      day3.insert(day3.begin() + 11, breakfast.begin(), breakfast.end());
+    }
+    EXPECT_EQ(Lines(File("E3")), day3);
+  }
+}
+
+// A new day opens at breakfast; a day added and removed again leaves no
+// change behind, so leaving asks nothing.
+TEST_F(DialogueTest, ANewDayOpensAtBreakfastAndAddingThenRemovingItChangesNothing) {
+  Suite(Keys({"4", "AFTSNK", "3", "5", "9", "2", "5", "Y", "6"}), true);
+  const std::string old_g = File("G");
+  EXPECT_EQ(Run(), 0) << t_->err();
+  EXPECT_TRUE(Shown("Diet record of user 123456789: day 5 of 5, BFST"));
+  EXPECT_FALSE(Shown("not saved"));
+  EXPECT_EQ(Frames().back(), "The diet record was left as it was.\n");
+  EXPECT_EQ(File("G"), old_g);
+}
+
+// A typed code picks its food at once; a code of no food is told.
+TEST_F(DialogueTest, ATypedCodePicksTheFood) {
+  Suite(Keys({"1", "999", "57", "1", "3", "", "Y", "5", "6"}), false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  EXPECT_TRUE(Shown("There is no food 999: no food has the code 999 (the codes run from 1 to 700)."));
+  EXPECT_EQ(File("E1"), Entry("Milk whole 3.25% fat w/ add vit D", "57", "1", "a cup") + "\r\n");
+}
+
+// Scripted keys that end with changes not saved: the saved record stays as
+// it was, and the report says what was not saved.
+TEST_F(DialogueTest, KeysThatEndTellWhatWasNotSaved) {
+  Suite(Keys({"2", "1", "Y", "7", "1", "2", "3", "Y"}), true);
+  const std::string old_e1 = File("E1");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(t_->err(),
+            "test: cannot read: end of input; 2 changes to the diet record were not saved, the "
+            "saved record is as it was\n");
+  EXPECT_EQ(File("E1"), old_e1);
+}
+
+// The listing on the screen: the record's lines, a page at a time.
+TEST_F(DialogueTest, TheWholeRecordIsListedAndScrolled) {
+  Suite(Keys({"L", " ", "x", "6"}), true);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  rt::Files& files = t_->runtime().files;
+  FoodBook foods(files);
+  const std::optional<Diet> diet = LoadDiet(files, "123456789");
+  ASSERT_TRUE(diet.has_value());
+  const std::vector<std::string> lines = ListingLines(ListRecord(*diet, foods), "123456789");
+  const std::string count = std::to_string(lines.size());
+  std::string first, second;
+  for (size_t i = 0; i < 22; ++i) first += lines[i] + "\n";
+  for (size_t i = 21; i < 43; ++i) second += lines[i] + "\n";
+  EXPECT_TRUE(Shown(first + "\nLines 1 to 22 of " + count + "."));
+  EXPECT_TRUE(Shown(second + "\nLines 22 to 43 of " + count + "."));
 }
 
 }  // namespace

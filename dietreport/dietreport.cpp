@@ -8,17 +8,17 @@
 #include "dietreport/data_report.h"
 #include "dietreport/food_sources.h"
 #include "dietreport/html_report.h"
-#include "dietreport/report_nutrients.h"
 #include "dietreport/report.h"
+#include "dietreport/report_nutrients.h"
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
-#include "suite/suite_directory.h"
-#include "suite/user_number.h"
-#include "runtime/program/command_line.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/files.h"
 #include "runtime/files/temporary_file.h"
+#include "runtime/program/command_line.h"
 #include "runtime/text/numbers.h"
+#include "suite/suite_directory.h"
+#include "suite/user_number.h"
 
 namespace dietreport {
 

@@ -9,10 +9,10 @@
 #include <set>
 
 #include "dietreport/report.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/commit_record.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
-#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 #include "suite/diet_listing.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/base/failure.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "suite/test_fixtures.h"
 
 namespace dietreport {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "suite/data_commit.h"
-#include "suite/user_number.h"
+#include "runtime/base/failure.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/file_set.h"
-#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
+#include "suite/data_commit.h"
+#include "suite/user_number.h"
 
 namespace dietreport {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "suite/diet_record.h"
-#include "suite/nutrients.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/text/text.h"
+#include "suite/diet_record.h"
+#include "suite/nutrients.h"
 
 namespace dietreport {
 

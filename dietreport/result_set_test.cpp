@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "dietreport/results_fixture.h"
-#include "runtime/files/commit_record.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/commit_record.h"
 
 namespace dietreport {
 namespace {

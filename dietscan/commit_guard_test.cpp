@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "dietscan/dietscan.h"
-#include "suite/data_commit.h"
-#include "suite/user_number.h"
-#include "runtime/files/commit_record.h"
 #include "runtime/base/failure.h"
-#include "runtime/testing/memory_filesystem.h"
+#include "runtime/files/commit_record.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
+#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/test_runtime.h"
+#include "suite/data_commit.h"
+#include "suite/user_number.h"
 
 namespace dietscan {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "suite/nutrients.h"
-#include "runtime/text/numbers.h"
 #include "runtime/display/screen.h"
+#include "runtime/text/numbers.h"
+#include "suite/nutrients.h"
 
 namespace dietscan {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "runtime/files/files.h"
 #include "runtime/display/screen.h"
+#include "runtime/files/files.h"
 #include "suite/data_commit.h"
 #include "suite/diet_walk.h"
 #include "suite/suite_directory.h"

@@ -24,15 +24,15 @@
 
 #include "dietscan/dietscan.h"
 #include "runtime/base/failure.h"
-#include "runtime/files/filesystem.h"
+#include "runtime/display/screen.h"
 #include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
-#include "runtime/display/screen.h"
-#include "runtime/testing/logging_filesystem.h"
-#include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/logging_filesystem.h"
 #include "runtime/testing/screen_text.h"
+#include "runtime/testing/test_runtime.h"
 
 namespace dietscan {
 namespace {

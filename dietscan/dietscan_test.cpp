@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "dietscan/test_fixtures.h"
-#include "runtime/files/filesystem.h"
 #include "runtime/display/screen.h"
-#include "runtime/testing/test_runtime.h"
+#include "runtime/files/filesystem.h"
 #include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/screen_text.h"
+#include "runtime/testing/test_runtime.h"
 
 namespace dietscan {
 namespace {

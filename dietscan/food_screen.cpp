@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "runtime/display/screen.h"
@@ -78,9 +79,14 @@ void ShowFoodRecord(rt::Files& files, rt::Screen& screen, const DietListing& lis
                     FoodComposition& food) {
   ReadFoodRecord(files, Columns(listing.current_entry, 61, 3), food);
   screen.ClearScreen();
-  // One batch: every line is written to the screen and the display is told
-  // once at the end, so the lines that later ones scroll away reach no frame.
-  screen.PrintLines(FoodScreenLinesOf(food.food_record));
+  // One batch of the last 24 lines only: each takes at least a row, so
+  // they fill the rows above the cursor's last row, and every earlier line
+  // would scroll away under them. On the cleared screen the earlier lines
+  // leave nothing, so they are only moved past, never written.
+  const FoodScreenTexts& lines = FoodScreenLinesOf(food.food_record);
+  constexpr size_t kShown = rt::Screen::kRows - 1;
+  const size_t first = lines.size() > kShown ? lines.size() - kShown : 0;
+  screen.PrintLines(std::span(lines).subspan(first));
 }
 
 const FoodScreenTexts& FoodScreenLinesOf(std::string_view record) {

@@ -57,5 +57,32 @@ TEST(FoodScreen, TheRecordOfTheEntrysCodeAndItsLabelledLines) {
   EXPECT_EQ(rt::testing::RowText(s.screen, 25), std::string(80, ' '));
 }
 
+// Only the lines that stay on the screen are written: the screen, and
+// where the next line goes, are those of all the lines written in turn,
+// for records of every number of rows (none, one, one full, more than a
+// screenful) on a screen that held something before.
+TEST(FoodScreen, TheScreenIsThatOfEveryLineWrittenInTurn) {
+  for (const size_t length : {0, 1, 79, 80, 81, 160, 161, 240, 300, 1919, 1920, 1921, 5000}) {
+    SCOPED_TRACE(length);
+    std::string record(length, 'r');
+    for (size_t i = 0; i < length; i += 7) record[i] = static_cast<char>('0' + i % 10);
+    MemorySuite s;
+    s.Add("aNEW#/50/7", record + "\r\n");
+    s.screen.PrintLine(std::string(200, 'x'));
+    FoodComposition food;
+    DietListing listing;
+    listing.current_entry = Entry("", "7", "1", "");
+    ShowFoodRecord(s.files, s.screen, listing, food);
+    ASSERT_EQ(food.food_record, record);
+    rt::Screen every_line;
+    every_line.ClearScreen();
+    every_line.PrintLines(FoodScreenLinesOf(record));
+    for (rt::Screen* screen : {&s.screen, &every_line}) screen->PrintText("next");
+    for (int row = 1; row <= rt::Screen::kRows; ++row) {
+      ASSERT_EQ(rt::testing::RowText(s.screen, row), rt::testing::RowText(every_line, row)) << "row " << row;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dietscan

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "dietscan/averages.h"
-#include "suite/diet_record.h"
 #include "suite/data_commit.h"
+#include "suite/diet_record.h"
 
 namespace rt {
 class Files;

@@ -3,8 +3,8 @@
 #include "suite/user_number.h"
 
 #include "runtime/base/failure.h"
-#include "runtime/files/files.h"
 #include "runtime/display/screen.h"
+#include "runtime/files/files.h"
 
 namespace dietscan {
 

@@ -1,5 +1,9 @@
 #include "diskdialogue/data_directory.h"
 
+#include "runtime/command/command.h"
+#include "runtime/command/dos_shell.h"
+#include "runtime/program/program.h"
+#include "suite/suite_directory.h"
 #include "suite/suite_folders.h"
 
 namespace diskdialogue {
@@ -21,6 +25,13 @@ std::string DataDirectoryText() {
 
 std::string DataDirectoryOn(const std::string& drive) {
   return drive + ":" + DataDirectoryText() + "\\";
+}
+
+std::function<void(rt::Runtime&)> InSuite(std::function<void(rt::CommandRuntime&)> program) {
+  return [with_shell = rt::WithDosShell(SuiteFolders(), std::move(program))](rt::Runtime& runtime) {
+    suite::RequireSuite(runtime.fs, runtime.root, {.data_directory = true});
+    with_shell(runtime);
+  };
 }
 
 }  // namespace diskdialogue

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "runtime/display/keyboard.h"
-#include "runtime/text/numbers.h"
+#include "runtime/display/screen.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
-#include "runtime/display/screen.h"
+#include "runtime/text/numbers.h"
 
 namespace diskdialogue {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "runtime/command/command.h"
-#include "runtime/program/pause.h"
-#include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
 #include "runtime/testing/command_test_runtime.h"
 #include "runtime/testing/screen_text.h"
 

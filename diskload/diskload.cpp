@@ -3,8 +3,8 @@
 #include "diskdialogue/data_directory.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/program/program.h"
 #include "runtime/display/screen.h"
+#include "runtime/program/program.h"
 
 namespace diskload {
 

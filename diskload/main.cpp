@@ -1,6 +1,6 @@
-#include "diskload/diskload.h"
 #include "diskdialogue/data_directory.h"
-#include "runtime/command/dos_shell.h"
+#include "diskload/diskload.h"
+#include "runtime/command/command.h"
 #include "runtime/program/program.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
       "Ctrl-C leaves the dialogue at any point. It leaves the terminal as it was and\n"
       "no temporary file; the files restored so far stay whole in morvadex\\compact.\n";
   return rt::RunMain(argc, argv, "diskload", usage,
-                     rt::WithDosShell(diskdialogue::SuiteFolders(), [](rt::CommandRuntime& runtime) {
+                     diskdialogue::InSuite([](rt::CommandRuntime& runtime) {
                        diskload::DiskLoad(runtime).Run();
                      }));
 }

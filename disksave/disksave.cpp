@@ -3,9 +3,9 @@
 #include "diskdialogue/data_directory.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/display/screen.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
-#include "runtime/display/screen.h"
 
 namespace disksave {
 

@@ -11,8 +11,8 @@
 
 #include "diskdialogue/dialogue_harness.h"
 #include "runtime/display/screen.h"
-#include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/screen_text.h"
 
 namespace disksave {

@@ -1,6 +1,6 @@
-#include "disksave/disksave.h"
 #include "diskdialogue/data_directory.h"
-#include "runtime/command/dos_shell.h"
+#include "disksave/disksave.h"
+#include "runtime/command/command.h"
 #include "runtime/program/program.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
       "no temporary file; the files copied so far stay whole on the backup disk, and\n"
       "no file is erased that was not copied.\n";
   return rt::RunMain(argc, argv, "disksave", usage,
-                     rt::WithDosShell(diskdialogue::SuiteFolders(), [](rt::CommandRuntime& runtime) {
+                     diskdialogue::InSuite([](rt::CommandRuntime& runtime) {
                        disksave::DiskSave(runtime).Run();
                      }));
 }

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "fuzz/fuzz_runtime.h"
-#include "runtime/command/dos_shell.h"
 #include "runtime/base/failure.h"
+#include "runtime/command/dos_shell.h"
 
 namespace {
 const char* const kVerbs[] = {"dir", "copy", "erase", "format", "DEL", "Copy"};

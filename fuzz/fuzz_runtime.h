@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/files/files.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/testing/memory_filesystem.h"
+#include "runtime/display/screen.h"
+#include "runtime/files/files.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
-#include "runtime/display/screen.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace fuzz {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/files/files.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/files.h"
 #include "suite/nutrients.h"
 #include "suite/user_number.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/base/failure.h"
+#include "runtime/testing/failure_of.h"
 #include "runtime/text/numbers.h"
 #include "suite/diet_record.h"
 #include "suite/test_fixtures.h"
@@ -122,13 +122,8 @@ TEST(FoodRecord, PathOfTheCodeField) {
 TEST(FoodRecord, AMissingFoodFileIsAFailureNamingItsPath) {
   MemorySuite s;
   FoodComposition food;
-  try {
-    ReadFoodRecord(s.files, " 58", food);
-    FAIL() << "no failure";
-  } catch (const rt::Failure& failure) {
-    EXPECT_NE(std::string(failure.what()).find("aNEW#\\100\\58"), std::string::npos)
-        << failure.what();
-  }
+  const std::string failure = rt::testing::FailureOf([&] { ReadFoodRecord(s.files, " 58", food); });
+  EXPECT_NE(failure.find("aNEW#\\100\\58"), std::string::npos) << failure;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "suite/test_fixtures.h"
 #include "runtime/text/numbers.h"
+#include "suite/test_fixtures.h"
 
 namespace suite {
 namespace {

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "runtime/base/failure.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/base/failure.h"
 #include "suite/colour_setting.h"
 #include "suite/food_record.h"
 #include "suite/user_number.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/base/failure.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace suite {
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "suite/food_record.h"
+#include "runtime/display/screen.h"
 #include "runtime/files/files.h"
 #include "runtime/testing/memory_filesystem.h"
-#include "runtime/display/screen.h"
+#include "suite/food_record.h"
 
 namespace suite::testing {
 

@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "dietscan/dietscan.h"
-#include "tests/killing_filesystem.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/screen.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/display/keyboard.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
-#include "runtime/display/screen.h"
+#include "tests/killing_filesystem.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 64;

@@ -20,10 +20,12 @@ target_compile_definitions(dietrecord_analysis_test PRIVATE
 # What every program does the same way, as processes: the frame's endings,
 # any user by --user, the list of users, a start outside a suite.
 zelmora_test(every_program_e2e_test ${CMAKE_CURRENT_LIST_DIR}/every_program_e2e_test.cpp)
-add_dependencies(every_program_e2e_test dietrecord dietscan dietreport)
+add_dependencies(every_program_e2e_test dietrecord dietscan dietreport disksave diskload)
 target_compile_definitions(every_program_e2e_test PRIVATE
   DIETRECORD_PATH="$<TARGET_FILE:dietrecord>"
   DIETSCAN_PATH="$<TARGET_FILE:dietscan>"
   DIETREPORT_PATH="$<TARGET_FILE:dietreport>"
+  DISKSAVE_PATH="$<TARGET_FILE:disksave>"
+  DISKLOAD_PATH="$<TARGET_FILE:diskload>"
   SAMPLE_RECORD="${PROJECT_SOURCE_DIR}/examples/sample-record.csv")
 target_link_libraries(every_program_e2e_test PRIVATE runtime_testing)

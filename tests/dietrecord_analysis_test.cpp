@@ -1,3 +1,7 @@
+// The listing of a record gives the energy of each meal and day that the
+// analysis of the same record gives, and the grams it lists are what the
+// analysis adds up when the energy of every food is its serving's weight.
+//
 // Export then import of any record within the tables' limits, in the forms
 // an old DOS installation may have written it (codes anywhere in their
 // columns, bytes in the columns nobody reads, blanks around amounts, blank
@@ -16,15 +20,17 @@
 
 #include "dietrecord/diet.h"
 #include "dietrecord/diet_csv.h"
-#include "dietrecord/food_book.h"
 #include "dietrecord/diet_printers.h"
+#include "dietrecord/food_book.h"
+#include "dietrecord/record_listing.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/files/files.h"
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/program/pause.h"
 #include "runtime/program/program.h"
+#include "runtime/testing/memory_filesystem.h"
+#include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
 
 namespace {
@@ -34,14 +40,17 @@ namespace fs = std::filesystem;
 const std::string kRoot = "/suite";
 const std::string kStem = kRoot + "/MORVADEX/12345678.9";
 
-// The sample's food database, tempstor\ssn and xcolor, in memory.
-rt::MemoryFileSystem SampleFoods() {
+// The sample's food database, tempstor\ssn and xcolor, in memory. With
+// `energy_is_weight` every food's energy field holds its serving's weight
+// instead, so that the energy the analysis adds up is the grams eaten.
+rt::MemoryFileSystem SampleFoods(bool energy_is_weight = false) {
   rt::MemoryFileSystem memory;
   rt::RealFileSystem real;
   for (const auto& entry : fs::recursive_directory_iterator(SAMPLE_SUITE "/aNEW#")) {
     if (!entry.is_regular_file()) continue;
     std::string bytes;
     EXPECT_EQ(real.ReadAll(entry.path().string(), &bytes), 0);
+    if (energy_is_weight && bytes.size() >= 78) bytes.replace(73, 5, bytes, 61, 5);
     memory.AddFile(kRoot + "/aNEW#/" + fs::relative(entry.path(), SAMPLE_SUITE "/aNEW#").string(),
                    bytes);
   }
@@ -80,9 +89,10 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
-TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
-  rt::MemoryFileSystem memory = SampleFoods();
-  std::mt19937 random(2026);
+// A record within the tables' limits as a DOS installation may hold it:
+// 1 to 10 days, meals of 0 to 15 entries of foods of the database, in every
+// measure. Gives the number of entries.
+int WriteRandomRecord(rt::MemoryFileSystem& memory, std::mt19937& random) {
   const auto pick = [&random](const std::vector<std::string>& from) {
     return from[random() % from.size()];
   };
@@ -93,33 +103,47 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
                                             "0.25", "10."};
   const std::string printable = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
   int entries_seen = 0;
+  const int days = 1 + static_cast<int>(random() % 10);
+  memory.AddFile(kStem + "G", std::to_string(days) + "\r\n");
+  for (int d = 1; d <= days; ++d) {
+    std::string counts, entries;
+    for (int m = 1; m <= 6; ++m) {
+      const int count = random() % 4 == 0 ? 0 : static_cast<int>(random() % 16);
+      counts += (m > 1 ? "," : "") + std::to_string(count);
+      for (int e = 0; e < count; ++e) {
+        std::string description(random() % 61, ' ');
+        for (char& c : description) c = printable[random() % printable.size()];
+        const std::string code = std::to_string(1 + random() % 650);  // a food of the database
+        // The code right-aligned, or left where a DOS program put it; junk
+        // in columns 64 to 80.
+        std::string code_field = random() % 2 ? std::string(3 - code.size(), ' ') + code
+                                              : code + std::string(3 - code.size(), ' ');
+        code_field += std::string(17, random() % 3 == 0 ? 'x' : ' ');
+        entries += Padded(description, 60) + code_field + Padded(pick(amounts), 20) +
+                   pick(measures) + "\r\n";
+        ++entries_seen;
+      }
+    }
+    memory.AddFile(kStem + "F" + std::to_string(d), counts + "\r\n");
+    memory.AddFile(kStem + "E" + std::to_string(d), entries);
+  }
+  return entries_seen;
+}
+
+void RemoveRecord(rt::MemoryFileSystem& memory) {
+  for (int d = 1; d <= 10; ++d) {
+    memory.Remove(kStem + "F" + std::to_string(d));
+    memory.Remove(kStem + "E" + std::to_string(d));
+  }
+}
+
+TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  std::mt19937 random(2026);
+  int entries_seen = 0;
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // The record as a DOS installation may hold it.
-    const int days = 1 + static_cast<int>(random() % 10);
-    memory.AddFile(kStem + "G", std::to_string(days) + "\r\n");
-    for (int d = 1; d <= days; ++d) {
-      std::string counts, entries;
-      for (int m = 1; m <= 6; ++m) {
-        const int count = random() % 4 == 0 ? 0 : static_cast<int>(random() % 16);
-        counts += (m > 1 ? "," : "") + std::to_string(count);
-        for (int e = 0; e < count; ++e) {
-          std::string description(random() % 61, ' ');
-          for (char& c : description) c = printable[random() % printable.size()];
-          const std::string code = std::to_string(1 + random() % 650);  // a food of the database
-          // The code right-aligned, or left where a DOS program put it; junk
-          // in columns 64 to 80.
-          std::string code_field = random() % 2 ? std::string(3 - code.size(), ' ') + code
-                                                : code + std::string(3 - code.size(), ' ');
-          code_field += std::string(17, random() % 3 == 0 ? 'x' : ' ');
-          entries += Padded(description, 60) + code_field + Padded(pick(amounts), 20) +
-                     pick(measures) + "\r\n";
-          ++entries_seen;
-        }
-      }
-      memory.AddFile(kStem + "F" + std::to_string(d), counts + "\r\n");
-      memory.AddFile(kStem + "E" + std::to_string(d), entries);
-    }
+    entries_seen += WriteRandomRecord(memory, random);
     const std::map<char, std::string> before = Analyse(memory);
 
     rt::Files files(memory, kRoot);
@@ -131,12 +155,64 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
     suite::GuardDataDirectory(files.file_set(), nullptr);
     dietrecord::SaveDiet(files, "123456789", read.diet);
     EXPECT_EQ(Analyse(memory), before);
-    for (int d = 1; d <= 10; ++d) {
-      memory.Remove(kStem + "F" + std::to_string(d));
-      memory.Remove(kStem + "E" + std::to_string(d));
-    }
+    RemoveRecord(memory);
   }
   EXPECT_GT(entries_seen, 1000);
+}
+
+// The value of line `index` (from 0) of a result file.
+double ResultValue(const std::string& file, size_t index) {
+  std::istringstream lines(file);
+  std::string line;
+  for (size_t i = 0; i <= index; ++i) {
+    if (!std::getline(lines, line)) return -1e30;
+  }
+  return rt::TextValue(line);
+}
+
+TEST(RecordListing, GramsAndEnergyAreTheAnalysisOwn) {
+  constexpr size_t kCalo = 1;  // food energy: the second of the 26 nutrients of a block
+  for (const bool energy_is_weight : {false, true}) {
+    SCOPED_TRACE(energy_is_weight ? "grams" : "energy");
+    rt::MemoryFileSystem memory = SampleFoods(energy_is_weight);
+    std::mt19937 random(1492);
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      WriteRandomRecord(memory, random);
+      const std::map<char, std::string> results = Analyse(memory);
+      rt::Files files(memory, kRoot);
+      const std::optional<dietrecord::Diet> diet = dietrecord::LoadDiet(files, "123456789");
+      ASSERT_TRUE(diet.has_value());
+      dietrecord::FoodBook foods(files);
+      const dietrecord::RecordListing listing = dietrecord::ListRecord(*diet, foods);
+      ASSERT_EQ(listing.days.size(), static_cast<size_t>(diet->days));
+      std::array<float, 7> meal_sums{};
+      for (const dietrecord::ListedDay& day : listing.days) {
+        const double total = ResultValue(results.at('M'), (day.day - 1) * 26 + kCalo);
+        if (energy_is_weight) {
+          EXPECT_NEAR(day.grams, total, 1e-5 * std::max(1.0, std::abs(total))) << "day " << day.day;
+          continue;
+        }
+        EXPECT_EQ(rt::NumberTextValue(day.kcal), total) << "day " << day.day;
+        float entries = 0;
+        for (const dietrecord::ListedMeal& meal : day.meals) {
+          meal_sums[meal.meal] = meal_sums[meal.meal] + meal.kcal;
+          for (const dietrecord::ListedEntry& entry : meal.entries) entries = entries + entry.kcal;
+        }
+        // Every entry's energy goes into its meal's.
+        EXPECT_NEAR(entries, day.kcal, 1e-3 * std::max(1.0f, std::abs(day.kcal)));
+      }
+      if (!energy_is_weight) {
+        const float days = static_cast<float>(diet->days);
+        for (int m = 1; m <= 6; ++m) {
+          EXPECT_EQ(rt::NumberTextValue(meal_sums[m] / days),
+                    ResultValue(results.at('H'), (m - 1) * 26 + kCalo))
+              << "meal " << m;
+        }
+      }
+      RemoveRecord(memory);
+    }
+  }
 }
 
 }  // namespace

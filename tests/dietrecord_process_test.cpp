@@ -7,18 +7,23 @@
 //
 // Every wait has a deadline; nothing here asserts on time.
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/new_suite_scratch.h"
-#include "tests/processes.h"
 #include "runtime/testing/pty_run.h"
 #include "runtime/testing/scratch_directory.h"
+#include "tests/new_suite_scratch.h"
+#include "tests/processes.h"
 
 namespace {
 
@@ -204,7 +209,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
   EXPECT_TRUE(run.Raw());
   run.Type("1");
-  ASSERT_TRUE(run.ReadUntilShown("Type words of the food's name (nothing to go back)?"));
+  ASSERT_TRUE(run.ReadUntilShown("Type words of the food's name, or its code (nothing to go back)?"));
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
   run.Type("1\r");
@@ -224,6 +229,176 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(run.ModeAsBefore());
   EXPECT_EQ(Read(s.data() / (kStem + "E1")).substr(0, 12), "Caf\x82 au lait");
+}
+
+// A suite holding the short record, and the dialogue on a terminal with one
+// change made to it (entry 1 of breakfast deleted), its standard error into
+// a file.
+class UnsavedOnATerminal {
+ public:
+  UnsavedOnATerminal() {
+    const Ended imported = RunToEnd(DIETRECORD_PATH, {"--import", s.Csv("short.csv", kShort).string()},
+                                    s.suite());
+    if (!Exited(imported, 0)) throw std::runtime_error("no record: " + imported.err);
+    before = s.Record();
+  }
+  ::testing::AssertionResult StartWithAChange() {
+    run.Start(std::vector<std::string>{DIETRECORD_PATH}, s.suite(), s.top() / "stderr");
+    if (auto shown = run.ReadUntilShown("Press the number of what you want to do."); !shown) return shown;
+    run.Type("2");
+    if (auto shown = run.ReadUntilShown("nothing to go back)?"); !shown) return shown;
+    run.Type("1\r");
+    if (auto shown = run.ReadUntilShown("Press Y to delete it"); !shown) return shown;
+    run.Type("y");
+    return run.ReadUntilShown("Entry 1 is deleted.");
+  }
+  std::string Err() const { return Read(s.top() / "stderr"); }
+
+  Scratch s;
+  Tree before;
+  rt::testing::PtyRun run;
+};
+
+const char kOneUnsaved[] = "The record has 1 change that is not saved.";
+
+// Ctrl-C with a change not saved asks, whether at the menu or in the middle
+// of an entry: S saves and leaves, L leaves the record as it was, any other
+// key goes on. Without a change, Ctrl-C ends the dialogue at once.
+TEST(DietRecordOnATerminal, CtrlCWithUnsavedChangesAsks) {
+  for (const char answer : {'S', 'L', 'g'}) {
+    SCOPED_TRACE(std::string("answer ") + answer);
+    UnsavedOnATerminal t;
+    ASSERT_TRUE(t.StartWithAChange());
+    t.run.Type("\x03");
+    ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+    EXPECT_TRUE(t.run.ReadUntilShown("Press S to save the record and leave, L to leave without saving it,"));
+    t.run.Type(std::string(1, answer));
+    if (answer == 'g') {
+      ASSERT_TRUE(t.run.ReadUntilShown("Press the number of what you want to do."));
+      t.run.Type("1");  // an entry begun, then Ctrl-C
+      ASSERT_TRUE(t.run.ReadUntilShown("or its code (nothing to go back)?"));
+      t.run.Type("milk\x03");
+      ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+      t.run.Type("L");
+    }
+    const int status = t.run.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << t.Err();
+    EXPECT_TRUE(t.run.ModeAsBefore());
+    if (answer == 'S') {
+      EXPECT_NE(t.s.Record(), t.before);
+      EXPECT_EQ(t.s.Record()["12345678.9F1"], "0,1,0,0,0,0\r\n");
+    } else {
+      EXPECT_EQ(t.s.Record(), t.before);
+      EXPECT_TRUE(t.run.screen().Shows("The diet record was left as it was; 1 change was not saved."));
+    }
+  }
+  UnsavedOnATerminal t;
+  t.run.Start(std::vector<std::string>{DIETRECORD_PATH}, t.s.suite(), t.s.top() / "stderr");
+  ASSERT_TRUE(t.run.ReadUntilShown("Press the number of what you want to do."));
+  t.run.Type("\x03");
+  const int status = t.run.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(t.run.ModeAsBefore());
+}
+
+// Where nobody can be asked, a hang-up or a signal ends the dialogue with
+// the record as it was saved, and standard error tells what was not saved;
+// so does the end of scripted keys.
+TEST(DietRecordOnATerminal, ASignalLeavesTheSavedRecordAndTellsWhatWasNotSaved) {
+  for (const int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    UnsavedOnATerminal t;
+    ASSERT_TRUE(t.StartWithAChange());
+    ASSERT_TRUE(t.run.Signal(signo));
+    const int status = t.run.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << status;
+    EXPECT_TRUE(t.run.ModeAsBefore());
+    EXPECT_EQ(t.Err(),
+              "dietrecord: 1 change to the diet record was not saved; the saved record is as it "
+              "was.\n");
+    EXPECT_EQ(t.s.Record(), t.before);
+    EXPECT_EQ(t.s.Machinery(), std::vector<std::string>{});
+  }
+}
+
+// While the dialogue asks whether to replace a record another program
+// changed, it holds no lock: an analysis started then finishes.
+TEST(DietRecordOnATerminal, AProgramStartedWhileTheDialogueWaitsForAKeyFinishes) {
+  UnsavedOnATerminal t;
+  ASSERT_TRUE(t.StartWithAChange());
+  const Ended replaced = RunToEnd(
+      DIETRECORD_PATH, {"--import", t.s.Csv("other.csv", kHeader + "1,BFST,57,2,a cup,Milk\n").string(),
+                        "--replace"},
+      t.s.suite());
+  ASSERT_TRUE(Exited(replaced, 0)) << replaced.err;
+  const Tree other = t.s.Record();
+  t.run.Type("5");
+  ASSERT_TRUE(t.run.ReadUntilShown("Press Y to replace it with the one shown here, any other key to keep it."));
+  for (const char* program : {DIETSCAN_PATH, DIETRECORD_PATH}) {
+    const std::vector<std::string> arguments =
+        program == std::string(DIETSCAN_PATH) ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"--list-record"};
+    const Ended ended = RunToEnd(program, arguments, t.s.suite());
+    EXPECT_TRUE(Exited(ended, 0)) << program << ": " << ended.status << " " << ended.err;
+    EXPECT_TRUE(t.run.Running());
+  }
+  // Ctrl-C at that question asks about the changes; saving them from there
+  // asks about the other program's record again, and Ctrl-C there too.
+  t.run.Type("\x03");
+  ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+  t.run.Type("S");
+  ASSERT_TRUE(t.run.ReadUntilShown("Press Y to replace it with the one shown here, any other key to keep it."));
+  t.run.Type("\x03");
+  ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+  t.run.Type("S");
+  ASSERT_TRUE(t.run.ReadUntilShown("Press Y to replace it with the one shown here, any other key to keep it."));
+  t.run.Type("n");
+  ASSERT_TRUE(t.run.ReadUntilShown("Nothing was saved; the record on file is the other program's."));
+  t.run.Type("6");
+  ASSERT_TRUE(t.run.ReadUntilShown(kOneUnsaved));
+  t.run.Type("L");
+  const int status = t.run.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(t.s.Record(), other);
+}
+
+// The listing on a terminal moves with the keys a person expects.
+TEST(DietRecordOnATerminal, TheListingScrollsWithArrowsPagesHomeAndEnd) {
+  Scratch s;
+  const Ended imported = RunToEnd(DIETRECORD_PATH, {"--import", SAMPLE_RECORD}, s.suite());
+  ASSERT_TRUE(Exited(imported, 0)) << imported.err;
+  const Ended listed = RunToEnd(DIETRECORD_PATH, {"--list-record"}, s.suite());
+  ASSERT_TRUE(Exited(listed, 0)) << listed.err;
+  const size_t lines = static_cast<size_t>(std::count(listed.out.begin(), listed.out.end(), '\n'));
+  ASSERT_GT(lines, 44u);
+  const std::string of = " of " + std::to_string(lines) + ".";
+  const std::string last_top = std::to_string(lines - 21);
+  rt::testing::PtyRun run;
+  run.Start(std::vector<std::string>{DIETRECORD_PATH}, s.suite());
+  ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
+  run.Type("L");
+  ASSERT_TRUE(run.ReadUntilShown("Lines 1 to 22" + of));
+  const struct {
+    const char* keys;
+    std::string shown;
+  } steps[] = {
+      {"\x1b[B", "Lines 2 to 23" + of},     {"\x1b[6~", "Lines 23 to 44" + of},
+      {"\x1b[A", "Lines 22 to 43" + of},    {"\x1b[5~", "Lines 1 to 22" + of},
+      {"\x1b[F", "Lines " + last_top + " to " + std::to_string(lines) + of},
+      {"\x1b[H", "Lines 1 to 22" + of},
+  };
+  for (const auto& step : steps) {
+    run.Type(step.keys);
+    EXPECT_TRUE(run.ReadUntilShown(step.shown)) << step.shown;
+  }
+  // The first lines are those --list-record prints.
+  const std::string first_line = listed.out.substr(0, listed.out.find('\n'));
+  EXPECT_TRUE(run.screen().Shows(first_line));
+  run.Type("x");
+  ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
+  run.Type("6");
+  const int status = run.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

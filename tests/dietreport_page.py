@@ -32,9 +32,9 @@ FOOD_NAME = b"<script>x</script>&Extraordinarily"
 CLIENT = "<b>Ann</b> & \"Bo\""
 
 
-def run(args, cwd=None):
-    result = subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
-                            timeout=180)
+def run(args, cwd=None, env=None):
+    result = subprocess.run(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=180)
     return result.returncode, result.stdout, result.stderr.decode(errors="replace")
 
 
@@ -54,7 +54,9 @@ def print_to_pdf(html, paper, scratch):
             "--print-to-pdf=" + name + ".pdf", "file://" + name + ".html"]
     if os.geteuid() == 0:
         args.insert(1, "--no-sandbox")
-    status, _, err = run(args)
+    # Chromium's temporaries go in the scratch, named from it: its
+    # singleton socket's path must be short, wherever TMPDIR lies.
+    status, _, err = run(args, cwd=scratch, env=dict(os.environ, TMPDIR="."))
     assert status == 0 and os.path.exists(name + ".pdf"), (status, err)
     _, info, _ = run(["pdfinfo", name + ".pdf"])
     _, text, _ = run(["pdftotext", "-layout", name + ".pdf", "-"])

@@ -21,11 +21,11 @@
 #include "disksave/disksave.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/program/program.h"
 #include "runtime/files/temporary_file.h"
-#include "runtime/testing/logging_filesystem.h"
+#include "runtime/program/program.h"
 #include "runtime/testing/command_test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/logging_filesystem.h"
 
 namespace {
 

@@ -177,7 +177,7 @@ TEST(EveryProgramUser, TheListShowsEachUserWithARecord) {
 }
 
 // Started in a folder that is no suite, each program says so in one line
-// naming what it misses, and writes nothing.
+// naming what it misses, and writes nothing, neither a file nor a screen.
 TEST(EveryProgramOutsideASuite, SaysSoInOneLineNamingWhatIsMissing) {
   rt::testing::ScratchDirectory empty("nosuite");
   const struct {
@@ -194,6 +194,9 @@ TEST(EveryProgramOutsideASuite, SaysSoInOneLineNamingWhatIsMissing) {
       {DIETRECORD_PATH, {"--export"}, "dietrecord: cannot find MORVADEX and tempstor\\ssn"},
       {DIETRECORD_PATH, {"--import", "-", "--user", "42"}, "dietrecord: cannot find MORVADEX and aNEW#"},
       {DIETRECORD_PATH, {"--list"}, "dietrecord: cannot find MORVADEX"},
+      // The disk programs say so before their dialogue's first screen.
+      {DISKSAVE_PATH, {}, "disksave: cannot find MORVADEX"},
+      {DISKLOAD_PATH, {}, "diskload: cannot find MORVADEX"},
   };
   for (const auto& c : cases) {
     std::string shown = fs::path(c.program).filename().string();
@@ -202,6 +205,7 @@ TEST(EveryProgramOutsideASuite, SaysSoInOneLineNamingWhatIsMissing) {
     const Ended ended = RunToEnd(c.program, c.arguments, empty.path());
     EXPECT_TRUE(Exited(ended, 1)) << ended.status;
     EXPECT_EQ(ended.err, c.err + kNoSuite);
+    EXPECT_EQ(ended.out, "");
     EXPECT_TRUE(fs::is_empty(empty.path()));
   }
   // In a suite without its food database, a search says so.

@@ -75,11 +75,13 @@ inline int Wait(pid_t pid) {
   return status;
 }
 
-// A whole run; what it wrote on its standard output and error beside `dir`.
+// A whole run; what it wrote on its standard output and error, kept in a
+// scratch folder of the run's own that is gone when the run is read.
 inline Ended RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
                       const fs::path& dir, rlim_t limit = 0) {
-  const fs::path err = dir.parent_path() / (dir.filename().string() + ".stderr");
-  const fs::path out = dir.parent_path() / (dir.filename().string() + ".stdout");
+  const rt::testing::ScratchDirectory outputs("run");
+  const fs::path err = outputs.path() / "stderr";
+  const fs::path out = outputs.path() / "stdout";
   Ended ended;
   ended.status = Wait(Start(program, arguments, dir, err, limit, out));
   ended.out = rt::testing::ReadWholeFile(out);

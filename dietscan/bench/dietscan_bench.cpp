@@ -13,13 +13,13 @@
 
 #include "dietscan/bench/bench_suite.h"
 #include "dietscan/dietscan.h"
-#include "runtime/files/filesystem.h"
-#include "runtime/files/files.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/program/pause.h"
-#include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
 
 namespace {
 

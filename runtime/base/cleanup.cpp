@@ -36,6 +36,12 @@ size_t terminal_reset_length[2] = {0, 0};
 std::atomic<int> reset_current{0};
 
 std::atomic<bool> redraw_requested{false};
+std::atomic<bool> interrupt_asked{false};
+std::atomic<bool> interrupt_pending{false};
+// The ending notice, in two buffers as the reset bytes are.
+char ending_notice[2][kResetMax];
+size_t ending_notice_length[2] = {0, 0};
+std::atomic<int> notice_current{0};
 // The pipe a handler writes a byte into when it asks for a redraw: a wait
 // that began just before the signal still wakes up.
 int wake_pipe[2] = {-1, -1};
@@ -51,11 +57,31 @@ void GiveTerminalBack(int when) {
   (void)ignored;
 }
 
+// Wakes a wait for a key.
+void Wake() {
+  if (wake_pipe[1] >= 0) {
+    ssize_t ignored = write(wake_pipe[1], "r", 1);  // a full pipe wakes up anyway
+    (void)ignored;
+  }
+}
+
 void EndHandler(int signo) {
+  if (signo == SIGINT && interrupt_asked.load()) {
+    const int saved_errno = errno;
+    interrupt_pending.store(true);
+    Wake();
+    errno = saved_errno;
+    return;
+  }
   // Typed-ahead keys are dropped with the mode: they were meant for this program.
   GiveTerminalBack(TCSAFLUSH);
   for (int i = 0; i < kSlots; ++i) {
     if (temp_used[i].load()) unlink(temp_paths[i]);
+  }
+  const int notice = notice_current.load();
+  if (ending_notice_length[notice] > 0) {
+    ssize_t ignored = write(STDERR_FILENO, ending_notice[notice], ending_notice_length[notice]);
+    (void)ignored;
   }
   signal(signo, SIG_DFL);
   raise(signo);
@@ -63,10 +89,7 @@ void EndHandler(int signo) {
 
 void RequestRedraw() {
   redraw_requested.store(true);
-  if (wake_pipe[1] >= 0) {
-    ssize_t ignored = write(wake_pipe[1], "r", 1);  // a full pipe wakes up anyway
-    (void)ignored;
-  }
+  Wake();
 }
 
 // After a stop: the terminal taken again and the screen drawn whole, when
@@ -187,6 +210,21 @@ void SetTerminalReset(const std::string& reset) {
 void ClearTerminalRestore() { terminal_set.store(false); }
 
 bool TakeRedrawRequest() { return redraw_requested.exchange(false); }
+
+void AskOnInterrupt(bool on) {
+  if (!on) interrupt_pending.store(false);
+  interrupt_asked.store(on);
+}
+
+bool TakeInterrupt() { return interrupt_pending.exchange(false); }
+
+void SetEndingNotice(const std::string& notice) {
+  const int next = 1 - notice_current.load();
+  const size_t length = notice.size() < kResetMax ? notice.size() : kResetMax - 1;
+  memcpy(ending_notice[next], notice.data(), length);
+  ending_notice_length[next] = length;
+  notice_current.store(next);
+}
 
 int RedrawWakeFd() { return wake_pipe[0]; }
 

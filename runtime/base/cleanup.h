@@ -3,7 +3,10 @@
 // (tcsetattr, write, unlink, sigprocmask):
 //
 // - SIGINT, SIGTERM, SIGHUP, SIGQUIT end it: the terminal is restored and
-//   temporary files removed, then the signal's default action ends it.
+//   temporary files removed, the ending notice (if any) written on standard
+//   error, then the signal's default action ends it. While interrupts are
+//   asked about (AskOnInterrupt), SIGINT is noted instead, for the program
+//   to ask its user what to do.
 // - SIGTSTP (Ctrl-Z) stops it with the terminal given back as it was found
 //   (mode, colours, cursor shown below the screen); SIGCONT (fg) takes the
 //   terminal again (raw mode) and asks for the whole screen to be drawn.
@@ -52,6 +55,17 @@ void SetTerminalRestore(int fd, const struct termios& original, const struct ter
 // New reset bytes (the terminal changed its size), for a registered terminal.
 void SetTerminalReset(const std::string& reset);
 void ClearTerminalRestore();
+
+// While on, SIGINT (Ctrl-C) ends nothing: it is noted and a wait for a key
+// wakes up (RedrawWakeFd), for a program with unsaved work that can ask its
+// user at a terminal what to do with it. TakeInterrupt tells, once, that
+// one came.
+void AskOnInterrupt(bool on);
+bool TakeInterrupt();
+
+// The line written on standard error when a signal ends the process, such
+// as what it leaves undone; empty for none. At most 255 bytes are kept.
+void SetEndingNotice(const std::string& notice);
 
 // Whether the whole screen must be drawn again (the program was continued
 // after a stop, or the terminal changed its size) since the last call.

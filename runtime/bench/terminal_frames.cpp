@@ -16,9 +16,9 @@
 #include <map>
 #include <string>
 
-#include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/terminal.h"
+#include "runtime/text/cp437.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

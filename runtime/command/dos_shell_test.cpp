@@ -20,14 +20,13 @@
 #include "runtime/display/screen.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/testing/command_test_runtime.h"
+#include "runtime/testing/faulty_filesystem.h"
 #include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/private_mounts.h"
 #include "runtime/testing/scratch_only_filesystem.h"
+#include "runtime/testing/screen_text.h"
 #include "runtime/testing/second_device_filesystem.h"
 #include "runtime/testing/test_runtime.h"
-#include "runtime/testing/faulty_filesystem.h"
-#include "runtime/testing/command_test_runtime.h"
-#include "runtime/testing/screen_text.h"
 
 namespace rt {
 namespace {
@@ -136,17 +135,17 @@ bool Shows(const std::string& screen, const std::string& line) {
   return ("\n" + screen).find("\n" + line + "\n") != std::string::npos;
 }
 
-// The screen's text with each row that fills all 80 columns joined to the
-// row after it: a line longer than a row (a path in a message) as one line,
-// however long the scratch directory's path is.
-std::string Unwrapped(const std::string& screen) {
-  std::string text;
-  size_t start = 0;
-  for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
-    text.append(screen, start, end - start);
-    if (end - start != 80) text += '\n';
+// A line printed from column 1 as the screen's text shows it: a row for
+// each 80 characters, each without its trailing blanks.
+std::string AsShown(const std::string& line) {
+  constexpr size_t kWidth = Screen::kCols;
+  std::string shown;
+  for (size_t start = 0; start < line.size(); start += kWidth) {
+    std::string row = line.substr(start, kWidth);
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown += (start == 0 ? "" : "\n") + row;
   }
-  return text + screen.substr(start);
+  return shown;
 }
 
 TEST(DosShell, VerbsAndArgumentCounts) {
@@ -1166,11 +1165,12 @@ TEST(DosShell, DriveProblemsNameTheTableLineAndTheFolder) {
       EXPECT_TRUE(Shows(shell.Screen(), line)) << line << "\n" << shell.Screen();
     }
   }
+  // The folder's host path is as long as the scratch's: the line wraps
+  // where it reaches column 80, wherever the scratch lies.
   Shell missing;
   EXPECT_EQ(missing.Run({"dir", "B:"}), Outcome::kFailed);
-  EXPECT_TRUE(Shows(Unwrapped(missing.Screen()),
-                    "Its folder " + missing.t().dir() + "/suite/../missing does not exist"))
-      << missing.Screen();
+  const std::string line = "Its folder " + missing.t().dir() + "/suite/../missing does not exist";
+  EXPECT_TRUE(Shows(missing.Screen(), AsShown(line))) << line << "\n" << missing.Screen();
 }
 
 // Counts the looks at the disk, by kind and path.

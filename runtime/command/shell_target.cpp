@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <iterator>
 
+#include "runtime/base/failure.h"
 #include "runtime/command/wildcard.h"
+#include "runtime/display/screen.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/temporary_file.h"
-#include "runtime/base/failure.h"
-#include "runtime/display/screen.h"
 
 namespace rt {
 

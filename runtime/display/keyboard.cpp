@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "runtime/base/cleanup.h"
-#include "runtime/text/cp437.h"
 #include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 
@@ -59,6 +59,7 @@ std::string ScriptedKeyboard::ReadLine(Screen& screen) {
 int TerminalKeyboard::ReadByte(Screen& screen) {
   if (pending_ >= 0) return std::exchange(pending_, -1);
   for (;;) {
+    if (TakeInterrupt()) throw Interrupted{};
     // A resize or a continue after a stop is drawn while the program waits
     // for a key: the handlers wake this wait through their pipe.
     const int wake = RedrawWakeFd();
@@ -100,13 +101,36 @@ int TerminalKeyboard::FollowingByte() {
 }
 
 // CSI and SS3 sequences (ESC [ or ESC O, parameter and intermediate bytes,
-// one final byte), or the one key of an Alt combination.
-void TerminalKeyboard::SkipEscapeSequence() {
+// one final byte), or the one key of an Alt combination. The keys named are
+// those of the xterm and VT220 forms: ESC [ A (or ESC O A) up, B down,
+// H or 1~ or 7~ Home, F or 4~ or 8~ End, 5~ Page Up, 6~ Page Down.
+std::string TerminalKeyboard::SkipEscapeSequence() {
+  const std::string escape(1, kEscape);
   const int next = FollowingByte();
-  if (next != '[' && next != 'O') return;
+  if (next != '[' && next != 'O') return escape;
+  std::string parameters;
   for (;;) {
     const int byte = FollowingByte();
-    if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return;
+    if (byte < 0) return escape;
+    if (byte < 0x40 || byte > 0x7E) {
+      parameters.push_back(static_cast<char>(byte));
+      continue;
+    }
+    if (byte == '~') {
+      if (parameters == "1" || parameters == "7") return std::string(kKeyHome);
+      if (parameters == "4" || parameters == "8") return std::string(kKeyEnd);
+      if (parameters == "5") return std::string(kKeyPageUp);
+      if (parameters == "6") return std::string(kKeyPageDown);
+      return escape;
+    }
+    if (!parameters.empty()) return escape;  // a key with Shift, Ctrl or Alt
+    switch (byte) {
+      case 'A': return std::string(kKeyUp);
+      case 'B': return std::string(kKeyDown);
+      case 'H': return std::string(kKeyHome);
+      case 'F': return std::string(kKeyEnd);
+      default: return escape;
+    }
   }
 }
 
@@ -142,10 +166,7 @@ std::string TerminalKeyboard::ReadKey(Screen& screen) {
   screen.Sync();
   const int byte = ReadByte(screen);
   if (byte < 0) EndOfInput();
-  if (byte == kEscape) {
-    SkipEscapeSequence();
-    return std::string(1, kEscape);
-  }
+  if (byte == kEscape) return SkipEscapeSequence();
   // Enter is CR; a terminal that still maps it to LF gives the same key.
   if (byte == '\n') return std::string(1, kEnter);
   const int key = TypedCharacter(byte);

@@ -5,7 +5,10 @@
 // and a multi-byte escape sequence is taken whole and gives a byte no menu
 // accepts (0x1B). Typed characters come as UTF-8 and are given as their
 // code page 437 bytes (typed U+00E9 is 0x82); one the code page lacks is
-// ignored in a line and given as 0x1B for a key. Scripted (ScriptedKeyboard) every ReadKey and every
+// ignored in a line and given as 0x1B for a key. The arrows up and down,
+// Page Up, Page Down, Home and End are given as the two-byte keys below
+// (ESC and a letter), so that a menu that takes none of them refuses them
+// as it refuses ESC. Scripted (ScriptedKeyboard) every ReadKey and every
 // ReadLine takes one input line (LF or CRLF ended): ReadKey gives its first
 // byte, or CR when the line is empty. At the end of the input a program
 // waiting for a key or a line ends through the failure path, so a scripted
@@ -19,9 +22,22 @@ namespace rt {
 
 class Screen;
 
+inline constexpr std::string_view kKeyUp = "\x1b" "A";
+inline constexpr std::string_view kKeyDown = "\x1b" "B";
+inline constexpr std::string_view kKeyPageUp = "\x1b" "P";
+inline constexpr std::string_view kKeyPageDown = "\x1b" "N";
+inline constexpr std::string_view kKeyHome = "\x1b" "H";
+inline constexpr std::string_view kKeyEnd = "\x1b" "E";
+
+// Thrown by a wait for a key or a line on a terminal when Ctrl-C was
+// pressed while interrupts are asked about (cleanup.h, AskOnInterrupt).
+struct Interrupted {};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
+  // Whether the keys are a person's at a terminal, who can be asked.
+  virtual bool Interactive() const { return false; }
   // Waits for one key and gives it as a one-character text, not shown.
   // The screen is synced first.
   virtual std::string ReadKey(Screen& screen) = 0;
@@ -51,6 +67,7 @@ class ScriptedKeyboard : public Keyboard {
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
+  bool Interactive() const override { return true; }
   std::string ReadKey(Screen& screen) override;
   std::string ReadLine(Screen& screen) override;
 
@@ -61,8 +78,8 @@ class TerminalKeyboard : public Keyboard {
   // The byte that follows within a moment, or -1 (none came).
   int FollowingByte();
   // After an ESC: the rest of an escape sequence, so that none of it is
-  // seen as keys of its own.
-  void SkipEscapeSequence();
+  // seen as keys of its own; the named key it stands for, or ESC alone.
+  std::string SkipEscapeSequence();
   // The code page 437 byte of the character whose UTF-8 starts with `lead`,
   // or -1 when the code page lacks it or the bytes are not UTF-8.
   int TypedCharacter(int lead);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/base/failure.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/testing/failure_of.h"
 #include "runtime/testing/screen_text.h"
 
 namespace rt {
@@ -25,13 +25,9 @@ std::vector<std::string> Ask(Keyboard& keyboard, Screen& screen, const std::stri
 }
 
 void ExpectEndOfInput(Keyboard& keyboard, Screen& screen, char ask) {
-  try {
-    ask == 'k' ? keyboard.ReadKey(screen) : keyboard.ReadLine(screen);
-    ADD_FAILURE() << "no failure at the end of input";
-  } catch (const Failure& failure) {
-    EXPECT_STREQ(failure.what(), "cannot read: end of input");
-    EXPECT_EQ(failure.status(), 1);
-  }
+  EXPECT_EQ(testing::StatusAndFailureOf(
+                [&] { ask == 'k' ? keyboard.ReadKey(screen) : keyboard.ReadLine(screen); }),
+            "1 cannot read: end of input");
 }
 
 TEST(ScriptedKeyboardTest, EachKeyOrLineTakesOneInputLine) {
@@ -103,16 +99,26 @@ class TerminalKeyboardTest : public ::testing::Test {
 };
 
 TEST_F(TerminalKeyboardTest, KeysAndWholeEscapeSequences) {
-  // Up arrow, F1, F5 and an Alt combination each come as one ESC; é as its
-  // code page 437 byte, the euro sign (not in the code page) and a broken
-  // UTF-8 lead as ESC, refused by every menu; Enter (CR, or LF) as CR.
-  Type("\x1b[Ay\x1bOP\x1b[15~\x1bx\xC3\xA9q\xE2\x82\xAC\xC3z\r\n");
+  // F1, F5, Shift and Up, and an Alt combination each come as one ESC; é as
+  // its code page 437 byte, the euro sign (not in the code page) and a
+  // broken UTF-8 lead as ESC, refused by every menu; Enter (CR, or LF) as CR.
+  Type("\x1b[1;2Ay\x1bOP\x1b[15~\x1bx\xC3\xA9q\xE2\x82\xAC\xC3z\r\n");
   TerminalKeyboard keyboard(read_fd_);
   EXPECT_EQ(Ask(keyboard, screen_, "kkkkkkkkkkkk"),
             (std::vector<std::string>{"\x1b", "y", "\x1b", "\x1b", "\x1b", "\x82", "q", "\x1b",
                                       "\x1b", "z", "\r", "\r"}));
   ExpectEndOfInput(keyboard, screen_, 'k');
   EXPECT_TRUE(testing::IsBlank(screen_));  // keys are not shown
+}
+
+// The keys that move through a list, in the forms terminals send them.
+TEST_F(TerminalKeyboardTest, ArrowsPagesHomeAndEndAreKeysOfTheirOwn) {
+  Type("\x1b[A\x1bOB\x1b[5~\x1b[6~\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~");
+  TerminalKeyboard keyboard(read_fd_);
+  const std::string up(kKeyUp), down(kKeyDown), page_up(kKeyPageUp), page_down(kKeyPageDown),
+      home(kKeyHome), end(kKeyEnd);
+  EXPECT_EQ(Ask(keyboard, screen_, "kkkkkkkkkk"),
+            (std::vector<std::string>{up, down, page_up, page_down, home, end, home, end, home, end}));
 }
 
 TEST_F(TerminalKeyboardTest, ReadLineEditsAndEchoes) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 

@@ -1,20 +1,19 @@
 #include "runtime/display/screen_log.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "runtime/text/cp437.h"
 #include "runtime/display/screen.h"
 #include "runtime/testing/scratch_directory.h"
 #include "runtime/testing/screen_text.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 namespace {
@@ -240,7 +239,7 @@ TEST(ScreenLogTest, FramesAtClearSyncAndFinishSkippingBlankAndUnchanged) {
 
 TEST(ScreenLogTest, EachFrameReachesTheFileAtOnce) {
   const testing::ScratchDirectory scratch("screen-log");
-  const std::string path = (scratch.path() / "log").string();
+  const std::filesystem::path path = scratch.path() / "screen.log";
   {
     std::ofstream file(path, std::ios::binary);
     ScreenLog log(file);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/base/cleanup.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/terminal.h"
-#include "runtime/base/cleanup.h"
 #include "runtime/testing/pty_run.h"
 #include "runtime/testing/virtual_terminal.h"
 
@@ -86,7 +86,7 @@ TEST(TerminalPtyTest, KeysInRawModeAndTheModeBackAtTheEnd) {
     const std::string key = keyboard.ReadKey(screen);
     screen.PrintLine("done");
     terminal.Finish(screen);
-    return arrow == "\x1b" && key == "x" ? 0 : 4;  // 4: the keys not read as typed
+    return arrow == kKeyUp && key == "x" ? 0 : 4;  // 4: the keys not read as typed
   });
   ASSERT_TRUE(run.ReadUntilWritten(kBoxTop));
   EXPECT_TRUE(run.Raw());

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/text/cp437.h"
 #include "runtime/testing/scratch_directory.h"
 #include "runtime/testing/virtual_terminal.h"
+#include "runtime/text/cp437.h"
 
 namespace rt {
 namespace {

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/files/dos_path.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/dos_path.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/text/numbers.h"
 #include "runtime/files/temporary_file.h"
+#include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 
 namespace rt {

@@ -14,8 +14,8 @@
 #include "runtime/base/failure.h"
 #include "runtime/files/filesystem.h"
 #include "runtime/testing/failure_of.h"
-#include "runtime/testing/test_runtime.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/test_runtime.h"
 
 namespace rt {
 namespace {

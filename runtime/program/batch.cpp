@@ -5,8 +5,8 @@
 #include <new>
 #include <sstream>
 
-#include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/filesystem.h"
 #include "runtime/program/program.h"
 #include "runtime/text/cp437.h"
 

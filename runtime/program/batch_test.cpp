@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/base/failure.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace rt {
 namespace {

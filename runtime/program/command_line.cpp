@@ -192,12 +192,6 @@ std::optional<int> AnswerCommandLine(const CommandLine& line, std::string_view p
   return 2;
 }
 
-std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& arguments,
-                                     const std::string& program, const std::string& usage,
-                                     std::ostream& out, std::ostream& err) {
-  return AnswerCommandLine(ParseCommandLine(arguments), program, usage, {}, out, err);
-}
-
 DescriptorBuffer::DescriptorBuffer(int fd)
     : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {
   setp(buffer_.get(), buffer_.get() + kBufferBytes);

@@ -84,10 +84,6 @@ std::optional<int> AnswerCommandLine(const CommandLine& line, std::string_view p
                                      std::string_view usage,
                                      std::span<const OptionSpec> options, std::ostream& out,
                                      std::ostream& err);
-// The same for a program with no options of its own.
-std::optional<int> AnswerCommandLine(const std::vector<std::string_view>& arguments,
-                                     const std::string& program, const std::string& usage,
-                                     std::ostream& out, std::ostream& err);
 
 // A stream buffer that writes to a file descriptor and keeps the cause
 // (errno) of its first failed write, which a stream's state alone loses.

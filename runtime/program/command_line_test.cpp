@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/testing/child_process.h"
 #include "runtime/testing/scratch_directory.h"
 
 namespace rt {
@@ -176,7 +177,7 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
   const std::string usage = "Usage: dietscan\nDoes the analysis.\n";
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({"--help"}, "dietscan", usage, out, err), 0);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({"--help"}), "dietscan", usage, {}, out, err), 0);
     EXPECT_EQ(out.str(), usage +
                              "\nOptions:\n"
                              "  --help     show this help and exit\n"
@@ -201,14 +202,15 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
   }
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({"--version"}, "diskload", usage, out, err), 0);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({"--version"}), "diskload", usage, {}, out, err),
+              0);
     EXPECT_EQ(out.str().rfind("diskload (zelmora) ", 0), 0u) << out.str();
     EXPECT_NE(out.str().find("MIT"), std::string::npos);
     EXPECT_EQ(err.str(), "");
   }
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({"x", "-q"}, "disksave", usage, out, err), 2);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({"x", "-q"}), "disksave", usage, {}, out, err), 2);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(),
               "disksave: invalid option -- 'q'\n"
@@ -225,7 +227,8 @@ TEST(CommandLine, AnswersOnTheRightStreamWithItsStatus) {
   }
   {
     std::ostringstream out, err;
-    EXPECT_EQ(AnswerCommandLine({}, "dietscan", usage, out, err), std::nullopt);
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine({}), "dietscan", usage, {}, out, err),
+              std::nullopt);
     EXPECT_EQ(out.str() + err.str(), "");
   }
 }
@@ -258,9 +261,26 @@ TEST(DescriptorBuffer, KeepsTheCauseOfTheFirstFailedWrite) {
   EXPECT_EQ(buffer.error(), ENOSPC);
 }
 
+// A new file in a scratch folder of the test's own, open for reading and
+// writing; the folder and the file are gone at the end.
+class ScratchFile {
+ public:
+  ScratchFile()
+      : scratch_("output"),
+        fd_(::open((scratch_.path() / "output").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) {}
+  ~ScratchFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  testing::ScratchDirectory scratch_;
+  int fd_;
+};
+
 TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
-  const testing::ScratchDirectory scratch("output");
-  const int fd = ::open((scratch.path() / "out").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  const ScratchFile file;
+  const int fd = file.fd();
   ASSERT_GE(fd, 0);
   std::string text;
   for (int i = 0; text.size() < 200000; ++i) text += std::to_string(i) + "\n";
@@ -274,7 +294,6 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
   }
   std::string read_back(text.size() + 1, '\0');
   const ssize_t n = ::pread(fd, read_back.data(), read_back.size(), 0);
-  ::close(fd);
   ASSERT_GE(n, 0);
   read_back.resize(static_cast<size_t>(n));
   EXPECT_EQ(read_back, text);
@@ -283,8 +302,8 @@ TEST(DescriptorBuffer, WritesEverythingThatIsMoreThanItsBuffer) {
 TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
   // Small writes wait in the buffer; a large one first sends what waits,
   // then goes to the descriptor as it is, before any flush.
-  const testing::ScratchDirectory scratch("output");
-  const int fd = ::open((scratch.path() / "out").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  const ScratchFile file;
+  const int fd = file.fd();
   ASSERT_GE(fd, 0);
   const auto written = [fd] {
     std::string bytes(1 << 20, '\0');
@@ -315,7 +334,6 @@ TEST(DescriptorBuffer, LargeWritesGoOutAtOnceAndInOrder) {
     EXPECT_EQ(buffer.error(), 0);
   }
   EXPECT_EQ(written(), expected);
-  ::close(fd);
 }
 
 TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
@@ -337,13 +355,8 @@ TEST(DescriptorBuffer, AFailedLargeWriteIsKeptAndEndsTheWriting) {
 // Started with standard output closed, a program that opens a file must
 // not get descriptor 1 for it, or the screen log would be written into the
 // file; what it writes fails and is reported.
-// The child process runs it: a death test would capture its standard error
-// in a file under /tmp whatever TMPDIR says.
 TEST(StandardOutput, AClosedStandardOutputIsNotTakenByAFile) {
-  std::cout.flush();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const testing::ChildEnd end = testing::RunInChild([] {
     ::close(STDOUT_FILENO);
     StandardOutput output;
     const int file = ::open("/dev/null", O_WRONLY);
@@ -353,10 +366,8 @@ TEST(StandardOutput, AClosedStandardOutputIsNotTakenByAFile) {
     const bool ok = file > STDERR_FILENO && status == 1 &&
                     err.str() == "dietscan: cannot write to standard output: Bad file descriptor\n";
     ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  });
+  EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "wait status " << end.status;
 }
 
 TEST(OutputStatus, AFailedWriteTurnsSuccessIntoFailure) {

@@ -11,18 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/program/batch.h"
 #include "runtime/base/cleanup.h"
-#include "runtime/program/command_line.h"
-#include "runtime/display/display.h"
 #include "runtime/base/failure.h"
-#include "runtime/files/filesystem.h"
-#include "runtime/files/files.h"
+#include "runtime/display/display.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/program/pause.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
 #include "runtime/display/terminal.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/batch.h"
+#include "runtime/program/command_line.h"
+#include "runtime/program/pause.h"
 
 namespace rt {
 
@@ -40,6 +40,10 @@ int RunProgram(Runtime& runtime, std::ostream& err, const std::string& program,
   } catch (const std::bad_alloc&) {
     report = "out of memory";
     status = 1;
+  } catch (const Interrupted&) {
+    // Ctrl-C that a program asked to hear of and did not take up: it ends
+    // the program as the interrupt would have, the terminal given back.
+    status = 130;
   }
   // The last screen first, the terminal given back, and then the report on
   // a line of its own below it, where the shell's prompt follows.

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/files/filesystem.h"
-#include "runtime/files/files.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/program/pause.h"
-#include "runtime/program/program.h"
 #include "runtime/display/screen.h"
 #include "runtime/display/screen_log.h"
+#include "runtime/files/files.h"
+#include "runtime/files/filesystem.h"
+#include "runtime/program/pause.h"
+#include "runtime/program/program.h"
 #include "runtime/testing/scratch_directory.h"
 
 namespace rt::testing {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "runtime/base/failure.h"
+#include "runtime/testing/failure_of.h"
 
 namespace rt {
 namespace {
@@ -63,6 +65,16 @@ TEST(TextValue, RoundsCorrectlyAndKeepsOutOfRangeValuesSigned) {
   EXPECT_EQ(TextValue("-1D400"), -HUGE_VAL);
   EXPECT_EQ(TextValue("1E-400"), 0);
   EXPECT_EQ(TextValue("4.9406564584124654E-324"), std::numeric_limits<double>::denorm_min());
+  // At the edges of what is rounded with one division (19 digits, 2^53, 22
+  // digits after the point) and just past them, with a sign or without.
+  for (const std::string digits :
+       {"9007199254740992", "9007199254740993.0", "900719925474099.3", "1234567890123456789",
+        "12345678901234567891", ".1234567890123456789012", ".12345678901234567890123",
+        "0.0000000000000000000001", "0.00000000000000000000001", "00000000000000000000000001.5"}) {
+    for (const std::string& text : {"  " + digits, "-" + digits, digits + "E0"}) {
+      EXPECT_EQ(TextValue(text), std::strtod(text.c_str(), nullptr)) << text;
+    }
+  }
 }
 
 TEST(NumberText, SingleTexts) {
@@ -152,13 +164,10 @@ TEST(NumberText, FoodEnergyStyleValuesShowTheirTenths) {
 
 TEST(NumberText, NotFiniteIsAFailingOperation) {
   for (double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
-    try {
-      NumberTextBuffer buffer;
-      NumberText(value, buffer);
-      ADD_FAILURE() << "no failure for " << value;
-    } catch (const Failure& failure) {
-      EXPECT_NE(std::string(failure.what()).find("Overflow"), std::string::npos);
-    }
+    NumberTextBuffer buffer;
+    EXPECT_NE(testing::FailureOf([&] { NumberText(value, buffer); }).find("Overflow"),
+              std::string::npos)
+        << value;
     EXPECT_THROW(NumberText(static_cast<float>(value)), Failure);
   }
 }

@@ -50,9 +50,22 @@ size_t LastNonBlank(std::string_view text) {
 }
 
 size_t FieldEnd(std::string_view text) {
-  const auto end = std::find_if(text.begin(), text.end(),
-                                [](char c) { return c == '\n' || c == '\r' || c == ','; });
-  return static_cast<size_t>(end - text.begin());
+  // Each delimiter is looked for with memchr only before the nearest one
+  // found so far: the line end first, as a field of these files is most
+  // often a line. The search goes window by window, so that a field costs
+  // about its own length even in a file whose lines have no end.
+  constexpr size_t kWindow = 1024;
+  const char* const bytes = text.data();
+  for (size_t start = 0; start < text.size(); start += kWindow) {
+    const size_t limit = std::min(text.size(), start + kWindow);
+    size_t end = limit;
+    for (const char delimiter : {'\n', '\r', ','}) {
+      const void* found = std::memchr(bytes + start, delimiter, end - start);
+      if (found != nullptr) end = static_cast<size_t>(static_cast<const char*>(found) - bytes);
+    }
+    if (end != limit) return end;
+  }
+  return text.size();
 }
 
 }  // namespace rt

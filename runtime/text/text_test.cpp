@@ -101,6 +101,17 @@ TEST(Text, FieldEndIsTheFirstDelimiter) {
       }
     }
   }
+  // Long fields, the delimiter on either side of where a search window of
+  // some power of two would end.
+  for (const size_t at : {511, 512, 1023, 1024, 1025, 2047, 2048, 4095, 4096, 5000}) {
+    for (const char c : {'\n', '\r', ','}) {
+      std::string text(6000, 'x');
+      text[at] = c;
+      text[5999] = '\n';
+      ASSERT_EQ(FieldEnd(text), at) << at << " " << int(c);
+    }
+  }
+  EXPECT_EQ(FieldEnd(std::string(6000, 'x')), 6000u);
   // Random texts of bytes that are delimiters or near them (a bit apart,
   // the sign bit set), against the search of the standard library.
   std::mt19937 random(2023);

@@ -1,0 +1,277 @@
+// The dialogue's entry form: an entry added, or one changed in place, each
+// shown as the analysis will count it before it is taken.
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "dietrecord/entry_rules.h"
+#include "dietrecord/food_search.h"
+#include "dietrecord/record_dialogue.h"
+#include "dietrecord/record_dialogue_text.h"
+#include "dietrecord/record_listing.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/screen.h"
+#include "runtime/text/text.h"
+#include "suite/nutrients.h"
+
+namespace dietrecord {
+
+using namespace dialogue_text;
+
+namespace {
+
+constexpr int kListedFoods = 15;
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+}
+
+// The lines that show how an entry counts, and the notice of a DOS rule
+// that surprises, each cut between words.
+std::vector<std::string> CountLines(const Entry& entry, const Food& food,
+                                    const EntryPreview& preview) {
+  std::vector<std::string> lines = RowsOf(PortionLine(entry, food, preview));
+  if (!preview.surprise.empty()) {
+    std::string notice = preview.surprise;
+    notice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notice[0])));
+    lines.push_back("");
+    for (std::string& row : RowsOf(notice + ": this food is counted in servings, whatever its measure.")) {
+      lines.push_back(std::move(row));
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string RecordDialogue::AddEntry() {
+  const Food* food = ChooseFood("Add an entry to " + Where() + ".");
+  if (food == nullptr) return "";
+  const std::string heading = "Day " + std::to_string(day_) + ", " +
+                              std::string(suite::kMealNames[meal_]) + ": " +
+                              std::string(food->Name());
+  Entry entry;
+  entry.code = food->code;
+  entry.amount = AskAmount(heading);
+  entry.measure = AskMeasure(heading, *food);
+  entry.description = AskDescription(heading, *food);
+  if (!ConfirmEntry("Day " + std::to_string(day_) + ", " + std::string(suite::kMealNames[meal_]) +
+                        ": " + entry.description,
+                    entry, *food, "Press Y to take this entry, any other key to leave it.")) {
+    return "";
+  }
+  diet_.meals[day_][meal_].push_back(std::move(entry));
+  Changed();
+  return "";
+}
+
+bool RecordDialogue::ConfirmEntry(const std::string& heading, const Entry& entry, const Food& food,
+                                  const std::string& question) {
+  const EntryPreview preview = PreviewEntry(entry, food, foods_.ratios());
+  rt::Screen& screen = rt_.screen;
+  screen.ClearScreen();
+  PrintWrapped(screen, heading);
+  screen.PrintLine("");
+  for (const std::string& line : CountLines(entry, food, preview)) screen.PrintLine(line);
+  screen.PrintLine("");
+  if (!preview.finite) {
+    screen.PrintLine("This counts as more than a total can hold; the entry is not taken.");
+    screen.PrintLine("Press any key to go back.");
+    rt_.keyboard.ReadKey(screen);
+    return false;
+  }
+  screen.PrintLine(question);
+  return ConfirmY();
+}
+
+std::string RecordDialogue::ChangeEntry() {
+  const int number = AskEntryNumber("Change");
+  if (number == 0) return "";
+  std::vector<Entry>* entries = &diet_.meals[day_][meal_];
+  Entry entry = (*entries)[static_cast<size_t>(number - 1)];
+  std::string why;
+  const Food* food = foods_.Find(entry.code, &why);
+  const std::string title = "Change entry " + std::to_string(number) + " of " + Where() + ".";
+  std::string message = food ? "" : "Its code names no food: " + why + ".";
+  rt::Screen& screen = rt_.screen;
+  for (;;) {
+    screen.ClearScreen();
+    screen.PrintLine(title);
+    screen.PrintLine("");
+    screen.PrintLine(" 1  Food:         " + (food ? std::string(food->Name()) + " (" + entry.code + ")"
+                                               : "code " + entry.code));
+    screen.PrintLine(" 2  Amount:       " + entry.amount);
+    screen.PrintLine(" 3  Measure:      " + entry.measure);
+    PrintWrapped(screen, " 4  Description:  " + entry.description);
+    screen.PrintLine("");
+    std::optional<EntryPreview> preview;
+    if (food) {
+      preview = PreviewEntry(entry, *food, foods_.ratios());
+      for (const std::string& line : CountLines(entry, *food, *preview)) screen.PrintLine(line);
+      screen.PrintLine("");
+    }
+    if (!message.empty()) {
+      PrintWrapped(screen, message);
+      screen.PrintLine("");
+    }
+    message.clear();
+    screen.PrintLine("Press 1 to 4 to change it, Y to take the entry as shown, any other key to");
+    screen.PrintLine("leave it as it was.");
+    const std::string key = rt_.keyboard.ReadKey(screen);
+    const std::string heading = title + (food ? " " + std::string(food->Name()) : "");
+    if (key == "1") {
+      if (const Food* chosen = ChooseFood(title)) {
+        // A description that was the food's name goes with the food.
+        if (food == nullptr || entry.description == food->Name()) entry.description = chosen->Name();
+        entry.code = chosen->code;
+        food = chosen;
+      }
+    } else if (key == "2") {
+      entry.amount = AskAmount(heading);
+    } else if (key == "3" || key == "4") {
+      if (food == nullptr) {
+        message = "Choose its food first (1).";
+      } else if (key == "3") {
+        entry.measure = AskMeasure(heading, *food);
+      } else {
+        entry.description = AskDescription(heading, *food);
+      }
+    } else if (key == "Y" || key == "y") {
+      if (food == nullptr) {
+        message = "Choose its food first (1): an entry of no food cannot be counted.";
+      } else if (!preview->finite) {
+        message = "This counts as more than a total can hold; change its amount or measure.";
+      } else if ((*entries)[static_cast<size_t>(number - 1)] == entry) {
+        return "Entry " + std::to_string(number) + " is as it was.";
+      } else {
+        (*entries)[static_cast<size_t>(number - 1)] = std::move(entry);
+        Changed();
+        return "Entry " + std::to_string(number) + " of " + Where() + " is changed.";
+      }
+    } else {
+      return "Entry " + std::to_string(number) + " is left as it was.";
+    }
+  }
+}
+
+const Food* RecordDialogue::ChooseFood(const std::string& heading) {
+  std::string message;
+  for (;;) {
+    const std::string typed =
+        AskLine({heading}, message, "Type words of the food's name, or its code (nothing to go back)");
+    // A code picks its food at once.
+    if (const std::string code(rt::Trimmed(typed)); AllDigits(code)) {
+      std::string why;
+      if (const Food* food = foods_.Find(code, &why)) return food;
+      message = "There is no food " + code + ": " + why + ".";
+      continue;
+    }
+    const std::vector<std::string> words = SearchWords({typed});
+    if (words.empty()) return nullptr;
+    const std::vector<const Food*> found = FindFoods(foods_.All(), words);
+    if (found.empty()) {
+      message = "No food's name holds every one of the words \"" + typed + "\".";
+      continue;
+    }
+    const size_t shown = std::min<size_t>(found.size(), kListedFoods);
+    std::vector<std::string> lines = {"Foods whose names hold \"" + typed + "\":", ""};
+    for (size_t i = 0; i < shown; ++i) {
+      const Food& food = *found[i];
+      lines.push_back(Right(std::to_string(i + 1), 2) + "  " + Padded(food.Name(), 35) + "  " +
+                      Padded(food.Serving(), 12) + "  " + Right(food.Grams(), 5) + " g  " +
+                      (food.by_volume ? "by volume" : "in servings"));
+    }
+    std::string pick_message;
+    if (found.size() > shown) {
+      pick_message = Plural(found.size(), "food holds", "foods hold") +
+                     " these words; the first 15 are shown.  More words show fewer.";
+    }
+    for (;;) {
+      const std::string pick =
+          AskLine(lines, pick_message, "Which food (its number, nothing to search again)");
+      int number = 0;
+      if (IsBlank(pick)) break;
+      if (WholeNumber(pick, 1, static_cast<int>(shown), &number)) return found[number - 1];
+      pick_message = "There is no food " + pick + " in the list: type a number from 1 to " +
+                     std::to_string(shown) + ".";
+    }
+    message.clear();
+  }
+}
+
+std::string RecordDialogue::AskAmount(const std::string& heading) {
+  std::string message;
+  for (;;) {
+    std::string amount = AskLine({heading}, message, "How much (a number such as 1, 1.5 or .5)");
+    while (!amount.empty() && amount.back() == ' ') amount.pop_back();
+    const std::string problem = AmountProblem(amount);
+    if (problem.empty()) return amount;
+    message = "The amount " + problem + ".";
+  }
+}
+
+std::string RecordDialogue::AskMeasure(const std::string& heading, const Food& food) {
+  rt::Screen& screen = rt_.screen;
+  std::string message;
+  for (;;) {
+    screen.ClearScreen();
+    PrintWrapped(screen, heading);
+    screen.PrintLine("");
+    screen.PrintLine("Which measure is the amount in?");
+    screen.PrintLine("");
+    const std::string serving = "a standard serving (" + std::string(food.Serving()) + ", " +
+                                std::string(food.Grams()) + " g)";
+    screen.PrintLine(" 1  a teaspoon                 5  a gram");
+    screen.PrintLine(" 2  a tablespoon               6  " + serving);
+    screen.PrintLine(" 3  a cup                      7  a single item as sold");
+    screen.PrintLine(" 4  an ounce                   8  a number of grams");
+    screen.PrintLine("");
+    if (!food.by_volume) {
+      screen.PrintLine("This food is counted in servings: every measure counts its amount in");
+      screen.PrintLine("servings.");
+      screen.PrintLine("");
+    }
+    if (!message.empty()) {
+      screen.PrintLine(message);
+      screen.PrintLine("");
+    }
+    screen.PrintLine("Press the number of the measure.");
+    const std::string key = rt_.keyboard.ReadKey(screen);
+    const char c = key.size() == 1 ? key[0] : '\x1b';
+    if (c >= '1' && c <= '7') return std::string(kNamedMeasures[static_cast<size_t>(c - '1')]);
+    if (c != '8') {
+      message = "Press a number from 1 to 8.";
+      continue;
+    }
+    std::string grams_message;
+    for (;;) {
+      std::string grams = AskLine({heading}, grams_message, "How many grams");
+      while (!grams.empty() && grams.back() == ' ') grams.pop_back();
+      const bool number = !grams.empty() && NumberLength(grams) == grams.size();
+      const std::string problem =
+          number ? MeasureProblem(grams) : Quoted(grams) + " is not a number of at least 0";
+      if (problem.empty()) return grams;
+      grams_message = "The grams: " + problem + ".";
+    }
+  }
+}
+
+std::string RecordDialogue::AskDescription(const std::string& heading, const Food& food) {
+  std::string message;
+  for (;;) {
+    std::string description =
+        AskLine({heading}, message, "Description (nothing for the food's name)");
+    while (!description.empty() && description.back() == ' ') description.pop_back();
+    if (description.empty()) return std::string(food.Name());
+    const std::string problem = DescriptionProblem(description);
+    if (problem.empty()) return description;
+    message = "The description " + problem + ".";
+  }
+}
+
+}  // namespace dietrecord
