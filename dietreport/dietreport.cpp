@@ -14,6 +14,7 @@
 #include "dietreport/text_report.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/files.h"
+#include "runtime/files/temporary_file.h"
 #include "runtime/program/command_line.h"
 #include "runtime/text/numbers.h"
 #include "suite/suite_directory.h"
@@ -43,7 +44,7 @@ const char kUsage[] =
     "analysis (reported on standard error); 2 a wrong command line or an\n"
     "impossible user number.\n";
 
-const rt::OptionSpec kOptions[18] = {
+const rt::OptionSpec kOptions[17] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
     {"json", "", "all of the report as one JSON object"},
     {"html", "FILE", "one self-contained printable HTML page (to FILE)", true},
@@ -95,17 +96,16 @@ bool IsWholeYears(const std::string& text, int* years) {
 void WriteReportFile(rt::FileSystem& fs, const std::string& root, const std::string& name,
                      const std::string& data) {
   const std::string path = !name.empty() && name[0] == '/' ? name : root + "/" + name;
-  // Written beside it and renamed into its place, so that a failed write
-  // leaves the file as it was.
-  const std::string part = path + ".part";
-  fs.Remove(part);
-  std::unique_ptr<rt::WritableFile> file;
-  int error = fs.Create(part, &file);
-  if (error == 0) error = file->Append(data);
-  if (error == 0) error = file->Close();
-  if (error == 0) error = fs.Rename(part, path);
+  // Written whole beside it under a name of its own (never over a file
+  // that is there) and renamed into its place, so that a failed or
+  // interrupted write leaves the file as it was and no other file is
+  // touched.
+  rt::TemporaryFile part;
+  int error = part.Create(fs, path);
+  if (error == 0) error = part.Write(data);
+  if (error == 0) error = part.Rename();
   if (error != 0) {
-    fs.Remove(part);
+    (void)part.Discard();
     throw rt::Failure("cannot write", rt::EscapeControls(name), rt::CauseOf(error), 1);
   }
 }

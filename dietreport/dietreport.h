@@ -37,7 +37,7 @@ struct Options {
 
 // The usage that --help shows above the list of options, and the options.
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[18];
+extern const rt::OptionSpec kOptions[17];
 
 // The command line as every program of the suite reads it (command_line.h):
 // --help and --version answer (status 0), a refusal is one line and "Try

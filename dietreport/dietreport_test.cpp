@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "dietreport/results_fixture.h"
@@ -54,6 +55,8 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       // The command line is read whole before the values are checked.
       {{"--user", "0", "--help"}, 0, "help", ""},
       {{"--bogus", "--help"}, 2, "", "dietreport: unrecognized option '--bogus'\n" + try_help},
+      // No option without a name: "--=" names none.
+      {{"--="}, 2, "", "dietreport: unrecognized option '--='\n" + try_help},
       {{"report.txt"}, 2, "", "dietreport: extra operand 'report.txt'\n" + try_help},
       {{"--user"}, 2, "", "dietreport: option '--user' requires an argument\n" + try_help},
       {{"--ascii=yes"}, 2, "", "dietreport: option '--ascii' doesn't allow an argument\n" + try_help},
@@ -224,6 +227,28 @@ TEST(RunDietReport, ReadsTheUserOfTheNumberFileOrTheOneNamed) {
   outcome = RunDietReport({"--user", "987654321", "--csv"}, fs, kRoot);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.out.find("percent of upper level,day 1,day 2,BFST"), std::string::npos);
+}
+
+// The page replaces the file named, and only it: a file beside it whose
+// name a fixed temporary name could take stays as it was, and no
+// temporary is left.
+TEST(RunDietReport, ThePageReplacesTheFileNamedAndNoOther) {
+  rt::MemoryFileSystem fs;
+  testing::ResultFiles(1).WriteTo(fs);
+  const std::string dir = std::string(kRoot) + "/pages";
+  fs.AddFile(dir + "/page.html", "old page");
+  fs.AddFile(dir + "/page.html.part", "the user's notes");
+  const rt::BatchResult outcome = RunDietReport({"--html", "pages/page.html"}, fs, kRoot);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, "");
+  std::map<std::string, std::string> pages;
+  for (const auto& [path, contents] : fs.Files()) {
+    if (path.rfind(dir + "/", 0) == 0) pages[path.substr(dir.size() + 1)] = contents;
+  }
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages["page.html.part"], "the user's notes");
+  EXPECT_EQ(pages["page.html"].rfind("<!DOCTYPE html>\n", 0), 0u);
 }
 
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {

@@ -89,7 +89,7 @@ TEST(TextReport, EveryTableWithinSeventyNineColumnsInEitherBars) {
   files.set.daily_average[VITA] = 3.0e38f;
   files.set.day_total[9][SODI] = 1.0e30f;
   files.set.meal_average[2][CALC] = 1.0e30f;
-  files.set.daily_average[CALO] = 123456789;
+  files.set.daily_average[CALO] = 1.2345678e8f;
   const Report report = BuildReport(files.set, LifeStage{Sex::kMale, 40});
   for (Bars bars : {Bars::kBlocks, Bars::kAscii}) {
     const std::string text = TextReport(report, {bars, true, true});

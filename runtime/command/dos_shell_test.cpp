@@ -1217,9 +1217,11 @@ TEST(DosShell, ACopyListsEachDirectoryOnceWhateverTheNumberOfFiles) {
     EXPECT_EQ(listings("/compact"), 1);
     EXPECT_EQ(listings("/backup"), 1);
     // The destination is tried once for the suite's folders: a look into
-    // each, and into each directory above the suite.
+    // each, and two into each directory above the suite (its identity in
+    // the suite's chain, and the probe looked for in it), however deep the
+    // scratch directory lies.
     const auto above = static_cast<int>(std::count(t.dir().begin(), t.dir().end(), '/'));
-    EXPECT_LE(counting.stats, 2 * count + 20 + above);
+    EXPECT_LE(counting.stats, 2 * count + 20 + 2 * above);
     EXPECT_EQ(t.ReadFile("backup/" + std::to_string(10000000 + count - 1) + ".1"), "data");
   }
 }
