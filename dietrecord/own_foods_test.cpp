@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "dietrecord/test_foods.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/files.h"
 #include "runtime/testing/failure_of.h"
+#include "runtime/testing/faulty_filesystem.h"
 #include "suite/nutrients.h"
 
 namespace dietrecord {
@@ -127,6 +130,46 @@ TEST(OwnFoods, OwnFoodsTakeTheFreeCodesOrNothing) {
             "cannot add own foods to aNEW#\\700: every code of 651 to 700 holds a food already; "
             "nothing was changed");
   EXPECT_EQ(s.s.fs.Files(), before);
+}
+
+// The foods of one run are written all or none: failed at any change to
+// the disk, the next run finds both of them or neither.
+TEST(OwnFoods, AFailedAddLeavesAllOrNone) {
+  const OwnFoods read = ReadOwnFoodsCsv("name,serving,grams\nA,1 cup,100\nB,1 cup,200\n");
+  ASSERT_FALSE(read.refusal.has_value());
+  long changes = 0;
+  {
+    FoodSuite s;
+    rt::FaultyFileSystem counting(s.s.fs, 0, EIO);
+    rt::Files files(counting, "/suite");
+    AddOwnFoods(files, read.foods, nullptr);
+    changes = counting.operations();
+  }
+  int none = 0, all = 0;
+  for (long k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("failed at change " + std::to_string(k));
+    FoodSuite s;
+    {
+      rt::FaultyFileSystem faulty(s.s.fs, k, EIO);
+      rt::Files files(faulty, "/suite");
+      EXPECT_NE(FailureOf([&] { AddOwnFoods(files, read.foods, nullptr); }), "no failure");
+    }
+    // The next run finishes or undoes it.
+    {
+      rt::Files files(s.s.fs, "/suite");
+      AddOwnFoods(files, {}, nullptr);
+    }
+    const bool a = s.s.fs.Contents("/suite/aNEW#/700/651") != nullptr;
+    const bool b = s.s.fs.Contents("/suite/aNEW#/700/652") != nullptr;
+    EXPECT_EQ(a, b);
+    all += a && b;
+    none += !a && !b;
+    for (const auto& [path, contents] : s.s.fs.Files()) {
+      EXPECT_FALSE(path.find("/.") != std::string::npos) << path;  // no temporary, record or lock
+    }
+  }
+  EXPECT_GT(all, 0);
+  EXPECT_GT(none, 0);
 }
 
 }  // namespace
