@@ -63,8 +63,8 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
       {kHeader + "1,BFST,57,1,a bowl,Milk\n", 2, "measure",
        "\"a bowl\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
        "standard serving, a single item as sold) and does not begin with a number of grams"},
-      {kHeader + "1,BFST,57,1, a cup,Milk\n", 2, "measure",
-       "\" a cup\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
+      {kHeader + "1,BFST,57,1,a cupful,Milk\n", 2, "measure",
+       "\"a cupful\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
        "standard serving, a single item as sold) and does not begin with a number of grams"},
       {kHeader + "1,BFST,57,1,-100,Milk\n", 2, "measure",
        "\"-100\" does not begin with a number of grams of at least 0"},
@@ -100,8 +100,8 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
        "\"1e36\" of \"kg\" counts as more than a total can hold"},
       {kHeader + "1,BFST,57,1,1234567890123456 g,Milk\n", 2, "amount",
        "\"1 1234567890123456 g\" is longer than 16 characters, the most a weight is kept in"},
-      {kHeader + "1,BFST,57,1,a cup,\"Milk, whole\"\n", 2, "description",
-       "\"Milk, whole\" holds a comma, which would end the entry there"},
+      {kHeader + "1,BFST,57,1,a cup,\"Milk, whole\x01\"\n", 2, "description",
+       "the text holds a control character"},
       {kHeader + "1,BFST,57,1,a cup,Milk\tfresh\n", 2, "description",
        "the text holds a control character"},
       {kHeader + "1,BFST,57,1,a cup,Snow \xE2\x98\x83\n", 2, "description",

@@ -43,6 +43,43 @@ bool IsServingMeasure(std::string_view measure) {
   return measure == "a standard serving" || measure == "a single item as sold";
 }
 
+// The short and plural forms of the named measures, lowered, with the
+// index of their measure in kNamedMeasures. "ounce", "gram" and their
+// plurals are not here: they are weights.
+struct MeasureWord {
+  std::string_view word;
+  size_t measure;
+};
+constexpr MeasureWord kMeasureWords[] = {
+    {"teaspoon", 0},         {"teaspoons", 0},         {"tsp", 0},         {"tsps", 0},
+    {"tsp.", 0},             {"tablespoon", 1},        {"tablespoons", 1}, {"tbsp", 1},
+    {"tbsps", 1},            {"tbsp.", 1},             {"tbs", 1},         {"cup", 2},
+    {"cups", 2},             {"serving", 5},           {"servings", 5},    {"a serving", 5},
+    {"standard serving", 5}, {"standard servings", 5},
+};
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A number and a named measure typed together: "2 cups", "1 1/2 tbsp",
+// "\xABcup" (the number as ReadNumber gives it).
+struct MeasuredParts {
+  std::string number;
+  std::string_view measure;
+};
+std::optional<MeasuredParts> SplitMeasured(std::string_view text) {
+  size_t letter = 0;
+  while (letter < text.size() && !IsLetter(text[letter])) ++letter;
+  size_t number_end = letter;
+  while (number_end > 0 && text[number_end - 1] == ' ') --number_end;
+  if (letter == text.size() || number_end == 0) return std::nullopt;
+  const std::optional<std::string_view> measure = MeasureOfWords(text.substr(letter));
+  if (!measure) return std::nullopt;
+  std::string problem;
+  std::optional<std::string> number = ReadNumber(text.substr(0, number_end), &problem);
+  if (!number) return std::nullopt;
+  return MeasuredParts{std::move(*number), *measure};
+}
+
 std::string ServingsText(float factor) {
   // The singular goes with the number as it shows: 0.9999 shows as 1.
   const std::string shown = ShortNumber(factor, 3);
@@ -59,9 +96,9 @@ std::string AsTheAnalysisReads(std::string_view text) {
 }
 
 // The shortest text that the analysis reads back as the single nearest to
-// `servings`.
-std::string ServingsAmount(double servings) {
-  const float single = static_cast<float>(servings);
+// `value`.
+std::string SingleText(double value) {
+  const float single = static_cast<float>(value);
   // The shortest text that reads back as the single; read as the analysis
   // reads it (through a double), checked, else the 9 digits that always do.
   char room[32];
@@ -192,6 +229,51 @@ std::string ShortNumber(double value, int decimals) {
   return text;
 }
 
+std::optional<std::string_view> MeasureOfWords(std::string_view text) {
+  // The longest text taken, "a single item as sold", lowered in place.
+  char room[24];
+  const std::string_view trimmed = rt::Trimmed(text);
+  if (trimmed.empty() || trimmed.size() > sizeof(room)) return std::nullopt;
+  for (size_t i = 0; i < trimmed.size(); ++i) room[i] = Lower(trimmed[i]);
+  const std::string_view lower(room, trimmed.size());
+  for (const std::string_view named : kNamedMeasures) {
+    if (lower == named) return named;
+  }
+  for (const MeasureWord& word : kMeasureWords) {
+    if (lower == word.word) return kNamedMeasures[word.measure];
+  }
+  return std::nullopt;
+}
+
+bool AmountHoldsMeasure(std::string_view amount) {
+  return SplitWeight(amount).has_value() || SplitMeasured(amount).has_value();
+}
+
+TakenDescription TakeDescription(std::string_view typed, bool mark_room) {
+  TakenDescription taken;
+  taken.text = typed;
+  const bool semicolons = typed.find(';') != std::string_view::npos;
+  for (char& c : taken.text) {
+    if (c == ',') c = ';', taken.replaced = true;
+  }
+  taken.commas = taken.replaced && !semicolons && mark_room;
+  taken.problem = DescriptionProblem(taken.text);
+  return taken;
+}
+
+std::string CommaNote(bool given_back) {
+  return std::string("An entry cannot hold a comma: each comma of the description is kept as a "
+                     "semicolon") +
+         (given_back ? ", and --export gives it back as a comma."
+                     : " (with the semicolons typed, --export gives them all as semicolons).");
+}
+
+std::string WrittenDescription(const Entry& entry) {
+  std::string text = entry.description;
+  if (entry.commas) std::replace(text.begin(), text.end(), ';', ',');
+  return text;
+}
+
 double GramsOfUnit(std::string_view unit) {
   // The longest unit, "kilograms", lowered in place.
   char room[9];
@@ -289,7 +371,11 @@ TakenPortion TakePortion(std::string_view amount, std::string_view measure, cons
     given_amount = weight->number + weight->unit;
   } else {
     std::string problem;
-    const std::optional<std::string> number = ReadNumber(amount, &problem);
+    std::optional<MeasuredParts> measured;
+    // "2 cups" as the amount, with no measure.
+    if (measure.empty() && (measured = SplitMeasured(amount))) measure = measured->measure;
+    const std::optional<std::string> number =
+        measured ? std::optional<std::string>(measured->number) : ReadNumber(amount, &problem);
     if (!number) return refuse("amount", Quoted(amount) + problem);
     if (problem = AmountProblem(*number); !problem.empty()) return refuse("amount", problem);
     taken.amount = *number;
@@ -305,6 +391,20 @@ TakenPortion TakePortion(std::string_view amount, std::string_view measure, cons
       given_measure = weight->number + weight->unit;
       weight->grams *= rt::TextValue(*number);
     } else {
+      if (const std::optional<std::string_view> named = MeasureOfWords(measure)) {
+        // "a Cup", "cups", "tbsp".
+        measure = *named;
+      } else if ((measured = SplitMeasured(measure))) {
+        // "2" and "1/2 cup": 2 times half a cup.
+        const double product = rt::TextValue(*number) * rt::TextValue(measured->number);
+        const std::string shown = *number + " " + std::string(measure);
+        if (!(product >= 0)) return refuse("amount", Quoted(shown) + " is not an amount of at least 0");
+        if (!std::isfinite(static_cast<float>(product))) {
+          return refuse("amount", Quoted(shown) + " counts as more than a total can hold");
+        }
+        taken.amount = SingleText(product);
+        measure = measured->measure;
+      }
       if (problem = MeasureProblem(measure); !problem.empty()) return refuse("measure", problem);
       if (!IsServingMeasure(measure) && !food.by_volume) {
         const double grams = rt::TextValue(measure) * rt::TextValue(*number);
@@ -334,7 +434,7 @@ TakenPortion TakePortion(std::string_view amount, std::string_view measure, cons
                                 std::to_string(kGivenWidth - 1) + " characters, the most a weight " +
                                 "is kept in");
   }
-  taken.amount = ServingsAmount(servings);
+  taken.amount = SingleText(servings);
   taken.measure = "a standard serving";
   return taken;
 }
@@ -366,9 +466,12 @@ GivenForm PortionForCsv(const Entry& entry, const Food* food) {
   if (amount && Single(*amount) != Single(entry.amount)) form.amount = AsTheAnalysisReads(entry.amount);
   if (food != nullptr && !food->by_volume) {
     form.measure = "a standard serving";
-  } else if (GramsOfUnit(entry.measure) != 0 || SplitWeight(entry.measure)) {
+  } else if (!IsNamedMeasure(entry.measure) &&
+             (GramsOfUnit(entry.measure) != 0 || SplitWeight(entry.measure) ||
+              MeasureOfWords(entry.measure) || SplitMeasured(entry.measure))) {
     form.measure = AsTheAnalysisReads(entry.measure);
   }
+  if (!amount && AmountHoldsMeasure(form.amount)) form.amount = AsTheAnalysisReads(entry.amount);
   return form;
 }
 

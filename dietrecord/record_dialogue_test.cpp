@@ -101,7 +101,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
               "1", "zzz", "milk whole", "9", "1",  // no food zzz, no 9th food, then 1
               "abc", "150",               // no amount abc, then 150
               "0", "8",                   // no measure 0, then grams
-              "Milk, whole", "Milk",      // a comma, then a plain description
+              std::string(61, 'M'), "Milk",  // too long, then a plain description
               "Y", "5", "6"}),
         false);
   EXPECT_EQ(Run(), 0) << t_->err();
@@ -113,8 +113,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
                            "There is no food 9 in the list: type a number from 1 to 2.",
                            "The amount \"abc\" is not a number of at least 0.",
                            "Press a number from 1 to 9.",
-                           "The description \"Milk, whole\" holds a comma, which would end the "
-                           "entry there.",
+                           "(61 characters) is longer than 60 characters.",
                            "150 g: 0.615 servings of 1 cup (244 g), 150 g, 91.5 kcal"}) {
     EXPECT_TRUE(Shown(told)) << told;
   }
