@@ -113,7 +113,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
                            "There is no food 9 in the list: type a number from 1 to 2.",
                            "The amount \"abc\" is not a number of at least 0.",
                            "Press a number from 1 to 9.",
-                           "(61 characters) is longer than 60 characters.",
+                           "(61 characters) is\nlonger than 60 characters.",
                            "150 g: 0.615 servings of 1 cup (244 g), 150 g, 91.5 kcal"}) {
     EXPECT_TRUE(Shown(told)) << told;
   }
