@@ -231,6 +231,51 @@ TEST(DietCsv, AnExportReadsBackAsTheAnalysisCounted) {
                 "1,BFST,57,2,a standard serving,D\r\n");
 }
 
+// A comma in a description, which an entry cannot hold, is kept as a
+// semicolon and the lines are told; the record's files keep the mark that
+// gives the commas back to the export, where they can be told apart from
+// semicolons typed (not so beside a typed semicolon, nor beside a given
+// weight that fills the free columns).
+TEST(DietCsv, ACommaInADescriptionIsKeptAndGivenBack) {
+  FoodSuite s;
+  const std::string rows =
+      "1,BFST,57,1,a cup,\"Coffee, black\"\r\n"
+      "1,BFST,57,1,a cup,Tea; milk; sugar\r\n"
+      "1,BFST,57,1,a cup,\"Tea, milk; sugar\"\r\n"
+      "1,BFST,57,100.0000000000,g,\"Soup, hot\"\r\n"
+      "1,BFST,57,100,g,\"Soup, cold\"\r\n";
+  const CsvDiet read = ReadDietCsv(std::string(kCsvHeader) + "\r\n" + rows, s.foods);
+  ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+  const std::vector<Entry>& entries = read.diet.meals[1][1];
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].description, "Coffee; black");
+  EXPECT_EQ(entries[2].description, "Tea; milk; sugar");
+  EXPECT_EQ(entries[3].description, "Soup; hot");
+  EXPECT_EQ(read.commas_given_back, (std::vector<long>{2, 6}));
+  EXPECT_EQ(read.commas_kept, (std::vector<long>{4, 5}));
+  // Through the entries the files hold.
+  Diet saved;
+  saved.days = 1;
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.description);
+    const std::string text = EntryText(entry);
+    EXPECT_EQ(text.find(','), std::string::npos);
+    EXPECT_EQ(EntryOf(text), entry);
+    saved.meals[1][1].push_back(EntryOf(text));
+  }
+  const std::string csv = DietCsv(saved, s.foods);
+  EXPECT_EQ(csv, std::string(kCsvHeader) + "\r\n" +
+                     "1,BFST,57,1,a cup,\"Coffee, black\"\r\n"
+                     "1,BFST,57,1,a cup,Tea; milk; sugar\r\n"
+                     "1,BFST,57,1,a cup,Tea; milk; sugar\r\n"
+                     "1,BFST,57,100.0000000000,g,Soup; hot\r\n"
+                     "1,BFST,57,100,g,\"Soup, cold\"\r\n");
+  EXPECT_EQ(ReadDietCsv(csv, s.foods).diet, saved);
+  // A record's semicolon, with no mark, stays a semicolon.
+  const Entry dos = EntryOf(EntryText(Made("Tea; milk", "57", "1", "a cup")));
+  EXPECT_EQ(WrittenDescription(dos), "Tea; milk");
+}
+
 TEST(DietCsv, AnExportIsReadBackAsTheSameDiet) {
   FoodSuite s;
   Diet diet;

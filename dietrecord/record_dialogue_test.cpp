@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "dietrecord/diet_csv.h"
+#include "dietrecord/entry_rules.h"
 #include "dietrecord/record_listing.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/files/files.h"
+#include "runtime/text/cp437.h"
 #include "runtime/testing/test_runtime.h"
 #include "suite/test_fixtures.h"
 
@@ -371,6 +374,146 @@ TEST_F(DialogueTest, AWeightCountsThatWeightOfAnyFood) {
                 "\r\n" +
                 EntryText({"Cheese cheddar", "10", "3.5714285", "a standard serving", " 100 g|"}) +
                 "\r\n");
+}
+
+// The forms of an amount and a measure, taken or refused alike by the CSV
+// and by the dialogue's amount prompt (where the measure is typed with the
+// amount): what each stores is what the person meant, and the forms that
+// were taken before (numbers, fractions, named measures, nominal grams,
+// weights) store what they stored.
+TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
+  struct Form {
+    std::string code, amount, measure;       // as typed (code page 437)
+    bool typed;                              // also typed at the amount prompt
+    std::string stored_amount, stored_measure, given;  // what the entry holds
+    std::string field = {}, problem = {};    // or why it is refused
+  };
+  const std::vector<Form> forms = {
+      // Short and plural forms typed with the amount.
+      {"57", "2 cups", "", true, "2", "a cup", ""},
+      {"57", "1 cup", "", true, "1", "a cup", ""},
+      {"57", "1 tbsp", "", true, "1", "a tablespoon", ""},
+      {"57", "2 tablespoons", "", true, "2", "a tablespoon", ""},
+      {"57", "1 tsp", "", true, "1", "a teaspoon", ""},
+      {"57", "3 Teaspoons", "", true, "3", "a teaspoon", ""},
+      {"357", "1 serving", "", true, "1", "a standard serving", ""},
+      {"357", "2 servings", "", true, "2", "a standard serving", ""},
+      {"57", "1 1/2 cups", "", true, "1.5", "a cup", ""},
+      {"57", "0,5 cup", "", true, "0.5", "a cup", ""},
+      {"57", "\xAB cup", "", true, "0.5", "a cup", ""},
+      {"57", "2 A CUP", "", true, "2", "a cup", ""},
+      // "an ounce" keeps the analysis's meaning (an eighth of a cup); an
+      // ounce written out, like oz, is a weight.
+      {"57", "2 an ounce", "", true, "2", "an ounce", ""},
+      {"57", "1 ounce", "", true, "0.11618657", "a standard serving", " 1 ounce|"},
+      {"57", "100 g", "", true, "0.40983605", "a standard serving", " 100 g|"},
+      // Measures in any case and their short forms, in the measure column.
+      {"57", "1", "a Cup", false, "1", "a cup", ""},
+      {"57", "1", "A TEASPOON", false, "1", "a teaspoon", ""},
+      {"57", "2", "Cups", false, "2", "a cup", ""},
+      {"57", "2", "tbsp", false, "2", "a tablespoon", ""},
+      {"57", "1", " a cup ", false, "1", "a cup", ""},
+      {"57", "1", "An Ounce", false, "1", "an ounce", ""},
+      {"57", "1", "A GRAM", false, "1", "a gram", ""},
+      {"357", "1", "A Single Item As Sold", false, "1", "a single item as sold", ""},
+      {"357", "3", "2 servings", false, "6", "a standard serving", ""},
+      {"57", "2", "1/2 cup", false, "1", "a cup", ""},
+      // What was taken before stands.
+      {"57", "1.5", "a cup", false, "1.5", "a cup", ""},
+      {"57", "1/2", "a cup", false, "0.5", "a cup", ""},
+      {"57", "1", "150", false, "1", "150", ""},
+      {"57", "1", "oz", false, "0.11618657", "a standard serving", " 1|oz"},
+      // Refused, with what to type.
+      {"57", "2 bowls", "", true, "", "", "", "amount", "\"2 bowls\" is not a number of at least 0"},
+      {"57", "cups", "", true, "", "", "", "amount", "\"cups\" is not a number of at least 0"},
+      {"57", "-1 cup", "", true, "", "", "", "amount", "\"-1\" is not a number of at least 0"},
+      {"357", "2 cups", "", true, "", "", "", "measure",
+       "Salmon Atlantic wild raw has no cup weight: give a weight (100 g) or servings (1 = 0.5 "
+       "fillet, 198 g)"},
+      {"57", "2 cups", "a cup", false, "", "", "", "amount",
+       "\"2 cups\" is not a number of at least 0"},
+      {"57", "1", "-1 cup", false, "", "", "", "amount", "\"1 -1 cup\" is not an amount of at least 0"},
+      {"57", "1", "a cupful", false, "", "", "", "measure",
+       "\"a cupful\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
+       "standard serving, a single item as sold) and does not begin with a number of grams"},
+  };
+  // The dialogue: each form typed at the amount prompt of a new entry of
+  // the next meal (a meal holds at most 15); a refused one is told, then 1
+  // standard serving typed and the entry left.
+  std::vector<std::string> keys;
+  Diet expected;
+  expected.days = 1;
+  int meal = 0;
+  for (const Form& form : forms) {
+    if (!form.typed) continue;
+    meal = meal % 6 + 1;
+    keys.insert(keys.end(), {"4", std::string(suite::kMealNames[meal]), "1", form.code, form.amount});
+    if (form.problem.empty()) {
+      keys.insert(keys.end(), {"", "Y"});
+    } else {
+      keys.insert(keys.end(), {"1", "6", "", "n"});
+    }
+  }
+  keys.insert(keys.end(), {"5", "6"});
+  Suite(Keys(keys), false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  // The CSV: each form a file of its own.
+  meal = 0;
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.amount + " | " + form.measure);
+    const std::string csv = std::string(kCsvHeader) + "\n1,BFST," + form.code + ",\"" +
+                            rt::Utf8OfCp437(form.amount) + "\",\"" + form.measure + "\",\n";
+    CsvDiet read;
+    t_->Run([&](rt::Runtime& runtime) {
+      FoodBook foods(runtime.files);
+      read = ReadDietCsv(csv, foods);
+    });
+    if (!form.problem.empty()) {
+      ASSERT_TRUE(read.refusal.has_value());
+      EXPECT_EQ(read.refusal->field, form.field);
+      EXPECT_EQ(read.refusal->what, form.problem);
+      if (form.typed) {
+        meal = meal % 6 + 1;
+        std::string shown;
+        for (const std::string& frame : Frames()) {
+          if (frame.find("How much") == std::string::npos) continue;
+          shown += frame;
+        }
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_NE(shown.find(form.problem), std::string::npos) << form.problem;
+      }
+      continue;
+    }
+    ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+    ASSERT_EQ(read.diet.meals[1][1].size(), 1u);
+    const dietrecord::Entry& entry = read.diet.meals[1][1][0];
+    EXPECT_EQ(entry.amount, form.stored_amount);
+    EXPECT_EQ(entry.measure, form.stored_measure);
+    EXPECT_EQ(entry.given, form.given);
+    if (form.typed) {
+      meal = meal % 6 + 1;
+      expected.meals[1][meal].push_back(entry);
+    }
+  }
+  std::string e1;
+  for (int m = 1; m <= 6; ++m) {
+    for (const dietrecord::Entry& entry : expected.meals[1][m]) e1 += EntryText(entry) + "\r\n";
+  }
+  EXPECT_EQ(File("E1"), e1);
+}
+
+// A comma typed in a description is kept as a semicolon, and the person is
+// told before the entry is taken.
+TEST_F(DialogueTest, ACommaInADescriptionIsKeptAsASemicolonAndTold) {
+  Suite(Keys({"1", "57", "1 cup", "Coffee, black", "Y", "5", "6"}), false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  EXPECT_TRUE(Shown("Day 1, BFST: Coffee; black\n"));
+  EXPECT_TRUE(Shown("An entry cannot hold a comma: each comma of the description is kept as a\n"
+                    "semicolon, and --export gives it back as a comma.\n"));
+  dietrecord::Entry entry{"Coffee; black", "57", "1", "a cup"};
+  entry.commas = true;
+  EXPECT_EQ(File("E1"), EntryText(entry) + "\r\n");
+  EXPECT_EQ(File("E1")[79], ';');
 }
 
 // A typed code picks its food at once; a code of no food is told.
