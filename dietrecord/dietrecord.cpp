@@ -1,5 +1,6 @@
 #include "dietrecord/dietrecord.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <string_view>
@@ -201,7 +202,9 @@ std::string CommaReport(const std::vector<long>& lines, bool given_back) {
     if (i > 0) report += i + 1 == lines.size() ? " and " : ", ";
     report += std::to_string(lines[i]);
   }
-  return report + ": " + CommaNote(given_back) + "\n";
+  std::string note = CommaNote(given_back);
+  note[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(note[0])));
+  return report + ": " + note + "\n";
 }
 
 rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
