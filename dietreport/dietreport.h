@@ -62,7 +62,9 @@ std::string BodyRefusal(std::string_view option, const std::string& value, doubl
 
 // The report in the directory `root`: status 0 and the report on out. A
 // file missing, unreadable or not of one analysis, or an impossible user
-// number in tempstor\ssn (suite::UserOfRun), ends it with a Failure.
+// number in tempstor\ssn (suite::UserOfRun), ends it with a Failure; so
+// does (status 2, before anything is written) an --html FILE that is a file
+// the report read or lies in one of the suite's data folders, by identity.
 // `on_wait` is called when the analysis holds the results' lock for more
 // than a moment.
 rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,

@@ -251,6 +251,52 @@ TEST(RunDietReport, ThePageReplacesTheFileNamedAndNoOther) {
   EXPECT_EQ(pages["page.html"].rfind("<!DOCTYPE html>\n", 0), 0u);
 }
 
+// The page never replaces a file the report reads, nor lands in the
+// suite's data folders, by whatever path FILE reaches them (a second path
+// of a folder too); a FILE that does not exist yet counts by its folder.
+// The refusal is one line and leaves every file as it was.
+TEST(RunDietReport, ThePageIsWrittenOverNoFileOfTheSuite) {
+  const std::string reads = "a file the report reads";
+  const std::string data = "a folder of the suite's data";
+  const struct {
+    std::string file;
+    std::string cause;  // "": the page is written
+  } cases[] = {
+      {"MORVADEX/12345678.9H", "it is MORVADEX\\12345678.9H, " + reads},
+      {"/suite/MORVADEX/12345678.9N", "it is MORVADEX\\12345678.9N, " + reads},
+      {"tempstor/ssn", "it is tempstor\\ssn, " + reads},
+      {"again/12345678.9L", "it is MORVADEX\\12345678.9L, " + reads},
+      {"MORVADEX/page.html", "it lies in MORVADEX, " + data},
+      {"again/page.html", "it lies in MORVADEX, " + data},
+      {"MORVADEX/compact/page.html", "it lies in MORVADEX, " + data},
+      {"aNEW#/100/page.html", "it lies in aNEW#, " + data},
+      {"tempstor/page.html", "it lies in tempstor, " + data},
+      {"MORVADEX", "it lies in MORVADEX, " + data},
+      {"page.html", ""},
+      {"pages/MORVADEX", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    rt::MemoryFileSystem fs;
+    testing::ResultFiles(1).WriteTo(fs);
+    fs.AddDirectory(std::string(kRoot) + "/MORVADEX/compact");
+    fs.AddFile(std::string(kRoot) + "/aNEW#/100/57", "a food");
+    fs.AddDirectory(std::string(kRoot) + "/pages");
+    fs.Bind(std::string(kRoot) + "/again", std::string(kRoot) + "/MORVADEX");
+    const auto before = fs.Files();
+    const rt::BatchResult outcome = RunDietReport({"--html", c.file}, fs, kRoot);
+    EXPECT_EQ(outcome.out, "");
+    if (c.cause.empty()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(fs.Files().size(), before.size() + 1);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "dietreport: cannot write " + c.file + ": " + c.cause + "\n");
+    EXPECT_TRUE(fs.Files() == before) << "a file of the suite changed";
+  }
+}
+
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {
   const struct {
     std::string ssn;  // contents of tempstor/ssn; "-" for none
