@@ -52,7 +52,7 @@ const char kUsage[] =
 const rt::OptionSpec kOptions[17] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
     {"json", "", "all of the report as one JSON object"},
-    {"html", "FILE", "one self-contained printable HTML page (to FILE)", true},
+    {"html", "FILE", "a printable HTML page, to FILE (- or none: stdout)", true},
     {"ascii", "", "draw the bars with '#' and '=' instead of block characters"},
     {"meals", "", "also show all 26 nutrients by meal"},
     {"days", "", "also show all 26 nutrients by day"},
@@ -178,7 +178,8 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
     }
     seen->format = true;
     options->format = format;
-    if (format == Format::kHtml) options->html_file = given.value;
+    // "-" is standard output, as a file given as "-" is standard input.
+    if (format == Format::kHtml) options->html_file = given.value == "-" ? "" : given.value;
   } else if (given.name == "pregnant") {
     seen->pregnant = true;
   } else if (given.name == "lactating") {

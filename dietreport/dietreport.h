@@ -31,7 +31,7 @@ struct Options {
   std::optional<Body> body;             // --height, --weight and --activity, given together
   bool old_daily_values = false;        // --old-daily-values: the label's set before 2016
   std::string client;                   // --client NAME, for the page
-  std::string html_file;                // --html FILE; empty: standard output
+  std::string html_file;                // --html FILE; empty (no FILE, or "-"): standard output
   std::optional<int> sources;           // --sources: -1 all nutrients, or one NutrientCode
 };
 

@@ -251,6 +251,31 @@ TEST(RunDietReport, ThePageReplacesTheFileNamedAndNoOther) {
   EXPECT_EQ(pages["page.html"].rfind("<!DOCTYPE html>\n", 0), 0u);
 }
 
+// Without FILE, and with "-" for it, the page goes to standard output and
+// no file is made; "pages/-" names a file.
+TEST(RunDietReport, ThePageWithoutFileOrWithHyphenGoesToStandardOutput) {
+  for (const Args& args : {Args{"--html"}, Args{"--html", "-"}, Args{"--html=-"},
+                           Args{"--html", "-", "--ascii"}, Args{"--html="}}) {
+    SCOPED_TRACE(args.back());
+    rt::MemoryFileSystem fs;
+    testing::ResultFiles(1).WriteTo(fs);
+    const auto before = fs.Files();
+    const rt::BatchResult outcome = RunDietReport(args, fs, kRoot);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_TRUE(fs.Files() == before) << "a file was written";
+  }
+  rt::MemoryFileSystem fs;
+  testing::ResultFiles(1).WriteTo(fs);
+  fs.AddDirectory(std::string(kRoot) + "/pages");
+  const rt::BatchResult outcome = RunDietReport({"--html", "pages/-"}, fs, kRoot);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  const std::string* page = fs.Contents(std::string(kRoot) + "/pages/-");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->rfind("<!DOCTYPE html>\n", 0), 0u);
+}
+
 // The page never replaces a file the report reads, nor lands in the
 // suite's data folders, by whatever path FILE reaches them (a second path
 // of a folder too); a FILE that does not exist yet counts by its folder.
