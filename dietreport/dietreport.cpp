@@ -251,6 +251,15 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
                                           : "--age needs --sex: the reference intakes are by sex and age");
   }
   if (seen.sex) options.life_stage = LifeStage{*seen.sex, *seen.age};
+  // With a life stage the text and the page measure against its reference
+  // intakes alone; only CSV and JSON carry the Daily Values beside them, so
+  // elsewhere the old set would be asked for and not shown.
+  if (seen.sex && options.old_daily_values && options.format != Format::kCsv &&
+      options.format != Format::kJson) {
+    return rt::Refusal(kProgram,
+                       "--old-daily-values with --sex and --age needs --csv or --json: the report "
+                       "and the page then show the reference intakes, not the Daily Values");
+  }
   const bool any_body = seen.height || seen.weight || seen.activity;
   if (any_body && !(seen.height && seen.weight && seen.activity)) {
     return rt::Refusal(kProgram, "--height, --weight and --activity go together: the energy equations take all three");

@@ -49,8 +49,10 @@ extern const rt::OptionSpec kOptions[17];
 // --sources nutrient that is no code or name of the report are refused the
 // same way, and then --sex without --age or --age without --sex, a part of
 // --height, --weight and --activity without the others or without --sex
-// and --age, --pregnant with --lactating, and either for a male or outside
-// 14 to 50 years. Otherwise the options to run with.
+// and --age, --old-daily-values with --sex and --age in the text or the
+// page (which then show no Daily Value), --pregnant with --lactating, and
+// either for a male or outside 14 to 50 years. Otherwise the options to
+// run with.
 rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);
 
 // What is wrong with the value of --height (cm), --weight (kg) or

@@ -93,6 +93,9 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
        "\"Food energy\")\n" + try_help},
   };
   const std::string with_sex = "--sex female --age 30 ";
+  const std::string kOldValuesRefused =
+      "--old-daily-values with --sex and --age needs --csv or --json: the report and the page "
+      "then show the reference intakes, not the Daily Values";
   const struct {
     std::string args;  // split at blanks
     std::string complaint;
@@ -114,6 +117,8 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {"--height 170 --weight 60 --activity low",
        "--height, --weight and --activity need --sex and --age: the energy equations are by sex and age"},
       {with_sex + "--pregnant --lactating", "--pregnant and --lactating cannot be used together"},
+      {with_sex + "--old-daily-values", kOldValuesRefused},
+      {"--old-daily-values --html page.html " + with_sex, kOldValuesRefused},
       {"--pregnant", "--pregnant needs --sex female and --age"},
       {"--sex male --age 30 --lactating", "--lactating needs --sex female"},
       {"--sex female --age 13 --pregnant",
@@ -133,8 +138,7 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
   {
     const Args args = {"--sex",    "female", "--age",      "16",   "--lactating",
                        "--height", "158.5",  "--weight",   "52",   "--activity",
-                       "very",     "--html", "page.html",  "--old-daily-values",
-                       "--client", "Ann"};
+                       "very",     "--html", "page.html",  "--client", "Ann"};
     ASSERT_FALSE(AnswerOf(args));
     const Options options = OptionsOf(args);
     EXPECT_EQ(options.life_stage->condition, Condition::kLactating);
@@ -142,8 +146,15 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
     EXPECT_EQ(options.body->activity, Activity::kVery);
     EXPECT_EQ(options.format, Format::kHtml);
     EXPECT_EQ(options.html_file, "page.html");
-    EXPECT_TRUE(options.old_daily_values);
+    EXPECT_FALSE(options.old_daily_values);
     EXPECT_EQ(options.client, "Ann");
+  }
+  // The old Daily Values are shown beside the reference intakes only in
+  // CSV and JSON, which hold both; alone, every form shows them.
+  for (const Args& args : {Args{"--old-daily-values"}, Args{"--html", "--old-daily-values"},
+                           Args{"--sex", "male", "--age", "40", "--csv", "--old-daily-values"},
+                           Args{"--old-daily-values", "--json", "--sex", "male", "--age", "40"}}) {
+    EXPECT_TRUE(OptionsOf(args).old_daily_values) << args.size();
   }
   for (const auto& c : cases) {
     const std::optional<rt::BatchResult> answer = AnswerOf(c.args);
