@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/base/failure.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
+#include "suite/data_commit.h"
 #include "suite/diet_listing.h"
 #include "suite/food_record.h"
 #include "suite/nutrients.h"
@@ -28,6 +29,16 @@ std::string CountText(float count) {
 
 bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }
 
+// Whether the data directory holds a commit record: a replacement decided
+// and not yet finished.
+bool CommitPending(rt::Files& files) {
+  std::string record;
+  rt::FileInfo info;
+  return rt::ResolveDosPath(files.fs(), files.root(), std::string(suite::kDataDirectoryCommitRecord),
+                            &record) == 0 &&
+         files.fs().Stat(record, &info) == 0;
+}
+
 }  // namespace
 
 int EntryCount(const Diet& diet) {
@@ -44,6 +55,7 @@ std::string EntryText(const Entry& entry) {
   text.replace(0, std::min<size_t>(entry.description.size(), 60), entry.description, 0, 60);
   const size_t code = std::min<size_t>(entry.code.size(), 3);
   text.replace(63 - code, code, entry.code, 0, code);
+  text.replace(63, std::min<size_t>(entry.given.size(), 17), entry.given, 0, 17);
   text.replace(80, std::min<size_t>(entry.amount.size(), 20), entry.amount, 0, 20);
   text.replace(100, entry.measure.size(), entry.measure);
   return text;
@@ -57,6 +69,8 @@ Entry EntryOf(std::string_view diet_entry) {
   entry.description = listing.shown_description;
   entry.code = suite::StripLeadingBlanks(suite::Columns(diet_entry, 61, 3));
   while (!entry.code.empty() && entry.code.back() == ' ') entry.code.pop_back();
+  entry.given = suite::Columns(diet_entry, 64, 17);
+  while (!entry.given.empty() && entry.given.back() == ' ') entry.given.pop_back();
   entry.amount = listing.shown_amount;
   entry.measure = listing.shown_measure;
   return entry;
@@ -96,6 +110,23 @@ std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn) {
   return diet;
 }
 
+std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
+                                    const std::function<void()>& on_wait) {
+  // Where the data directory may be written, the guard finishes a stopped
+  // save; where it may not, the save's commit record stays.
+  suite::GuardDataDirectory(files.file_set(), on_wait);
+  if (CommitPending(files)) {
+    std::string dir;
+    rt::ResolveDosPath(files.fs(), files.root(), "MORVADEX", &dir);
+    rt::Fail("cannot read the diet record in", "MORVADEX",
+             "it is being replaced, and this run cannot finish the replacement (MORVADEX: " +
+                 rt::CauseOf(files.fs().CheckWritable(dir)) + ")");
+  }
+  std::optional<Diet> diet = LoadDiet(files, user_ssn);
+  files.file_set().ReleaseGuard();
+  return diet;
+}
+
 void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
   const rt::Text stem = suite::UserFileStemOf(user_ssn);
   files.file_set().HoldOutputs();
@@ -121,7 +152,18 @@ void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet) {
     files.file_set().RemoveInCommit(stem + "F" + suite::DayText(static_cast<float>(d)));
     files.file_set().RemoveInCommit(stem + "E" + suite::DayText(static_cast<float>(d)));
   }
-  files.file_set().CommitOutputs();
+  try {
+    files.file_set().CommitOutputs();
+  } catch (const rt::Failure& failure) {
+    // The commit record, still there after the failure, decides the new
+    // record: the next start renames what is left and removes it.
+    if (!CommitPending(files)) throw;
+    throw rt::Failure(failure.action(), failure.dos_path(),
+                      failure.cause() +
+                          "; the diet record is saved, and the next start of a program of the "
+                          "suite finishes writing it",
+                      failure.status());
+  }
 }
 
 }  // namespace dietrecord

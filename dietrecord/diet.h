@@ -6,6 +6,7 @@
 // (its entries), named by the user's stem.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct Entry {
   std::string code;         // 61 to 63: the food's code
   std::string amount;       // 81 to 100
   std::string measure;      // from 101, where the entry ends
+  // Columns 64 to 80, which the analysis never reads: for an entry given as
+  // a weight, the amount and measure as they were given (GivenWeight).
+  std::string given = {};
   bool operator==(const Entry&) const = default;
 };
 
@@ -42,8 +46,9 @@ struct Diet {
 int EntryCount(const Diet& diet);
 
 // The DietEntry of an entry: the description padded to column 60, the code
-// right-aligned in 61 to 63, blanks to 80, the amount padded to column 100
-// and the measure from 101, with which the entry ends.
+// right-aligned in 61 to 63, the given weight from 64 (blanks to 80), the
+// amount padded to column 100 and the measure from 101, with which the
+// entry ends.
 std::string EntryText(const Entry& entry);
 
 // The entry that a DietEntry holds, as the listing shows its texts.
@@ -54,6 +59,13 @@ Entry EntryOf(std::string_view diet_entry);
 // least 0 (which no form here could write back), are refused with status 2.
 std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn);
 
+// LoadDiet under the data directory's guard, given back before it returns:
+// what a stopped save left is finished first; where this run cannot finish
+// it (a data directory it may not write), the record is refused as being
+// replaced (status 1), never read half old and half new.
+std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
+                                    const std::function<void()>& on_wait);
+
 // Whether the user has a diet record (a G file).
 bool HasDiet(rt::Files& files, std::string_view user_ssn);
 
@@ -61,7 +73,9 @@ bool HasDiet(rt::Files& files, std::string_view user_ssn);
 // En written, and the day files beyond n removed, in one commit. Counts as
 // the suite's files hold them ("4", "5,5,5,1,2,2"), every line CR LF. The
 // data directory's guard must be held (suite::GuardDataDirectory); the
-// commit gives it back.
+// commit gives it back. A failure once the commit is decided (its record
+// is down) says that the record is saved and that the next start of a
+// program of the suite finishes it; any earlier one leaves the old record.
 void SaveDiet(rt::Files& files, std::string_view user_ssn, const Diet& diet);
 
 }  // namespace dietrecord

@@ -23,9 +23,12 @@ inline constexpr std::uint64_t kMaxCsvBytes = kMaxCsvMiB * 1024 * 1024;
 inline const std::string kMaxCsvSize = std::to_string(kMaxCsvMiB) + " MiB";
 
 // The CSV of a diet: rows end in CR LF; meals by their screen names; the
-// texts as the files hold them (without trailing blanks), as UTF-8; a field
-// that holds a quote is quoted.
-std::string DietCsv(const Diet& diet);
+// texts as the files hold them (without trailing blanks), as UTF-8, but for
+// the amount and measure of an entry, which are those that read back as
+// the analysis counts it (PortionForCsv: a weight as it was given); a text
+// that a spreadsheet would run as a formula (= + - @ first) with an
+// apostrophe in front; a field that holds a quote is quoted.
+std::string DietCsv(const Diet& diet, FoodBook& foods);
 
 // What is wrong with a CSV, at one line and (where there is one) one field.
 struct CsvProblem {
@@ -38,14 +41,13 @@ struct CsvProblem {
 
 // A CSV read into a diet. Fields may be quoted (RFC 4180) within one line;
 // lines end in LF or CR LF; a UTF-8 byte order mark and empty lines are
-// passed over. Meals are taken by the names MealOfName knows. An empty
-// description is the food's name. The first problem, in the order of the
-// lines, refuses the whole file. A volume or gram measure on a food that is
-// counted in servings is taken, with a warning ("line 4: a cup of Muffins
-// oat bran counts as 2 servings, not as cups").
+// passed over. Meals are taken by the names MealOfName knows; amounts and
+// measures as TakePortion takes them (a weight counts as that weight). An
+// empty description is the food's name; an apostrophe that an export put
+// before a text is dropped. The first problem, in the order of the lines,
+// refuses the whole file.
 struct CsvDiet {
   Diet diet;
-  std::vector<std::string> warnings;
   std::optional<CsvProblem> refusal;
 };
 CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods);

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dietrecord/test_foods.h"
 #include "dietrecord/diet_printers.h"
+#include "dietrecord/entry_rules.h"
+#include "dietrecord/test_foods.h"
 
 namespace dietrecord {
 namespace {
@@ -70,7 +71,35 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
       {kHeader + "1,BFST,57,1," + std::string(31, '1') + ",Milk\n", 2, "measure",
        "\"" + std::string(31, '1') + "\" is longer than 30 characters"},
       {kHeader + "1,BFST,57,1,a cup," + std::string(61, 'M') + "\n", 2, "description",
-       "\"" + std::string(61, 'M') + "\" is longer than 60 characters"},
+       "\"" + std::string(40, 'M') + "...\" (61 characters) is longer than 60 characters"},
+      // What would end or shift the entry where the analysis reads it.
+      {kHeader + "1,BFST,57,1,\"150, cooked\",Milk\n", 2, "measure",
+       "\"150, cooked\" holds a comma, which would end the entry there"},
+      {kHeader + "1,BFST,57,\"1,5,2\",a cup,Milk\n", 2, "amount",
+       "\"1,5,2\" is not a number of at least 0 (a decimal comma is taken as a point: 1,5 is "
+       "1.5)"},
+      {kHeader + "1,BFST,57,1/0,a cup,Milk\n", 2, "amount", "\"1/0\" is not a number of at least 0"},
+      // Volume measures of a food without a cup weight, and weights of one
+      // without a serving weight.
+      {kHeader + "1,BFST,7,2,a cup,Muffin\n", 2, "measure",
+       "Muffins oat bran has no cup weight: give a weight (100 g) or servings (1 = 1 serving, 57 "
+       "g)"},
+      {kHeader + "1,BFST,7,1,120,Muffin\n", 2, "measure",
+       "Muffins oat bran has no cup weight: give a weight (120 g) or servings (1 = 1 serving, 57 "
+       "g)"},
+      {kHeader + "1,BFST,7,1,a gram,Muffin\n", 2, "measure",
+       "Muffins oat bran has no cup weight: give a weight (100 g) or servings (1 = 1 serving, 57 "
+       "g)"},
+      {kHeader + "1,BFST,700,100,g,Nothing\n", 2, "measure",
+       "Weightless has no serving weight: give servings (1 = 1 serving)"},
+      {kHeader + "1,BFST,700,1,a teaspoon,Nothing\n", 2, "measure",
+       "Weightless has no serving weight: give servings (1 = 1 serving)"},
+      // Weights that cannot be written.
+      {kHeader + "1,BFST,57,1,-5 g,Milk\n", 2, "amount", "\"1 -5 g\" is not a weight of at least 0"},
+      {kHeader + "1,BFST,57,1e36,kg,Milk\n", 2, "amount",
+       "\"1e36\" of \"kg\" counts as more than a total can hold"},
+      {kHeader + "1,BFST,57,1,1234567890123456 g,Milk\n", 2, "amount",
+       "\"1 1234567890123456 g\" is longer than 16 characters, the most a weight is kept in"},
       {kHeader + "1,BFST,57,1,a cup,\"Milk, whole\"\n", 2, "description",
        "\"Milk, whole\" holds a comma, which would end the entry there"},
       {kHeader + "1,BFST,57,1,a cup,Milk\tfresh\n", 2, "description",
@@ -81,7 +110,7 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
       {kHeader + "1,BFST,57,1,a cup,\"Milk\n", 2, "", "a quoted field is not closed"},
       // Sixteen entries in one meal; a row of another meal between them counts not.
       {[] {
-         std::string csv = kHeader + "1\n2,LUNCH,57,1,a cup,Milk\n2,BFST,7,1,a cup,M\n";
+         std::string csv = kHeader + "1\n2,LUNCH,57,1,a cup,Milk\n2,BFST,7,1,a single item as sold,M\n";
          for (int i = 0; i < 15; ++i) csv += "2,LUNCH,57,1,a cup,Milk\n";
          return csv;
        }(),
@@ -103,7 +132,6 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
     EXPECT_EQ(read.refusal->field, c.field);
     EXPECT_EQ(read.refusal->what, c.what);
     EXPECT_EQ(read.diet, Diet());
-    EXPECT_TRUE(read.warnings.empty());
   }
   EXPECT_EQ((CsvProblem{4, "amount", "\"x\" is not a number of at least 0"}).Sentence(),
             "line 4, amount: \"x\" is not a number of at least 0");
@@ -133,29 +161,74 @@ TEST(DietCsv, TheFormsOfAWrittenCsvAreTaken) {
   expected.meals[1][2] = {Made("Muffin", "7", "2", "a single item as sold")};
   expected.meals[3][6] = {Made("Caf\x82 au lait", "57", "1", "a gram")};
   EXPECT_EQ(read.diet, expected);
-  EXPECT_TRUE(read.warnings.empty());
   // The header alone is a record of no day.
   EXPECT_EQ(ReadDietCsv(kHeader, s.foods).diet, Diet());
 }
 
-// A volume or gram measure on a food counted in servings (a ratio of 0, or
-// a serving of no weight) is taken, with a warning of what it counts as.
-TEST(DietCsv, AVolumeMeasureOnAFoodCountedInServingsIsTakenWithAWarning) {
+// A weight (g, kg, oz, lb after a number, as the amount or the measure)
+// counts that weight of the food, whatever its ratio: the single nearest to
+// grams / serving grams, as servings; fractions and a decimal comma are
+// numbers. The export gives each back as it was given.
+TEST(DietCsv, AWeightCountsThatWeightAndIsExportedAsGiven) {
   FoodSuite s;
-  const CsvDiet read = ReadDietCsv(kHeader +
-                                       "1,BFST,7,1.5,a standard serving,Muffin\n"
-                                       "1,BFST,57,1,a cup,Milk\n"
-                                       "1,BFST,7,2,a cup,Muffin\n"
-                                       "1,BFST,7,1,100,Muffin\n"
-                                       "1,BFST,700,3,a teaspoon,Nothing\n",
+  const std::string rows =
+      "1,BFST,57,1,100 g,Milk\r\n"
+      "1,BFST,7,100,g,Muffin\r\n"
+      "1,BFST,7,3.5 oz,,Muffin\r\n"
+      "1,BFST,57,0.25,KG,Milk\r\n"
+      "1,BFST,7,2,0.5lb,Muffin\r\n"
+      "1,BFST,57,0.5,a cup,Milk\r\n"
+      "1,BFST,57,1,100 grams,Milk\r\n";
+  const CsvDiet read = ReadDietCsv(std::string(kCsvHeader) + "\n" +
+                                       "1,BFST,57,1,100 g,Milk\n"
+                                       "1,BFST,7,100,g,Muffin\n"
+                                       "1,BFST,7,3.5 oz,,Muffin\n"
+                                       "1,BFST,57,\"0,25\",KG,Milk\n"
+                                       "1,BFST,7,2,1/2lb,Muffin\n"
+                                       "1,BFST,57,\xC2\xBD,a cup,Milk\n"
+                                       "1,BFST,57,1,100 grams,Milk\n",
                                    s.foods);
   ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
-  EXPECT_EQ(read.diet.meals[1][1].size(), 5u);
-  EXPECT_EQ(read.warnings,
-            (std::vector<std::string>{
-                "line 4: a cup of Muffins oat bran counts as 2 servings, not as cups",
-                "line 5: 100 grams of Muffins oat bran counts as 1 serving, not as grams",
-                "line 6: a teaspoon of Weightless counts as 3 servings, not as teaspoons"}));
+  const std::vector<Entry>& entries = read.diet.meals[1][1];
+  ASSERT_EQ(entries.size(), 7u);
+  const double grams[] = {100, 100, 3.5 * 28.349523125, 250, 453.59237};
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(entries[i].given);
+    std::string why;
+    const Food& food = *s.foods.Find(entries[i].code, &why);
+    const float serving = std::stof(std::string(food.Grams()));
+    EXPECT_EQ(entries[i].measure, "a standard serving");
+    const EntryPreview preview = PreviewEntry(entries[i], food, s.foods.ratios());
+    EXPECT_EQ(preview.count.portion.portion_factor, static_cast<float>(grams[i] / serving));
+  }
+  EXPECT_EQ(entries[0].given, " 1|100 g");
+  EXPECT_EQ(entries[2].given, " 3.5 oz|");
+  EXPECT_EQ(entries[5], (Entry{"Milk", "57", "0.5", "a cup", ""}));
+  EXPECT_EQ(entries[6].amount, entries[0].amount);  // 100 grams are 100 g
+  const std::string csv = DietCsv(read.diet, s.foods);
+  EXPECT_EQ(csv, std::string(kCsvHeader) + "\r\n" + rows);
+  EXPECT_EQ(ReadDietCsv(csv, s.foods).diet, read.diet);
+}
+
+// What the analysis of a DOS record counts otherwise than a CSV reads it is
+// exported as the analysis counts it: a measure on a food without a cup
+// weight as servings, nominal grams that look like a weight as their
+// number, a fraction as the number in front of it; and a weight whose food
+// changed since as the servings it now stands for.
+TEST(DietCsv, AnExportReadsBackAsTheAnalysisCounted) {
+  FoodSuite s;
+  Diet diet;
+  diet.days = 1;
+  diet.meals[1][1] = {Made("A", "7", "2", "a cup"), Made("B", "57", "1", "28.5 g"),
+                      Made("C", "57", "1/2", "oz"), Made("D", "57", "2", "a standard serving")};
+  diet.meals[1][1][3].given = " 1|100 g";
+  EXPECT_EQ(DietCsv(diet, s.foods),
+            std::string(kCsvHeader) +
+                "\r\n"
+                "1,BFST,7,2,a standard serving,A\r\n"
+                "1,BFST,57,1,28.5,B\r\n"
+                "1,BFST,57,1,0,C\r\n"
+                "1,BFST,57,2,a standard serving,D\r\n");
 }
 
 TEST(DietCsv, AnExportIsReadBackAsTheSameDiet) {
@@ -164,15 +237,21 @@ TEST(DietCsv, AnExportIsReadBackAsTheSameDiet) {
   diet.days = 3;
   diet.meals[1][1] = {Made("Milk", "57", "1", "a cup"), Made("Quoted \"one\"", "57", "2", "150")};
   diet.meals[1][6] = {Made("Caf\x82", "7", ".5", "a single item as sold")};
-  diet.meals[3][4] = {Made(" Leading blank", "57", "1", "a gram")};
-  const std::string csv = DietCsv(diet);
+  diet.meals[3][4] = {Made(" Leading blank", "57", "1", "a gram"),
+                      Made("=SUM(A1)", "57", "1", "a gram"), Made("-fried", "57", "1", "a gram"),
+                      Made("'+1", "57", "1", "a gram"), Made("'quoted'", "57", "1", "a gram")};
+  const std::string csv = DietCsv(diet, s.foods);
   EXPECT_EQ(csv,
             "day,meal,code,amount,measure,description\r\n"
             "1,BFST,57,1,a cup,Milk\r\n"
             "1,BFST,57,2,150,\"Quoted \"\"one\"\"\"\r\n"
             "1,EVESNK,7,.5,a single item as sold,Caf\xC3\xA9\r\n"
             "2\r\n"
-            "3,MORSNK,57,1,a gram, Leading blank\r\n");
+            "3,MORSNK,57,1,a gram, Leading blank\r\n"
+            "3,MORSNK,57,1,a gram,'=SUM(A1)\r\n"
+            "3,MORSNK,57,1,a gram,'-fried\r\n"
+            "3,MORSNK,57,1,a gram,''+1\r\n"
+            "3,MORSNK,57,1,a gram,'quoted'\r\n");
   const CsvDiet read = ReadDietCsv(csv, s.foods);
   ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
   EXPECT_EQ(read.diet, diet);

@@ -11,7 +11,7 @@ namespace dietrecord {
 
 inline void PrintTo(const Entry& entry, std::ostream* out) {
   *out << "{\"" << entry.description << "\", \"" << entry.code << "\", \"" << entry.amount << "\", \""
-       << entry.measure << "\"}";
+       << entry.measure << "\", \"" << entry.given << "\"}";
 }
 
 inline void PrintTo(const Diet& diet, std::ostream* out) {

@@ -43,16 +43,20 @@ TEST(Diet, AnEntrysColumnsAreThoseTheAnalysisReads) {
   EXPECT_EQ(text.substr(80, 20), "1.5" + std::string(17, ' '));
   EXPECT_EQ(text.substr(100), "a cup");
   // Full width: nothing overlaps.
-  const Entry full{std::string(60, 'D'), "700", std::string(20, '9'), std::string(30, '1')};
-  EXPECT_EQ(EntryText(full), std::string(60, 'D') + "700" + std::string(17, ' ') +
+  const Entry full{std::string(60, 'D'), "700", std::string(20, '9'), std::string(30, '1'),
+                   std::string(17, 'G')};
+  EXPECT_EQ(EntryText(full), std::string(60, 'D') + "700" + std::string(17, 'G') +
                                  std::string(20, '9') + std::string(30, '1'));
   EXPECT_EQ(EntryOf(EntryText(full)), full);
   // What a DOS entry may hold besides: a code left in its columns, bytes in
-  // 64 to 80; the texts are read as the listing shows them.
+  // 64 to 80 (kept, as a weight given is); the texts are read as the
+  // listing shows them.
   const std::string dos = std::string(60, ' ') + "57 junk in 64 to 80" + " " + "  2" +
                           std::string(17, ' ') + "a gram";
   ASSERT_EQ(dos.substr(80, 3), "  2");
-  EXPECT_EQ(EntryOf(dos), (Entry{"", "57", "  2", "a gram"}));
+  EXPECT_EQ(EntryOf(dos), (Entry{"", "57", "  2", "a gram", "junk in 64 to 80"}));
+  EXPECT_EQ(EntryText(EntryOf(dos)), std::string(60, ' ') + " 57junk in 64 to 80 " + "  2" +
+                                         std::string(17, ' ') + "a gram");
 }
 
 // The sample suite's record exported and imported again gives its files
@@ -65,7 +69,7 @@ TEST(Diet, TheSampleSuitesRecordComesBackByteForByte) {
   EXPECT_EQ(diet->days, 4);
   EXPECT_EQ(EntryCount(*diet), 69);
   FoodBook foods(sample);
-  const CsvDiet read = ReadDietCsv(DietCsv(*diet), foods);
+  const CsvDiet read = ReadDietCsv(DietCsv(*diet, foods), foods);
   ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
   EXPECT_EQ(read.diet, *diet);
 

@@ -21,24 +21,31 @@ class FileSystem;
 
 namespace dietrecord {
 
-enum class Mode { kDialogue, kNewSuite, kFind, kExport, kImport, kList, kListRecord };
+enum class Mode {
+  kDialogue, kNewSuite, kFind, kExport, kImport, kList, kListRecord, kAddFood, kAddRecipe, kRemoveFood,
+};
 
 struct Options {
   Mode mode = Mode::kDialogue;
   std::string user;  // empty: the number in tempstor\ssn (for a new suite: asked)
   std::string dir;   // --new-suite
-  std::string file;  // --import; "-" for standard input
+  std::string file;  // --import, --add-food, --add-recipe; "-" for standard input
+  std::string name;      // --name: of a recipe
+  std::string servings;  // --servings: of a recipe, as typed
+  std::string code;      // --remove-food
   bool replace = false;
   std::vector<std::string> words;  // --find, as typed (UTF-8)
 };
 
 extern const char kUsage[];
-extern const rt::OptionSpec kOptions[8];
+extern const rt::OptionSpec kOptions[13];
 
 // The command line as every program of the suite reads it: --help and
 // --version answer (status 0), a refusal is one line and "Try 'dietrecord
 // --help'" (status 2). Then the options' own checks: one of --new-suite,
-// --find, --export, --import, --list and --list-record at most, --replace only with --import,
+// --find, --export, --import, --list, --list-record, --add-food,
+// --add-recipe and --remove-food at most, --replace only with --import,
+// --name and --servings (a number above 0) with --add-recipe and only there,
 // words only after --find and at least one there, a user number of 1 to 9
 // digits and a value from 1. Otherwise the options to run with.
 rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 // that tell an entry's portion and the surprises of the DOS rules.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,23 +51,83 @@ std::string DescriptionProblem(std::string_view description);
 // and a point without digits after it dropped ("1.5", "366", "0.615").
 std::string ShortNumber(double value, int decimals);
 
-// How the analysis counts an entry of a food (the suite's CountEntry), and
-// where the DOS rules surprise.
+// Weights. A number followed by g, kg, oz or lb (any case, a blank between
+// or not) is a weight: the entry counts that weight of the food, whatever
+// its ratio. Not so the named measures "a gram" and "an ounce", which the
+// analysis takes as parts of a cup (a 226.8th and an eighth) and turns into
+// the food's grams through its ratio.
+//
+// An entry given as a weight is written as servings of the food's record:
+// the amount is the single nearest to grams / serving grams, in the
+// shortest text that reads back as that single, and the measure is "a
+// standard serving", which the analysis (and a DOS program) counts as that
+// many servings with no ratio: exactly the weight, as far as a single holds
+// it. Columns 64 to 80, which no program reads, keep the amount and the
+// measure as they were given after a blank (" 1|100 g", " 0.25|kg", " 3.5
+// oz|"), so that an export gives them back.
+inline constexpr size_t kGivenWidth = 17;
+
+// The grams of `text` when the whole of it is a weight ("100 g", "3.5oz",
+// "0.25 kg"), a number of the forms ReadNumber takes before the unit.
+std::optional<double> WeightOf(std::string_view text);
+// The grams of one unit ("g", "kg", "oz", "lb", or their names written
+// out, "grams", "ounce"; any case), or 0.
+double GramsOfUnit(std::string_view unit);
+
+// A number as a person types it, as the text the analysis reads: a number
+// the analysis reads as it stands ("1.5", ".5", "1E2"), a decimal comma
+// ("1,5" is 1.5), a fraction ("1/2", "1 1/2") or the fractions of code page
+// 437 ("\xAB" is one half, "1\xAC" one and a quarter). Nothing, with the
+// problem as the end of a sentence, for any other text.
+std::optional<std::string> ReadNumber(std::string_view typed, std::string* problem);
+
+// What an entry stores for an amount and a measure as a person gave them
+// (code page 437, without trailing blanks): the weight written as servings
+// (see above), a named measure or a number of nominal grams as it stands.
+// A problem names its field ("amount" or "measure") and says what is wrong
+// as the end of a sentence.
+struct TakenPortion {
+  std::string amount, measure, given;  // the entry's texts
+  std::string field, problem;          // when it is refused
+};
+TakenPortion TakePortion(std::string_view amount, std::string_view measure, const Food& food);
+
+// The amount and measure of an entry given as a weight, as they were given,
+// while its servings are still those of that weight for the food; nothing
+// for any other entry.
+struct GivenForm {
+  std::string amount, measure;
+};
+std::optional<GivenForm> GivenWeight(const Entry& entry, const Food& food);
+
+// The amount and measure a CSV gives for an entry so that it is read back
+// as the analysis counts it now: a weight as it was given; for a food that
+// has no cup weight, a measure other than a serving measure (which the
+// analysis counts in servings) as "a standard serving"; a measure of nominal
+// grams that would read as a weight ("28.5 g") as its number alone.
+// `food` is nullptr for a code without a food: the texts stand.
+GivenForm PortionForCsv(const Entry& entry, const Food* food);
+
+// How the analysis counts an entry of a food (the suite's CountEntry).
 struct EntryPreview {
   suite::EntryCount count;
   // Every one of its 26 amounts is small enough for a total of the largest
   // record of such entries to be a finite single.
   bool finite = true;
-  // For a volume or gram measure on a food counted in servings: "a cup of
-  // Muffins oat bran counts as 2 servings, not as cups"; empty otherwise.
-  std::string surprise;
 };
 EntryPreview PreviewEntry(const Entry& entry, const Food& food, suite::RatioTable ratios);
 
 // The entry as the analysis counts it, in one line: "1.5 a cup: 1.5
 // servings of 1 cup (244 g), 366 g, 148.8 kcal" (the servings of the food
-// record, their grams, their food energy).
+// record, their grams, their food energy); a weight as it was given ("100
+// g: 0.41 servings of 1 cup (244 g), 100 g, 61 kcal").
 std::string PortionLine(const Entry& entry, const Food& food, const EntryPreview& preview);
+
+// Why a volume measure is refused for a food without a cup weight, naming
+// what works: "Salmon Atlantic wild raw has no cup weight: give a weight
+// (120 g) or servings (1 = half a fillet, 198 g)". `grams` is the weight
+// offered as the example.
+std::string NoCupWeight(const Food& food, std::string_view grams);
 
 // Quotes a text for a sentence, its control bytes escaped ("\"a\\x09b\"").
 std::string Quoted(std::string_view cp437_text);

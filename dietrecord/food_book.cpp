@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "runtime/base/failure.h"
 #include "runtime/files/dos_path.h"
 #include "runtime/files/files.h"
 #include "runtime/files/filesystem.h"
-#include "runtime/base/failure.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/text.h"
 #include "suite/diet_record.h"
@@ -32,6 +32,8 @@ std::string_view Food::Grams() const { return rt::Trimmed(composition.food_field
 std::string_view Food::FoodEnergy() const {
   return rt::Trimmed(composition.food_field(suite::FoodFieldOf(suite::CALO)));
 }
+
+bool Food::Own() const { return rt::Trimmed(suite::Columns(composition.food_record, 50, 5)) == "own"; }
 
 FoodBook::FoodBook(rt::Files& files, suite::RatioTable ratios) : files_(files), ratios_(ratios) {}
 
@@ -62,7 +64,15 @@ const Food* FoodBook::Find(std::string_view code, std::string* why) {
             static_cast<float>(rt::TextValue(food->composition.food_field(0))));
         known.food = std::move(food);
       } catch (const rt::Failure& failure) {
-        known.why = "no food file " + failure.dos_path() + " (" + failure.cause() + ")";
+        // No file there is no food; a file that cannot be read is a
+        // failing file operation, told as it is.
+        const std::string& cause = failure.cause();
+        if (cause != rt::CauseOf(ENOENT) && cause != rt::CauseOf(ENOTDIR) &&
+            cause != rt::CauseOf(EISDIR)) {
+          known.looked_up = false;
+          throw;
+        }
+        known.why = "no food file " + failure.dos_path() + " (" + cause + ")";
       }
     }
   }

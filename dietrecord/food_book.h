@@ -39,6 +39,8 @@ struct Food {
   std::string_view Serving() const;
   std::string_view Grams() const;
   std::string_view FoodEnergy() const;
+  // Whether it is one of the user's own foods: "own" as its old number.
+  bool Own() const;
 };
 
 class FoodBook {

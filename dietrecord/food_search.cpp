@@ -302,7 +302,7 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
 std::string FoundLine(const Food& food) {
   return Right(food.code, 3) + "  " + Padded(food.Name(), 35) + "  " + Padded(food.Serving(), 12) +
          " " + Right(food.Grams(), 5) + " g  " + Right(food.FoodEnergy(), 5) + " kcal  " +
-         (food.by_volume ? "by volume" : "in servings");
+         (food.by_volume ? "by volume" : "in servings") + (food.Own() ? "  own food" : "");
 }
 
 }  // namespace dietrecord

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/files/filesystem.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/filesystem.h"
 #include "suite/food_record.h"
 
 namespace dietrecord {
@@ -78,37 +78,59 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-void MakeNewSuite(rt::FileSystem& fs, const NewSuite& suite) {
-  std::string dir = suite.dir;
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  Maker make(fs, dir);
-
-  rt::FileInfo info;
-  if (fs.Stat(dir, &info) == 0) {
-    std::vector<rt::FileInfo> entries;
-    if (!info.is_directory) rt::Fail("cannot make a suite in", dir, "it is not a folder");
-    if (int error = fs.ListNames(dir, &entries)) rt::Fail("cannot list", dir, rt::CauseOf(error));
-    if (!entries.empty()) {
-      rt::Fail("cannot make a suite in", dir, "the folder is not empty; nothing was changed");
-    }
-  } else {
-    make.Directory(dir);
+// The names at the top of a suite made here.
+bool IsSuiteName(std::string_view name) {
+  for (const std::string_view made :
+       {"aNEW#", "MORVADEX", "tempstor", "xcolor", "drives.cfg", "backup-disk"}) {
+    if (name == made) return true;
   }
+  return false;
+}
 
-  // The food database first: it is the largest part, and the one most
-  // likely to fail (a database that cannot be read).
-  const std::string database = make.Path(suite::kFoodDatabase);
+// Removes a folder and everything below it.
+void RemoveTree(rt::FileSystem& fs, const std::string& dir) {
+  std::vector<rt::FileInfo> entries;
+  if (int error = fs.ListNames(dir, &entries)) rt::Fail("cannot list", dir, rt::CauseOf(error));
+  for (const rt::FileInfo& entry : entries) {
+    const std::string path = dir + "/" + entry.name;
+    if (entry.is_directory) {
+      RemoveTree(fs, path);
+    } else if (int error = fs.Remove(path)) {
+      rt::Fail("cannot remove", path, rt::CauseOf(error));
+    }
+  }
+  if (int error = fs.RemoveDirectory(dir)) rt::Fail("cannot remove", dir, rt::CauseOf(error));
+}
+
+// The folder a killed run left where a suite was being made: removed when
+// it holds nothing but what a suite holds, refused otherwise.
+void RemoveLeftoverSuite(rt::FileSystem& fs, const std::string& temp, const std::string& dir) {
+  rt::FileInfo info;
+  if (fs.Stat(temp, &info) != 0) return;
+  std::vector<rt::FileInfo> entries;
+  bool ours = info.is_directory && fs.ListNames(temp, &entries) == 0;
+  for (const rt::FileInfo& entry : entries) ours = ours && IsSuiteName(entry.name);
+  if (!ours) {
+    rt::Fail("cannot make a suite in", dir,
+             temp + " is in the way, and it is not a suite left part way; nothing was changed");
+  }
+  RemoveTree(fs, temp);
+}
+
+// Copies the food database's block folders into `database`.
+void CopyFoods(Maker& make, rt::FileSystem& fs, const std::string& from_database,
+               const std::string& database) {
   make.Directory(database);
   std::vector<rt::FileInfo> blocks;
-  if (int error = fs.ListNames(suite.food_database, &blocks)) {
-    rt::Fail("cannot read the food database", suite.food_database, rt::CauseOf(error));
+  if (int error = fs.ListNames(from_database, &blocks)) {
+    rt::Fail("cannot read the food database", from_database, rt::CauseOf(error));
   }
   int foods = 0;
   for (const rt::FileInfo& block : blocks) {
     if (!block.is_directory || block.name.empty() || block.name[0] == '.') continue;
-    const std::string from = suite.food_database + "/" + block.name;
+    const std::string from = from_database + "/" + block.name;
     const std::string to = database + "/" + block.name;
     make.Directory(to);
     std::vector<rt::FileInfo> files;
@@ -126,9 +148,37 @@ void MakeNewSuite(rt::FileSystem& fs, const NewSuite& suite) {
     }
     make.Sync(to);
   }
-  if (foods == 0) rt::Fail("cannot read the food database", suite.food_database, "it holds no food");
+  if (foods == 0) rt::Fail("cannot read the food database", from_database, "it holds no food");
   make.Sync(database);
+}
 
+}  // namespace
+
+void MakeNewSuite(rt::FileSystem& fs, const NewSuite& suite) {
+  std::string dir = suite.dir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  rt::FileInfo info;
+  const bool existed = fs.Stat(dir, &info) == 0;
+  if (existed) {
+    std::vector<rt::FileInfo> entries;
+    if (!info.is_directory) rt::Fail("cannot make a suite in", dir, "it is not a folder");
+    if (int error = fs.ListNames(dir, &entries)) rt::Fail("cannot list", dir, rt::CauseOf(error));
+    if (!entries.empty()) {
+      rt::Fail("cannot make a suite in", dir, "the folder is not empty; nothing was changed");
+    }
+  }
+  // Made whole in a hidden folder beside it, then renamed into its place
+  // in one step: a run stopped on the way leaves no half-made suite there,
+  // and the next run for the same folder removes what it left.
+  const std::string parent = ParentOf(dir);
+  const std::string temp = parent + "/." + NameOf(dir) + ".new-suite";
+  RemoveLeftoverSuite(fs, temp, dir);
+  Maker make(fs, temp);
+  make.Directory(temp);
+
+  // The food database first: it is the largest part, and the one most
+  // likely to fail (a database that cannot be read).
+  CopyFoods(make, fs, suite.food_database, make.Path(suite::kFoodDatabase));
   make.Directory(make.Path("MORVADEX"));
   make.Directory(make.Path("MORVADEX/compact"));
   make.Directory(make.Path("tempstor"));
@@ -137,8 +187,15 @@ void MakeNewSuite(rt::FileSystem& fs, const NewSuite& suite) {
   make.File(make.Path("drives.cfg"), kDrives);
   make.Directory(make.Path("backup-disk"));
   for (const char* sub : {"MORVADEX", "tempstor"}) make.Sync(make.Path(sub));
-  make.Sync(dir);
-  make.Sync(ParentOf(dir));
+  make.Sync(temp);
+
+  // Over the empty folder, or where there was none.
+  if (int error = fs.Rename(temp, dir)) rt::Fail("cannot make a suite in", dir, rt::CauseOf(error));
+  if (int error = fs.SyncDirectory(parent)) {
+    // Not known to be on the disk: taken back, as it was.
+    if (fs.Rename(dir, temp) == 0 && existed) fs.MakeDirectory(dir);
+    rt::Fail("cannot write", parent, rt::CauseOf(error));
+  }
   make.Done();
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "runtime/files/filesystem.h"
-#include "runtime/testing/memory_filesystem.h"
 #include "runtime/testing/failure_of.h"
 #include "runtime/testing/faulty_filesystem.h"
+#include "runtime/testing/memory_filesystem.h"
 
 namespace dietrecord {
 namespace {
@@ -97,6 +97,26 @@ TEST(NewSuite, AFailurePartWayRemovesWhatWasMade) {
   EXPECT_EQ(FailureOf([&] { MakeNewSuite(fs, NewSuite{"/home/s", "1", "/empty-db"}); }),
             "cannot read the food database /empty-db: it holds no food");
   EXPECT_EQ(fs.Contents("/home/s/xcolor"), nullptr);
+}
+
+// What a killed run left beside the folder (the suite part made, under a
+// hidden name) is removed by the next run for that folder; a folder of that
+// name that holds anything else is left, and the suite refused.
+TEST(NewSuite, WhatAKilledRunLeftIsRemovedByTheNext) {
+  rt::MemoryFileSystem fs = Disk();
+  fs.AddFile("/home/.suite.new-suite/aNEW#/50/1", "Bread\r\n");
+  fs.AddDirectory("/home/.suite.new-suite/MORVADEX");
+  MakeNewSuite(fs, kSuite);
+  EXPECT_EQ(*fs.Contents("/home/suite/xcolor"), "N\r\n");
+  rt::FileInfo info;
+  EXPECT_EQ(fs.Stat("/home/.suite.new-suite", &info), ENOENT);
+
+  fs.AddFile("/home/.other.new-suite/notes", "mine");
+  const auto before = fs.Files();
+  EXPECT_EQ(FailureOf([&] { MakeNewSuite(fs, NewSuite{"/home/other", "1", "/db"}); }),
+            "cannot make a suite in /home/other: /home/.other.new-suite is in the way, and it is "
+            "not a suite left part way; nothing was changed");
+  EXPECT_EQ(fs.Files(), before);
 }
 
 }  // namespace

@@ -65,14 +65,12 @@ void RecordDialogue::Load() {
                        .food_database = true,
                        .colour_file = true,
                        .user_number_file = user_.empty()});
-  // As every program of the suite that writes MORVADEX, a start finishes
-  // what a stopped replacement left, and reads the record under the lock.
-  suite::GuardDataDirectory(rt_.files.file_set(), wait);
   suite::ApplyColourSetting(rt_.files, screen);
   screen.ClearScreen();
   user_ = suite::UserOfRun(rt_.files, user_, [&screen] { screen.PrintLine(suite::kImpossibleNumber); });
-  const std::optional<Diet> loaded = LoadDiet(rt_.files, user_);
-  rt_.files.file_set().ReleaseGuard();
+  // As every program of the suite that writes MORVADEX, a start finishes
+  // what a stopped replacement left, and reads the record under the lock.
+  const std::optional<Diet> loaded = LoadDietGuarded(rt_.files, user_, wait);
   on_file_ = loaded.has_value();
   if (loaded) saved_ = *loaded;
   diet_ = saved_;

@@ -67,7 +67,12 @@ class RecordDialogue {
   // The food chosen from the matches of typed words or by its typed code;
   // nullptr to go back.
   const Food* ChooseFood(const std::string& heading);
-  std::string AskAmount(const std::string& heading);
+  // The amount as typed: a number or a weight. `message` tells why the
+  // one before was refused.
+  std::string AskAmount(const std::string& heading, std::string message = "");
+  // The amount and, unless the amount is a weight, the measure, into the
+  // entry's texts as it stores them (TakePortion).
+  void AskPortion(const std::string& heading, const Food& food, Entry& entry);
   // The measure's text; empty to go back.
   std::string AskMeasure(const std::string& heading, const Food& food);
   std::string AskDescription(const std::string& heading, const Food& food);

@@ -99,8 +99,8 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
               "3", "12", "2",             // day 12, then day 2 (a new day)
               "4", "brunch", "Lunch",     // no meal brunch, then LUNCH
               "1", "zzz", "milk whole", "9", "1",  // no food zzz, no 9th food, then 1
-              "abc", "1",                 // no amount abc
-              "9", "8", "lots", "150",    // no measure 9; grams: lots, then 150
+              "abc", "150",               // no amount abc, then 150
+              "0", "8",                   // no measure 0, then grams
               "Milk, whole", "Milk",      // a comma, then a plain description
               "Y", "5", "6"}),
         false);
@@ -112,18 +112,19 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
                            "No food's name holds every one of the words \"zzz\".",
                            "There is no food 9 in the list: type a number from 1 to 2.",
                            "The amount \"abc\" is not a number of at least 0.",
-                           "Press a number from 1 to 8.",
-                           "The grams: \"lots\" is not a number of at least 0.",
+                           "Press a number from 1 to 9.",
                            "The description \"Milk, whole\" holds a comma, which would end the "
                            "entry there.",
-                           "1 x 150 g: 0.661 servings of 1 cup (244 g), 161.4 g, 98.4 kcal"}) {
+                           "150 g: 0.615 servings of 1 cup (244 g), 150 g, 91.5 kcal"}) {
     EXPECT_TRUE(Shown(told)) << told;
   }
   EXPECT_EQ(File("G"), "2\r\n");
   EXPECT_EQ(File("F1"), "0,0,0,0,0,0\r\n");
   EXPECT_EQ(File("F2"), "0,1,0,0,0,0\r\n");
   EXPECT_EQ(File("E1"), "");
-  EXPECT_EQ(File("E2"), Entry("Milk", "57", "1", "150") + "\r\n");
+  // 150 g as servings of 244 g, and the weight as it was given.
+  EXPECT_EQ(File("E2"),
+            EntryText({"Milk", "57", "0.6147541", "a standard serving", " 150|g"}) + "\r\n");
 }
 
 // On the sample suite's record: an entry deleted, the last day deleted,
@@ -348,6 +349,29 @@ TEST_F(DialogueTest, ANewDayOpensAtBreakfastAndAddingThenRemovingItChangesNothin
   EXPECT_FALSE(Shown("not saved"));
   EXPECT_EQ(Frames().back(), "The diet record was left as it was.\n");
   EXPECT_EQ(File("G"), old_g);
+}
+
+// A weight counts that weight, typed as the amount or by its measure; a
+// volume measure of a food without a cup weight is refused, naming what
+// works. The meal shows the weights as they were given.
+TEST_F(DialogueTest, AWeightCountsThatWeightOfAnyFood) {
+  Suite(Keys({"1", "357", "120", "3", "8", "", "Y",  // salmon: a cup refused, then grams
+              "1", "10", "100 g", "", "Y",           // cheddar: 100 g as the amount
+              "5", "6"}),
+        false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  for (const char* told :
+       {"Salmon Atlantic wild raw has no cup weight: give a weight (100 g) or servings (1\n"
+        "= 0.5 fillet, 198 g).",
+        "120 g: 0.606 servings of 0.5 fillet (198 g), 120 g, 170.4 kcal",
+        "100 g: 3.571 servings of 1 slice (28 g), 100 g, 402.9 kcal"}) {
+    EXPECT_TRUE(Shown(told)) << told;
+  }
+  EXPECT_EQ(File("E1"),
+            EntryText({"Salmon Atlantic wild raw", "357", "0.6060606", "a standard serving", " 120|g"}) +
+                "\r\n" +
+                EntryText({"Cheese cheddar", "10", "3.5714285", "a standard serving", " 100 g|"}) +
+                "\r\n");
 }
 
 // A typed code picks its food at once; a code of no food is told.

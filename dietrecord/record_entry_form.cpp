@@ -16,6 +16,7 @@
 #include "runtime/display/screen.h"
 #include "runtime/text/text.h"
 #include "suite/nutrients.h"
+#include "suite/portion.h"
 
 namespace dietrecord {
 
@@ -31,20 +32,10 @@ bool AllDigits(std::string_view text) {
   });
 }
 
-// The lines that show how an entry counts, and the notice of a DOS rule
-// that surprises, each cut between words.
+// The lines that show how an entry counts, each cut between words.
 std::vector<std::string> CountLines(const Entry& entry, const Food& food,
                                     const EntryPreview& preview) {
-  std::vector<std::string> lines = RowsOf(PortionLine(entry, food, preview));
-  if (!preview.surprise.empty()) {
-    std::string notice = preview.surprise;
-    notice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notice[0])));
-    lines.push_back("");
-    for (std::string& row : RowsOf(notice + ": this food is counted in servings, whatever its measure.")) {
-      lines.push_back(std::move(row));
-    }
-  }
-  return lines;
+  return RowsOf(PortionLine(entry, food, preview));
 }
 
 }  // namespace
@@ -57,8 +48,7 @@ std::string RecordDialogue::AddEntry() {
                               std::string(food->Name());
   Entry entry;
   entry.code = food->code;
-  entry.amount = AskAmount(heading);
-  entry.measure = AskMeasure(heading, *food);
+  AskPortion(heading, *food, entry);
   entry.description = AskDescription(heading, *food);
   if (!ConfirmEntry("Day " + std::to_string(day_) + ", " + std::string(suite::kMealNames[meal_]) +
                         ": " + entry.description,
@@ -105,8 +95,10 @@ std::string RecordDialogue::ChangeEntry() {
     screen.PrintLine("");
     screen.PrintLine(" 1  Food:         " + (food ? std::string(food->Name()) + " (" + entry.code + ")"
                                                : "code " + entry.code));
-    screen.PrintLine(" 2  Amount:       " + entry.amount);
-    screen.PrintLine(" 3  Measure:      " + entry.measure);
+    // A weight as it was given.
+    const std::optional<GivenForm> given = food ? GivenWeight(entry, *food) : std::nullopt;
+    screen.PrintLine(" 2  Amount:       " + (given ? given->amount : entry.amount));
+    screen.PrintLine(" 3  Measure:      " + (given ? given->measure : entry.measure));
     PrintWrapped(screen, " 4  Description:  " + entry.description);
     screen.PrintLine("");
     std::optional<EntryPreview> preview;
@@ -129,15 +121,45 @@ std::string RecordDialogue::ChangeEntry() {
         // A description that was the food's name goes with the food.
         if (food == nullptr || entry.description == food->Name()) entry.description = chosen->Name();
         entry.code = chosen->code;
+        // A weight stays that weight of the new food.
+        if (given) {
+          const TakenPortion portion = TakePortion(given->amount, given->measure, *chosen);
+          if (portion.problem.empty()) {
+            entry.amount = portion.amount;
+            entry.measure = portion.measure;
+            entry.given = portion.given;
+          } else {
+            message = "The " + portion.field + ": " + portion.problem + ".";
+          }
+        }
         food = chosen;
       }
-    } else if (key == "2") {
-      entry.amount = AskAmount(heading);
-    } else if (key == "3" || key == "4") {
+    } else if (key == "2" || key == "3" || key == "4") {
       if (food == nullptr) {
         message = "Choose its food first (1).";
-      } else if (key == "3") {
-        entry.measure = AskMeasure(heading, *food);
+      } else if (key != "4") {
+        // The amount or the measure anew, the other as it stands (as given,
+        // for a weight); taken as an entry takes them.
+        std::string amount = given ? given->amount : entry.amount;
+        std::string measure = given ? given->measure : entry.measure;
+        if (key == "2") {
+          amount = AskAmount(heading);
+          if (WeightOf(amount)) {
+            measure.clear();
+          } else if (measure.empty()) {
+            measure = AskMeasure(heading, *food);
+          }
+        } else {
+          measure = AskMeasure(heading, *food);
+        }
+        const TakenPortion portion = TakePortion(amount, measure, *food);
+        if (portion.problem.empty()) {
+          entry.amount = portion.amount;
+          entry.measure = portion.measure;
+          entry.given = portion.given;
+        } else {
+          message = "The " + portion.field + ": " + portion.problem + ".";
+        }
       } else {
         entry.description = AskDescription(heading, *food);
       }
@@ -146,6 +168,8 @@ std::string RecordDialogue::ChangeEntry() {
         message = "Choose its food first (1): an entry of no food cannot be counted.";
       } else if (!preview->finite) {
         message = "This counts as more than a total can hold; change its amount or measure.";
+      } else if (!food->by_volume && !suite::IsServingMeasure(entry.measure)) {
+        message = NoCupWeight(*food, "100") + ": change its amount or measure.";
       } else if ((*entries)[static_cast<size_t>(number - 1)] == entry) {
         return "Entry " + std::to_string(number) + " is as it was.";
       } else {
@@ -204,13 +228,36 @@ const Food* RecordDialogue::ChooseFood(const std::string& heading) {
   }
 }
 
-std::string RecordDialogue::AskAmount(const std::string& heading) {
+void RecordDialogue::AskPortion(const std::string& heading, const Food& food, Entry& entry) {
   std::string message;
   for (;;) {
-    std::string amount = AskLine({heading}, message, "How much (a number such as 1, 1.5 or .5)");
+    const std::string amount = AskAmount(heading, message);
+    // A weight typed as the amount ("100 g") needs no measure.
+    const std::string measure = WeightOf(amount) ? "" : AskMeasure(heading, food);
+    TakenPortion portion = TakePortion(amount, measure, food);
+    if (portion.problem.empty()) {
+      entry.amount = std::move(portion.amount);
+      entry.measure = std::move(portion.measure);
+      entry.given = std::move(portion.given);
+      return;
+    }
+    message = "The " + portion.field + ": " + portion.problem + ".";
+  }
+}
+
+std::string RecordDialogue::AskAmount(const std::string& heading, std::string message) {
+  for (;;) {
+    std::string amount =
+        AskLine({heading}, message, "How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)");
     while (!amount.empty() && amount.back() == ' ') amount.pop_back();
-    const std::string problem = AmountProblem(amount);
-    if (problem.empty()) return amount;
+    if (WeightOf(amount)) return amount;
+    std::string problem;
+    if (const std::optional<std::string> number = ReadNumber(amount, &problem)) {
+      problem = AmountProblem(*number);
+      if (problem.empty()) return amount;
+    } else {
+      problem = Quoted(amount) + problem;
+    }
     message = "The amount " + problem + ".";
   }
 }
@@ -226,38 +273,34 @@ std::string RecordDialogue::AskMeasure(const std::string& heading, const Food& f
     screen.PrintLine("");
     const std::string serving = "a standard serving (" + std::string(food.Serving()) + ", " +
                                 std::string(food.Grams()) + " g)";
-    screen.PrintLine(" 1  a teaspoon                 5  a gram");
+    screen.PrintLine(" 1  a teaspoon                 5  a gram (a 226.8th of a cup)");
     screen.PrintLine(" 2  a tablespoon               6  " + serving);
     screen.PrintLine(" 3  a cup                      7  a single item as sold");
-    screen.PrintLine(" 4  an ounce                   8  a number of grams");
+    screen.PrintLine(" 4  an ounce (an 8th of a cup) 8  grams (g), a weight");
+    screen.PrintLine("                               9  ounces (oz), a weight");
     screen.PrintLine("");
     if (!food.by_volume) {
-      screen.PrintLine("This food is counted in servings: every measure counts its amount in");
-      screen.PrintLine("servings.");
+      screen.PrintLine("This food has no cup weight: give a weight (8, 9) or servings (6, 7).");
       screen.PrintLine("");
     }
     if (!message.empty()) {
-      screen.PrintLine(message);
+      PrintWrapped(screen, message);
       screen.PrintLine("");
     }
     screen.PrintLine("Press the number of the measure.");
     const std::string key = rt_.keyboard.ReadKey(screen);
     const char c = key.size() == 1 ? key[0] : '\x1b';
-    if (c >= '1' && c <= '7') return std::string(kNamedMeasures[static_cast<size_t>(c - '1')]);
-    if (c != '8') {
-      message = "Press a number from 1 to 8.";
+    if (c == '8') return "g";
+    if (c == '9') return "oz";
+    if (c < '1' || c > '7') {
+      message = "Press a number from 1 to 9.";
       continue;
     }
-    std::string grams_message;
-    for (;;) {
-      std::string grams = AskLine({heading}, grams_message, "How many grams");
-      while (!grams.empty() && grams.back() == ' ') grams.pop_back();
-      const bool number = !grams.empty() && NumberLength(grams) == grams.size();
-      const std::string problem =
-          number ? MeasureProblem(grams) : Quoted(grams) + " is not a number of at least 0";
-      if (problem.empty()) return grams;
-      grams_message = "The grams: " + problem + ".";
+    if (c <= '5' && !food.by_volume) {
+      message = NoCupWeight(food, "100") + ".";
+      continue;
     }
+    return std::string(kNamedMeasures[static_cast<size_t>(c - '1')]);
   }
 }
 

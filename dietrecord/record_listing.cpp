@@ -77,9 +77,14 @@ bool IsNamed(std::string_view measure) {
   return std::find(kNamedMeasures.begin(), kNamedMeasures.end(), measure) != kNamedMeasures.end();
 }
 
-// The amount and measure as the entry gives them; a measure that begins
-// with a number stands for that many grams.
-std::string AmountAndMeasure(const Entry& entry) {
+// The amount and measure as the entry gives them: a weight as it was
+// given; a measure that begins with a number stands for that many nominal
+// grams.
+std::string AmountAndMeasure(const Entry& entry, const Food* food) {
+  if (const std::optional<GivenForm> given = food ? GivenWeight(entry, *food) : std::nullopt) {
+    if (given->measure.empty()) return given->amount;
+    return given->amount + (GramsOfUnit(given->measure) != 0 ? " " : " x ") + given->measure;
+  }
   if (!IsNamed(entry.measure) && NumberLength(entry.measure) > 0) {
     return entry.amount + " x " + entry.measure + " g";
   }
@@ -93,7 +98,7 @@ void EntryLines(const ListedEntry& listed, size_t number, bool by_description,
       WrapWords(listed.food && !by_description ? listed.food->Name()
                                                : std::string_view(listed.entry->description),
                 kNameWidth);
-  const std::vector<std::string> amounts = WrapWords(AmountAndMeasure(*listed.entry), kAmountColumns);
+  const std::vector<std::string> amounts = WrapWords(AmountAndMeasure(*listed.entry, listed.food), kAmountColumns);
   const size_t rows = std::max({names.size(), amounts.size(), size_t{1}});
   for (size_t row = 0; row < rows; ++row) {
     std::string line = row == 0 ? Right(std::to_string(number), kNumberWidth) : std::string(kNumberWidth, ' ');

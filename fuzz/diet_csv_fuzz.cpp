@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(csv, foods);
   if (read.refusal) {
     if (read.refusal->line < 1 || read.refusal->what.empty()) std::abort();
-    if (!(read.diet == dietrecord::Diet()) || !read.warnings.empty()) std::abort();
+    if (!(read.diet == dietrecord::Diet())) std::abort();
     return 0;
   }
   const dietrecord::Diet& diet = read.diet;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  const dietrecord::CsvDiet again = dietrecord::ReadDietCsv(dietrecord::DietCsv(diet), foods);
+  const dietrecord::CsvDiet again = dietrecord::ReadDietCsv(dietrecord::DietCsv(diet, foods), foods);
   if (again.refusal || !(again.diet == diet)) std::abort();
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -22,6 +24,7 @@
 #include "dietrecord/diet_csv.h"
 #include "dietrecord/diet_printers.h"
 #include "dietrecord/food_book.h"
+#include "dietrecord/own_foods.h"
 #include "dietrecord/record_listing.h"
 #include "dietscan/dietscan.h"
 #include "runtime/display/keyboard.h"
@@ -32,6 +35,8 @@
 #include "runtime/testing/memory_filesystem.h"
 #include "runtime/text/numbers.h"
 #include "suite/data_commit.h"
+#include "suite/food_record.h"
+#include "suite/nutrients.h"
 
 namespace {
 
@@ -150,7 +155,7 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
     const std::optional<dietrecord::Diet> diet = dietrecord::LoadDiet(files, "123456789");
     ASSERT_TRUE(diet.has_value());
     dietrecord::FoodBook foods(files);
-    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(dietrecord::DietCsv(*diet), foods);
+    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(dietrecord::DietCsv(*diet, foods), foods);
     ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
     suite::GuardDataDirectory(files.file_set(), nullptr);
     dietrecord::SaveDiet(files, "123456789", read.diet);
@@ -158,6 +163,104 @@ TEST(DietRecordRoundTrip, EveryRecordWithinTheTablesGivesTheSameAnalysis) {
     RemoveRecord(memory);
   }
   EXPECT_GT(entries_seen, 1000);
+}
+
+// 100 g of every food of the database, given as a weight in each of its
+// forms, counts 100 g in dietscan's day totals: every nutrient 100 / serving
+// grams times its figure in the food's record, whether the food has a cup
+// weight (a ratio) or not.
+TEST(DietRecordWeights, AHundredGramsOfEveryFoodCountAHundredGrams) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  rt::Files files(memory, kRoot);
+  dietrecord::FoodBook foods(files);
+  const std::vector<const dietrecord::Food*> all = foods.All();
+  ASSERT_GT(all.size(), 600u);
+  const char* const forms[] = {"100,g", "1,100 g", "0.1,kg", "100 G,", "\"100,0\",g"};
+  int by_volume = 0;
+  for (size_t first = 0; first < all.size(); first += dietrecord::kMaxDays) {
+    // One food a day, so that each day's totals are its food's alone.
+    std::string csv = std::string(dietrecord::kCsvHeader) + "\n";
+    const size_t last = std::min(all.size(), first + dietrecord::kMaxDays);
+    for (size_t i = first; i < last; ++i) {
+      csv += std::to_string(i - first + 1) + ",LUNCH," + all[i]->code + "," +
+             forms[i % std::size(forms)] + ",\n";
+    }
+    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(csv, foods);
+    ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+    suite::GuardDataDirectory(files.file_set(), nullptr);
+    dietrecord::SaveDiet(files, "123456789", read.diet);
+    std::istringstream totals(Analyse(memory)['M']);
+    for (size_t i = first; i < last; ++i) {
+      const dietrecord::Food& food = *all[i];
+      SCOPED_TRACE(food.code + " " + std::string(food.Name()));
+      by_volume += food.by_volume;
+      const double grams = static_cast<float>(rt::TextValue(food.Grams()));
+      for (int n = 0; n < suite::kNutrientCount; ++n) {
+        std::string line;
+        ASSERT_TRUE(std::getline(totals, line));
+        const double figure = static_cast<float>(
+            rt::TextValue(food.composition.food_field(suite::FoodFieldOf(n))));
+        const double expected = figure * 100 / grams;
+        EXPECT_NEAR(std::strtod(line.c_str(), nullptr), expected, 1e-6 * std::fabs(expected))
+            << suite::kNutrientNames[n];
+      }
+    }
+  }
+  // Foods of both kinds were counted.
+  EXPECT_GT(by_volume, 0);
+  EXPECT_LT(by_volume, static_cast<int>(all.size()));
+}
+
+// An own food and a recipe count as their figures say: a serving of the
+// own food its figures; a serving of a recipe of 4 what its ingredients
+// count, as entries of a record, divided by 4 (to the 5 columns a record's
+// field holds).
+TEST(DietRecordOwnFoods, AnOwnFoodAndARecipeCountAsTheirFiguresSay) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  rt::Files files(memory, kRoot);
+  const dietrecord::OwnFoods own = dietrecord::ReadOwnFoodsCsv(
+      "name,serving,grams,CALO,PROT,FAT,CARB,FIBE,ALCO\n"
+      "Home granola,1 bowl,55,250,6.5,9.5,36,4,0\n");
+  ASSERT_FALSE(own.refusal.has_value()) << own.refusal->Sentence();
+  ASSERT_EQ(dietrecord::AddOwnFoods(files, own.foods, nullptr), std::vector<std::string>{"651"});
+  const std::string ingredients = "651,100,g\n57,1.5,a cup\n412,2,a single item as sold\n";
+  dietrecord::OwnFoods recipe;
+  {
+    dietrecord::FoodBook foods(files);
+    recipe = dietrecord::ReadRecipeCsv("code,amount,measure\n" + ingredients, foods,
+                                       "Granola breakfast", 4);
+  }
+  ASSERT_FALSE(recipe.refusal.has_value()) << recipe.refusal->Sentence();
+  ASSERT_EQ(dietrecord::AddOwnFoods(files, recipe.foods, nullptr), std::vector<std::string>{"652"});
+
+  // Day 1 a serving of the own food, day 2 all four servings of the recipe,
+  // day 3 its ingredients.
+  std::string csv = std::string(dietrecord::kCsvHeader) +
+                    "\n1,BFST,651,1,a standard serving,\n2,BFST,652,4,a standard serving,\n";
+  for (size_t at = 0; at < ingredients.size();) {
+    const size_t end = ingredients.find('\n', at);
+    csv += "3,BFST," + ingredients.substr(at, end - at) + ",\n";
+    at = end + 1;
+  }
+  dietrecord::FoodBook foods(files);
+  const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(csv, foods);
+  ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+  suite::GuardDataDirectory(files.file_set(), nullptr);
+  dietrecord::SaveDiet(files, "123456789", read.diet);
+  std::vector<double> totals;
+  std::istringstream lines(Analyse(memory)['M']);
+  for (std::string line; std::getline(lines, line);) totals.push_back(std::strtod(line.c_str(), nullptr));
+  ASSERT_EQ(totals.size(), 3u * suite::kNutrientCount);
+  const std::map<int, double> figures = {{suite::CALO, 250}, {suite::PROT, 6.5},
+                                         {suite::FAT, 9.5}, {suite::CARB, 36}};
+  for (int n = 0; n < suite::kNutrientCount; ++n) {
+    SCOPED_TRACE(suite::kNutrientNames[n]);
+    EXPECT_EQ(totals[n], figures.count(n) ? figures.at(n) : 0.0);
+    const double ingredients_count = totals[2 * suite::kNutrientCount + n];
+    EXPECT_NEAR(totals[suite::kNutrientCount + n], ingredients_count,
+                1e-3 * ingredients_count + 4e-4);
+  }
+  EXPECT_GT(totals[2 * suite::kNutrientCount + suite::CALO], 250 * 100 / 55.0);
 }
 
 // The value of line `index` (from 0) of a result file.
@@ -213,6 +316,27 @@ TEST(RecordListing, GramsAndEnergyAreTheAnalysisOwn) {
       RemoveRecord(memory);
     }
   }
+}
+
+// A file named like a temporary but for its leading dot is no leftover of
+// a save: the analysis's start, which sweeps the leftovers, leaves it.
+TEST(DietRecordLeftovers, AFileNamedLikeATemporaryWithoutItsDotSurvivesTheAnalysis) {
+  rt::MemoryFileSystem memory = SampleFoods();
+  {
+    rt::Files files(memory, kRoot);
+    dietrecord::FoodBook foods(files);
+    const dietrecord::CsvDiet read = dietrecord::ReadDietCsv(
+        std::string(dietrecord::kCsvHeader) + "\n1,BFST,57,1,a cup,\n", foods);
+    ASSERT_FALSE(read.refusal.has_value());
+    suite::GuardDataDirectory(files.file_set(), nullptr);
+    dietrecord::SaveDiet(files, "123456789", read.diet);
+  }
+  memory.AddFile(kStem + "G.tmp-7-1", "mine");
+  memory.AddFile(kRoot + "/MORVADEX/.12345678.9H.tmp-7-1", "a leftover");
+  Analyse(memory);
+  EXPECT_EQ(memory.Contents(kRoot + "/MORVADEX/.12345678.9H.tmp-7-1"), nullptr);
+  ASSERT_NE(memory.Contents(kStem + "G.tmp-7-1"), nullptr);
+  EXPECT_EQ(*memory.Contents(kStem + "G.tmp-7-1"), "mine");
 }
 
 }  // namespace

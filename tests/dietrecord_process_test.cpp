@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -162,6 +162,62 @@ TEST(DietRecordKilled, AtEveryChangeOfASaveTheNextStartLeavesOneRecord) {
   EXPECT_GT(left_new, 0);
 }
 
+// A new suite killed at any of its changes to the disk leaves no folder that
+// the next run refuses: there is none (or the whole suite, once it is in
+// its place), and the next run makes the suite. A food database of three of
+// the sample's foods keeps the runs few.
+TEST(DietRecordKilled, ANewSuiteIsMadeAllOrNone) {
+  rt::testing::ScratchDirectory top("dietrecord");
+  for (const char* food : {"100/57", "200/185", "450/412"}) {
+    fs::create_directories((top.path() / "db" / food).parent_path());
+    fs::copy_file(std::string(SAMPLE_SUITE) + "/aNEW#/" + food, top.path() / "db" / food);
+  }
+  const std::string foods = "foods=" + (top.path() / "db").string();
+  const Ended whole = RunToEnd(RECORD_CRASH_DRIVER_PATH,
+                               {"0", foods, "--new-suite", "whole", "--user", "1"}, top.path());
+  ASSERT_TRUE(Exited(whole, 0)) << whole.err;
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(whole.err, count, std::regex("changes ([0-9]+)"))) << whole.err;
+  const long changes = std::stol(count[1]);
+  ASSERT_GT(changes, 3 * 3);
+  // The names below a folder, and what each file holds.
+  const auto Tree = [](const fs::path& dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      tree[fs::relative(entry.path(), dir).string()] =
+          entry.is_regular_file() ? Read(entry.path()) : "(folder)";
+    }
+    return tree;
+  };
+  int whole_after = 0, none_after = 0;
+  for (long k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k) + " of " + std::to_string(changes));
+    const Ended killed = RunToEnd(RECORD_CRASH_DRIVER_PATH,
+                                  {std::to_string(k), foods, "--new-suite", "suite", "--user", "1"},
+                                  top.path());
+    ASSERT_TRUE(Killed(killed)) << killed.status << " " << killed.err;
+    // Killed once it is in its place, the suite is whole; before, there is none.
+    if (fs::exists(top.path() / "suite")) {
+      ++whole_after;
+    } else {
+      ++none_after;
+      const Ended next = RunToEnd(RECORD_CRASH_DRIVER_PATH,
+                                  {"0", foods, "--new-suite", "suite", "--user", "1"}, top.path());
+      ASSERT_TRUE(Exited(next, 0)) << next.err;
+    }
+    EXPECT_EQ(Tree(top.path() / "suite"), Tree(top.path() / "whole"));
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(top.path())) {
+      beside.push_back(entry.path().filename().string());
+    }
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"db", "suite", "whole"}));
+    fs::remove_all(top.path() / "suite");
+  }
+  EXPECT_GT(none_after, 0);
+  EXPECT_LT(whole_after, changes);
+}
+
 // Imports of two records in turn while the analysis runs: every analysis
 // read one of the two whole, and the record is always one of them.
 TEST(DietRecordAndDietScan, AtTheSameMomentTheAnalysisReadsOneWholeRecord) {
@@ -213,7 +269,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
   run.Type("1\r");
-  ASSERT_TRUE(run.ReadUntilShown("How much (a number such as 1, 1.5 or .5)?"));
+  ASSERT_TRUE(run.ReadUntilShown("How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)?"));
   run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));
   run.Type("3");

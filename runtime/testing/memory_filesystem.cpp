@@ -259,7 +259,7 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   const std::string f = Key(from), t = Key(to);
   auto it = nodes_.find(f);
   if (it == nodes_.end()) return ENOENT;
-  if (it->second.is_directory) return EISDIR;  // only files are renamed here
+  if (it->second.is_directory) return RenameDirectory(f, t);
   if (int error = CheckParent(t)) return error;
   auto target = nodes_.find(t);
   if (target != nodes_.end() && target->second.is_directory) return EISDIR;
@@ -268,6 +268,37 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   Node node = std::move(it->second);
   nodes_.erase(it);
   nodes_[t] = std::move(node);
+  return 0;
+}
+
+int MemoryFileSystem::RenameDirectory(const std::string& f, const std::string& t) {
+  // As rename(2): over nothing or an empty folder, never into itself.
+  if (int error = CheckParent(t)) return error;
+  const auto below = [this](const std::string& key) {
+    const std::string prefix = key + "/";
+    auto child = nodes_.lower_bound(prefix);
+    return std::pair{child, prefix};
+  };
+  if (auto target = nodes_.find(t); target != nodes_.end()) {
+    if (!target->second.is_directory) return ENOTDIR;
+    const auto [child, prefix] = below(t);
+    if (child != nodes_.end() && child->first.compare(0, prefix.size(), prefix) == 0) {
+      return ENOTEMPTY;
+    }
+  }
+  if (t.compare(0, f.size() + 1, f + "/") == 0) return EINVAL;
+  if (int error = CheckChangeable(f) ? CheckChangeable(f) : CheckChangeable(t)) return error;
+  if (f == t) return 0;
+  std::vector<std::pair<std::string, Node>> moved;
+  auto [child, prefix] = below(f);
+  while (child != nodes_.end() && child->first.compare(0, prefix.size(), prefix) == 0) {
+    moved.emplace_back(t + child->first.substr(f.size()), std::move(child->second));
+    child = nodes_.erase(child);
+  }
+  Node node = std::move(nodes_.at(f));
+  nodes_.erase(f);
+  nodes_[t] = std::move(node);
+  for (auto& [key, moved_node] : moved) nodes_[key] = std::move(moved_node);
   return 0;
 }
 

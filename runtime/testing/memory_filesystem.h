@@ -84,6 +84,8 @@ class MemoryFileSystem : public FileSystem {
   // point replaced by its target.
   std::string Key(const std::string& path) const;
   Node& Make(const std::string& key, Node node);
+  // Rename of a folder and everything below it (keys).
+  int RenameDirectory(const std::string& from, const std::string& to);
   int CheckParent(const std::string& key) const;
   // EROFS for a key below a read-only folder, else 0.
   int CheckChangeable(const std::string& key) const;

@@ -38,6 +38,25 @@ TEST(MemoryFileSystem, ErrorsMatchThoseOfADisk) {
   EXPECT_EQ(fs.Rename("/d/f", "/d"), EISDIR);
 }
 
+// A folder is renamed with everything below it, over nothing or an empty
+// folder only, and never into itself.
+TEST(MemoryFileSystem, AFolderIsRenamedWhole) {
+  MemoryFileSystem fs;
+  fs.AddFile("/a/b/f", "x");
+  fs.AddDirectory("/empty");
+  fs.AddFile("/full/g", "y");
+  EXPECT_EQ(fs.Rename("/a", "/full"), ENOTEMPTY);
+  EXPECT_EQ(fs.Rename("/a", "/full/g"), ENOTDIR);
+  EXPECT_EQ(fs.Rename("/a", "/a/b/c"), EINVAL);
+  ASSERT_EQ(fs.Rename("/a", "/empty"), 0);
+  EXPECT_EQ(fs.Files(), (std::map<std::string, std::string>{{"/empty/b/f", "x"}, {"/full/g", "y"}}));
+  ASSERT_EQ(fs.Rename("/empty", "/new"), 0);
+  FileInfo info;
+  EXPECT_EQ(fs.Stat("/empty", &info), ENOENT);
+  EXPECT_EQ(fs.Stat("/new/b", &info), 0);
+  EXPECT_TRUE(info.is_directory);
+}
+
 TEST(MemoryFileSystem, WriteThenRenameReplacesTheTarget) {
   MemoryFileSystem fs;
   fs.AddFile("/d/target", "old");
