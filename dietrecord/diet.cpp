@@ -125,18 +125,21 @@ std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn) {
   return diet;
 }
 
+void RefuseWhileBeingReplaced(rt::Files& files, std::string_view action, std::string_view what) {
+  if (!CommitPending(files)) return;
+  std::string dir;
+  rt::ResolveDosPath(files.fs(), files.root(), "MORVADEX", &dir);
+  rt::Fail("cannot " + std::string(action), "MORVADEX",
+           std::string(what) + " being replaced, and this run cannot finish the replacement (MORVADEX: " +
+               rt::CauseOf(files.fs().CheckWritable(dir)) + ")");
+}
+
 std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
                                     const std::function<void()>& on_wait) {
   // Where the data directory may be written, the guard finishes a stopped
   // save; where it may not, the save's commit record stays.
   suite::GuardDataDirectory(files.file_set(), on_wait);
-  if (CommitPending(files)) {
-    std::string dir;
-    rt::ResolveDosPath(files.fs(), files.root(), "MORVADEX", &dir);
-    rt::Fail("cannot read the diet record in", "MORVADEX",
-             "it is being replaced, and this run cannot finish the replacement (MORVADEX: " +
-                 rt::CauseOf(files.fs().CheckWritable(dir)) + ")");
-  }
+  RefuseWhileBeingReplaced(files, "read the diet record in", "it is");
   std::optional<Diet> diet = LoadDiet(files, user_ssn);
   files.file_set().ReleaseGuard();
   return diet;

@@ -70,6 +70,12 @@ std::optional<Diet> LoadDiet(rt::Files& files, std::string_view user_ssn);
 std::optional<Diet> LoadDietGuarded(rt::Files& files, std::string_view user_ssn,
                                     const std::function<void()>& on_wait);
 
+// Called under the data directory's guard: where a stopped save is still
+// pending there (the guard could not finish it: a data directory this run
+// may not write), fails (status 1) with "cannot <action> MORVADEX: <what>
+// being replaced, ...", so that no record is read half old and half new.
+void RefuseWhileBeingReplaced(rt::Files& files, std::string_view action, std::string_view what);
+
 // Whether the user has a diet record (a G file).
 bool HasDiet(rt::Files& files, std::string_view user_ssn);
 

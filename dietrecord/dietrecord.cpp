@@ -380,6 +380,7 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
   }
   if (options.mode == Mode::kList) {
     suite::GuardDataDirectory(files.file_set(), around.on_wait);
+    RefuseWhileBeingReplaced(files, "list the diet records in", "one is");
     rt::BatchResult listed{0, UserList(files), ""};
     files.file_set().ReleaseGuard();
     return listed;

@@ -255,6 +255,13 @@ TEST_F(DietRecordRun, AnExportOfARecordBeingReplacedIsRefusedWhereItCannotBeFini
             "dietrecord: cannot read the diet record in MORVADEX: it is being replaced, and this run "
             "cannot finish the replacement (MORVADEX: write-protected)\n");
   EXPECT_EQ(refused.out, "");
+  // The list of the users would count that record half old and half new.
+  const rt::BatchResult list = Run({"--list"});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_EQ(list.err,
+            "dietrecord: cannot list the diet records in MORVADEX: one is being replaced, and this "
+            "run cannot finish the replacement (MORVADEX: write-protected)\n");
+  EXPECT_EQ(list.out, "");
 }
 
 // A file named like a temporary but for its leading dot is no temporary:

@@ -12,9 +12,11 @@ namespace dietrecord {
 // The words of the texts (split at blanks), as code page 437 in lower case.
 std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts);
 
-// The foods whose names hold every word, in any order and case: those where
-// every word starts a word of the name first, then the others, each group
-// in the order of the codes.
+// The foods whose names hold every word, in any order and case (a word as
+// typed, its singular, a beginning of a name's word, or a synonym; a number
+// of 1 to 3 digits also as the code): the plainest match first (the words
+// whole words of the name, the name beginning with one, few other words),
+// then by code.
 std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
                                    const std::vector<std::string>& words);
 

@@ -363,7 +363,8 @@ std::vector<std::string> AddOwnFoods(rt::Files& files, const std::vector<OwnFood
     rt::Fail("cannot add own foods to", block_path,
              codes.empty() ? "every code of 651 to 700 holds a food already; nothing was changed"
                            : "only " + std::to_string(codes.size()) +
-                                 " of the codes 651 to 700 are free, for " +
+                                 (codes.size() == 1 ? " of the codes 651 to 700 is free, for "
+                                                    : " of the codes 651 to 700 are free, for ") +
                                  std::to_string(foods.size()) + " foods; nothing was changed");
   }
   files.file_set().HoldOutputs();

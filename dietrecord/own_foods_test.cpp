@@ -124,12 +124,18 @@ TEST(OwnFoods, OwnFoodsTakeTheFreeCodesOrNothing) {
   ASSERT_NE(s.s.fs.Contents("/suite/aNEW#/700/653"), nullptr);
   EXPECT_TRUE(s.s.fs.Contents("/suite/aNEW#/700/653")->starts_with("B      "));
 
-  for (int code = 654; code <= 699; ++code) s.s.Add("aNEW#/700/" + std::to_string(code), "X\r\n");
+  for (int code = 654; code <= 698; ++code) s.s.Add("aNEW#/700/" + std::to_string(code), "X\r\n");
   const auto before = s.s.fs.Files();
+  EXPECT_EQ(FailureOf([&] { AddOwnFoods(s.s.files, read.foods, nullptr); }),
+            "cannot add own foods to aNEW#\\700: only 1 of the codes 651 to 700 is free, for 2 "
+            "foods; nothing was changed");
+  EXPECT_EQ(s.s.fs.Files(), before);
+  s.s.Add("aNEW#/700/699", "X\r\n");
+  const auto full = s.s.fs.Files();
   EXPECT_EQ(FailureOf([&] { AddOwnFoods(s.s.files, read.foods, nullptr); }),
             "cannot add own foods to aNEW#\\700: every code of 651 to 700 holds a food already; "
             "nothing was changed");
-  EXPECT_EQ(s.s.fs.Files(), before);
+  EXPECT_EQ(s.s.fs.Files(), full);
 }
 
 // The foods of one run are written all or none: failed at any change to

@@ -84,7 +84,10 @@ std::string UserList(rt::Files& files) {
   for (const std::string& user : UsersWithRecords(files)) {
     std::string told;
     try {
-      const std::optional<Diet> diet = LoadDiet(files, user);
+      // Each record is read through a Files of its own, so that one that
+      // fails part way leaves no channel open for the next user's.
+      rt::Files reader(files.fs(), files.root());
+      const std::optional<Diet> diet = LoadDiet(reader, user);
       if (!diet) continue;  // gone since the listing
       const int entries = EntryCount(*diet);
       told = std::to_string(diet->days) + (diet->days == 1 ? " day, " : " days, ") +

@@ -1,11 +1,13 @@
 #include "dietreport/dietreport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
 #include "dietreport/data_report.h"
+#include "dietreport/files_read.h"
 #include "dietreport/food_sources.h"
 #include "dietreport/html_report.h"
 #include "dietreport/report.h"
@@ -13,11 +15,14 @@
 #include "dietreport/result_set.h"
 #include "dietreport/text_report.h"
 #include "runtime/base/failure.h"
+#include "runtime/files/dos_path.h"
+#include "runtime/files/file_identity.h"
 #include "runtime/files/files.h"
 #include "runtime/files/temporary_file.h"
 #include "runtime/program/command_line.h"
 #include "runtime/text/numbers.h"
 #include "suite/suite_directory.h"
+#include "suite/suite_folders.h"
 #include "suite/user_number.h"
 
 namespace dietreport {
@@ -41,13 +46,13 @@ const char kUsage[] =
     "suite's directory; it writes no file of the suite.\n"
     "\n"
     "Exit status: 0 done; 1 no results, a file missing, unreadable or not of one\n"
-    "analysis (reported on standard error); 2 a wrong command line or an\n"
-    "impossible user number.\n";
+    "analysis (reported on standard error); 2 a wrong command line, an\n"
+    "impossible user number or an --html FILE that is a file of the suite.\n";
 
 const rt::OptionSpec kOptions[17] = {
     {"csv", "", "one row per nutrient, comma-separated (RFC 4180)"},
     {"json", "", "all of the report as one JSON object"},
-    {"html", "FILE", "one self-contained printable HTML page (to FILE)", true},
+    {"html", "FILE", "a printable HTML page, to FILE (- or none: stdout)", true},
     {"ascii", "", "draw the bars with '#' and '=' instead of block characters"},
     {"meals", "", "also show all 26 nutrients by meal"},
     {"days", "", "also show all 26 nutrients by day"},
@@ -91,11 +96,47 @@ bool IsWholeYears(const std::string& text, int* years) {
   return *years >= kMinAge && *years <= kMaxAge;
 }
 
+std::string HostPathOf(const std::string& root, const std::string& name) {
+  return !name.empty() && name[0] == '/' ? name : root + "/" + name;
+}
+
+// Refuses (status 2) a page file that is a file the report read (`read`,
+// host paths) or lies in one of the suite's data folders, by identity, so
+// that no second path (a link, a bind mount, an absolute path) leads
+// there; a file that does not exist yet counts by its folder. The page is
+// then written over no file of the suite.
+void RefuseFileOfTheSuite(rt::FileSystem& fs, const std::string& root, const std::string& name,
+                          const std::set<std::string>& read) {
+  const std::string path = HostPathOf(root, name);
+  rt::Identities ids(fs);
+  const auto refuse = [&](const std::string& why) {
+    throw rt::Failure("cannot write", rt::EscapeControls(name), why, 2);
+  };
+  if (rt::FileId page; ids.Of(path, &page)) {
+    for (const std::string& file : read) {
+      if (rt::FileId id; ids.Of(file, &id) && id == page) {
+        refuse("it is " + DosFormOf(root, file) + ", a file the report reads");
+      }
+    }
+  }
+  const std::vector<rt::FileId> chain = ids.ChainOf(path);
+  for (const std::string_view folder :
+       {suite::kDataDirectory, suite::kFoodDatabase, suite::kSettingsFolder}) {
+    std::string found;
+    bool is_directory = false;
+    rt::FileId id;
+    if (rt::FindDosName(fs, root, folder, &found, &is_directory) && is_directory &&
+        ids.Of(root + "/" + found, &id) && std::find(chain.begin(), chain.end(), id) != chain.end()) {
+      refuse("it lies in " + found + ", a folder of the suite's data");
+    }
+  }
+}
+
 // Writes `data` to the file `name` (relative to `root` unless absolute),
 // replacing it; fails naming the file and the cause.
 void WriteReportFile(rt::FileSystem& fs, const std::string& root, const std::string& name,
                      const std::string& data) {
-  const std::string path = !name.empty() && name[0] == '/' ? name : root + "/" + name;
+  const std::string path = HostPathOf(root, name);
   // Written whole beside it under a name of its own (never over a file
   // that is there) and renamed into its place, so that a failed or
   // interrupted write leaves the file as it was and no other file is
@@ -137,7 +178,8 @@ std::string Take(const rt::GivenOption& given, Options* options, Seen* seen) {
     }
     seen->format = true;
     options->format = format;
-    if (format == Format::kHtml) options->html_file = given.value;
+    // "-" is standard output, as a file given as "-" is standard input.
+    if (format == Format::kHtml) options->html_file = given.value == "-" ? "" : given.value;
   } else if (given.name == "pregnant") {
     seen->pregnant = true;
   } else if (given.name == "lactating") {
@@ -209,6 +251,15 @@ rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args) {
                                           : "--age needs --sex: the reference intakes are by sex and age");
   }
   if (seen.sex) options.life_stage = LifeStage{*seen.sex, *seen.age};
+  // With a life stage the text and the page measure against its reference
+  // intakes alone; only CSV and JSON carry the Daily Values beside them, so
+  // elsewhere the old set would be asked for and not shown.
+  if (seen.sex && options.old_daily_values && options.format != Format::kCsv &&
+      options.format != Format::kJson) {
+    return rt::Refusal(kProgram,
+                       "--old-daily-values with --sex and --age needs --csv or --json: the report "
+                       "and the page then show the reference intakes, not the Daily Values");
+  }
   const bool any_body = seen.height || seen.weight || seen.activity;
   if (any_body && !(seen.height && seen.weight && seen.activity)) {
     return rt::Refusal(kProgram, "--height, --weight and --activity go together: the energy equations take all three");
@@ -257,8 +308,10 @@ std::string BodyRefusal(std::string_view option, const std::string& value, doubl
   return {};
 }
 
-rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,
+rt::BatchResult ShowReport(const Options& options, rt::FileSystem& disk, const std::string& root,
                            const std::function<void()>& on_wait) {
+  // Every file read is noted, so that the page is written over none of them.
+  ReadsNoted fs(disk);
   suite::RequireSuite(fs, root, {.data_directory = true, .user_number_file = options.user.empty()});
   std::string user = options.user;
   if (user.empty()) {
@@ -303,7 +356,8 @@ rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std
     case Format::kHtml:
       outcome.out = HtmlReport(report);
       if (!options.html_file.empty()) {
-        WriteReportFile(fs, root, options.html_file, outcome.out);
+        RefuseFileOfTheSuite(disk, root, options.html_file, fs.read);
+        WriteReportFile(disk, root, options.html_file, outcome.out);
         outcome.out.clear();
       }
       break;

@@ -31,7 +31,7 @@ struct Options {
   std::optional<Body> body;             // --height, --weight and --activity, given together
   bool old_daily_values = false;        // --old-daily-values: the label's set before 2016
   std::string client;                   // --client NAME, for the page
-  std::string html_file;                // --html FILE; empty: standard output
+  std::string html_file;                // --html FILE; empty (no FILE, or "-"): standard output
   std::optional<int> sources;           // --sources: -1 all nutrients, or one NutrientCode
 };
 
@@ -49,8 +49,10 @@ extern const rt::OptionSpec kOptions[17];
 // --sources nutrient that is no code or name of the report are refused the
 // same way, and then --sex without --age or --age without --sex, a part of
 // --height, --weight and --activity without the others or without --sex
-// and --age, --pregnant with --lactating, and either for a male or outside
-// 14 to 50 years. Otherwise the options to run with.
+// and --age, --old-daily-values with --sex and --age in the text or the
+// page (which then show no Daily Value), --pregnant with --lactating, and
+// either for a male or outside 14 to 50 years. Otherwise the options to
+// run with.
 rt::Parsed<Options> ParseOptions(const std::vector<std::string>& args);
 
 // What is wrong with the value of --height (cm), --weight (kg) or
@@ -62,7 +64,9 @@ std::string BodyRefusal(std::string_view option, const std::string& value, doubl
 
 // The report in the directory `root`: status 0 and the report on out. A
 // file missing, unreadable or not of one analysis, or an impossible user
-// number in tempstor\ssn (suite::UserOfRun), ends it with a Failure.
+// number in tempstor\ssn (suite::UserOfRun), ends it with a Failure; so
+// does (status 2, before anything is written) an --html FILE that is a file
+// the report read or lies in one of the suite's data folders, by identity.
 // `on_wait` is called when the analysis holds the results' lock for more
 // than a moment.
 rt::BatchResult ShowReport(const Options& options, rt::FileSystem& fs, const std::string& root,

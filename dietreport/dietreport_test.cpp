@@ -93,6 +93,9 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
        "\"Food energy\")\n" + try_help},
   };
   const std::string with_sex = "--sex female --age 30 ";
+  const std::string kOldValuesRefused =
+      "--old-daily-values with --sex and --age needs --csv or --json: the report and the page "
+      "then show the reference intakes, not the Daily Values";
   const struct {
     std::string args;  // split at blanks
     std::string complaint;
@@ -114,6 +117,8 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
       {"--height 170 --weight 60 --activity low",
        "--height, --weight and --activity need --sex and --age: the energy equations are by sex and age"},
       {with_sex + "--pregnant --lactating", "--pregnant and --lactating cannot be used together"},
+      {with_sex + "--old-daily-values", kOldValuesRefused},
+      {"--old-daily-values --html page.html " + with_sex, kOldValuesRefused},
       {"--pregnant", "--pregnant needs --sex female and --age"},
       {"--sex male --age 30 --lactating", "--lactating needs --sex female"},
       {"--sex female --age 13 --pregnant",
@@ -133,8 +138,7 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
   {
     const Args args = {"--sex",    "female", "--age",      "16",   "--lactating",
                        "--height", "158.5",  "--weight",   "52",   "--activity",
-                       "very",     "--html", "page.html",  "--old-daily-values",
-                       "--client", "Ann"};
+                       "very",     "--html", "page.html",  "--client", "Ann"};
     ASSERT_FALSE(AnswerOf(args));
     const Options options = OptionsOf(args);
     EXPECT_EQ(options.life_stage->condition, Condition::kLactating);
@@ -142,8 +146,15 @@ TEST(ParseOptions, AnswersAsEveryProgramAndChecksItsOwnOptions) {
     EXPECT_EQ(options.body->activity, Activity::kVery);
     EXPECT_EQ(options.format, Format::kHtml);
     EXPECT_EQ(options.html_file, "page.html");
-    EXPECT_TRUE(options.old_daily_values);
+    EXPECT_FALSE(options.old_daily_values);
     EXPECT_EQ(options.client, "Ann");
+  }
+  // The old Daily Values are shown beside the reference intakes only in
+  // CSV and JSON, which hold both; alone, every form shows them.
+  for (const Args& args : {Args{"--old-daily-values"}, Args{"--html", "--old-daily-values"},
+                           Args{"--sex", "male", "--age", "40", "--csv", "--old-daily-values"},
+                           Args{"--old-daily-values", "--json", "--sex", "male", "--age", "40"}}) {
+    EXPECT_TRUE(OptionsOf(args).old_daily_values) << args.size();
   }
   for (const auto& c : cases) {
     const std::optional<rt::BatchResult> answer = AnswerOf(c.args);
@@ -249,6 +260,77 @@ TEST(RunDietReport, ThePageReplacesTheFileNamedAndNoOther) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages["page.html.part"], "the user's notes");
   EXPECT_EQ(pages["page.html"].rfind("<!DOCTYPE html>\n", 0), 0u);
+}
+
+// Without FILE, and with "-" for it, the page goes to standard output and
+// no file is made; "pages/-" names a file.
+TEST(RunDietReport, ThePageWithoutFileOrWithHyphenGoesToStandardOutput) {
+  for (const Args& args : {Args{"--html"}, Args{"--html", "-"}, Args{"--html=-"},
+                           Args{"--html", "-", "--ascii"}, Args{"--html="}}) {
+    SCOPED_TRACE(args.back());
+    rt::MemoryFileSystem fs;
+    testing::ResultFiles(1).WriteTo(fs);
+    const auto before = fs.Files();
+    const rt::BatchResult outcome = RunDietReport(args, fs, kRoot);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_TRUE(fs.Files() == before) << "a file was written";
+  }
+  rt::MemoryFileSystem fs;
+  testing::ResultFiles(1).WriteTo(fs);
+  fs.AddDirectory(std::string(kRoot) + "/pages");
+  const rt::BatchResult outcome = RunDietReport({"--html", "pages/-"}, fs, kRoot);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  const std::string* page = fs.Contents(std::string(kRoot) + "/pages/-");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->rfind("<!DOCTYPE html>\n", 0), 0u);
+}
+
+// The page never replaces a file the report reads, nor lands in the
+// suite's data folders, by whatever path FILE reaches them (a second path
+// of a folder too); a FILE that does not exist yet counts by its folder.
+// The refusal is one line and leaves every file as it was.
+TEST(RunDietReport, ThePageIsWrittenOverNoFileOfTheSuite) {
+  const std::string reads = "a file the report reads";
+  const std::string data = "a folder of the suite's data";
+  const struct {
+    std::string file;
+    std::string cause;  // "": the page is written
+  } cases[] = {
+      {"MORVADEX/12345678.9H", "it is MORVADEX\\12345678.9H, " + reads},
+      {"/suite/MORVADEX/12345678.9N", "it is MORVADEX\\12345678.9N, " + reads},
+      {"tempstor/ssn", "it is tempstor\\ssn, " + reads},
+      {"again/12345678.9L", "it is MORVADEX\\12345678.9L, " + reads},
+      {"MORVADEX/page.html", "it lies in MORVADEX, " + data},
+      {"again/page.html", "it lies in MORVADEX, " + data},
+      {"MORVADEX/compact/page.html", "it lies in MORVADEX, " + data},
+      {"aNEW#/100/page.html", "it lies in aNEW#, " + data},
+      {"tempstor/page.html", "it lies in tempstor, " + data},
+      {"MORVADEX", "it lies in MORVADEX, " + data},
+      {"page.html", ""},
+      {"pages/MORVADEX", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    rt::MemoryFileSystem fs;
+    testing::ResultFiles(1).WriteTo(fs);
+    fs.AddDirectory(std::string(kRoot) + "/MORVADEX/compact");
+    fs.AddFile(std::string(kRoot) + "/aNEW#/100/57", "a food");
+    fs.AddDirectory(std::string(kRoot) + "/pages");
+    fs.Bind(std::string(kRoot) + "/again", std::string(kRoot) + "/MORVADEX");
+    const auto before = fs.Files();
+    const rt::BatchResult outcome = RunDietReport({"--html", c.file}, fs, kRoot);
+    EXPECT_EQ(outcome.out, "");
+    if (c.cause.empty()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(fs.Files().size(), before.size() + 1);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "dietreport: cannot write " + c.file + ": " + c.cause + "\n");
+    EXPECT_TRUE(fs.Files() == before) << "a file of the suite changed";
+  }
 }
 
 TEST(RunDietReport, AFailureIsOneLineOnErrAndNothingOnOut) {

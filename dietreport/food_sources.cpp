@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 
+#include "dietreport/files_read.h"
 #include "dietreport/report.h"
 #include "runtime/base/failure.h"
 #include "runtime/files/commit_record.h"
@@ -27,25 +28,8 @@ namespace {
 // The FoodFields index of crude fibre (columns 98 to 102).
 constexpr int kCrudeFibreField = 6;
 
-// Passes every operation on and notes the host path of every file read.
-class ReadsNoted : public rt::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  int ReadAll(const std::string& path, std::string* out, std::uint64_t limit) override {
-    read.insert(path);
-    return ForwardingFileSystem::ReadAll(path, out, limit);
-  }
-  std::set<std::string> read;
-};
-
 bool Later(const rt::FileInfo& a, const rt::FileInfo& b) {
   return a.mtime != b.mtime ? a.mtime > b.mtime : a.mtime_nsec > b.mtime_nsec;
-}
-
-std::string DosFormOf(const std::string& root, const std::string& host) {
-  std::string dos = rt::RelativeTo(root, host);
-  std::replace(dos.begin(), dos.end(), '/', '\\');
-  return dos;
 }
 
 // The first file of `read` written after any of the result files (after

@@ -319,6 +319,43 @@ class SampleSuite(unittest.TestCase):
         finally:
             suite.remove()
 
+    def test_the_page_is_written_over_no_file_the_report_reads(self):
+        suite = Suite(self.suite.dir)
+        try:
+            # Second paths to the suite's files and folders from outside its
+            # data folders: hard links to a result, a record and a food file,
+            # and a link to the data directory.
+            os.mkdir(suite.path("pages"))
+            code = entry_code(record_of(suite)[0][0][1])
+            block = next(b for b in sorted(os.listdir(suite.path("aNEW#")))
+                         if os.path.exists(suite.path("aNEW#", b, code)))
+            for name, target in (("result", ("MORVADEX", "12345678.9L")),
+                                 ("record", ("MORVADEX", "12345678.9E1")),
+                                 ("food", ("aNEW#", block, code))):
+                os.link(suite.path(*target), suite.path("pages", name))
+            os.symlink(suite.path("MORVADEX"), suite.path("pages", "data"))
+            before = tree(suite.dir)
+            food_dos = "aNEW#\\%s\\%s" % (block, code)
+            for page, why in (
+                    ("MORVADEX/12345678.9H", "it is MORVADEX\\12345678.9H, a file the report reads"),
+                    ("pages/result", "it is MORVADEX\\12345678.9L, a file the report reads"),
+                    ("pages/record", "it is MORVADEX\\12345678.9E1, a file the report reads"),
+                    ("pages/food", "it is " + food_dos + ", a file the report reads"),
+                    ("pages/data/page.html", "it lies in MORVADEX, a folder of the suite's data"),
+                    (suite.path("tempstor", "page.html"),
+                     "it lies in tempstor, a folder of the suite's data")):
+                status, out, err = suite.run(DIETREPORT, "--html", page)
+                self.assertEqual((status, out, err),
+                                 (2, b"", "dietreport: cannot write %s: %s\n" % (page, why)))
+            self.assertEqual(tree(suite.dir), before)
+            # The suite's files are as they were: the next report runs.
+            status, out, err = suite.run(DIETREPORT, "--html", "pages/page.html")
+            self.assertEqual((status, out, err), (0, b"", ""))
+            status, out, err = suite.run(DIETREPORT)
+            self.assertEqual((status, err), (0, ""))
+        finally:
+            suite.remove()
+
     def test_csv_holds_the_result_files_value_by_value(self):
         out = self.report("--csv")
         self.assertTrue(out.endswith(b"\r\n"))

@@ -170,8 +170,14 @@ TEST(EveryProgramUser, TheListShowsEachUserWithARecord) {
 
   fs::remove(s.data() / "12345678.9H");
   WriteWholeFile(s.data() / "5.G", "11\r\n");  // beyond the tables
+  // A day file that ends before its entries: the read fails part way, and
+  // the users after it are read all the same.
+  WriteWholeFile(s.data() / "6.G", "1\r\n");
+  WriteWholeFile(s.data() / "6.F1", "1,0,0,0,0,0\r\n");
+  WriteWholeFile(s.data() / "6.E1", "");
   EXPECT_EQ(RunToEnd(DIETRECORD_PATH, {"--list"}, s.suite()).out,
             "5  The diet record holds 11 days, more than 10.\n"
+            "6  cannot read MORVADEX\\6.E1: read past the end of the file\n"
             "42  2 days, 2 entries, analysis older than the record\n"
             "123456789  4 days, 69 entries, no analysis\n");
 }

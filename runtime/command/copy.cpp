@@ -70,11 +70,33 @@ bool ParseSourceAndDestination(ShellContext& context, const CommandArguments& ar
 // that shows the suite's files under a device of its own (an overlay,
 // FUSE, a share looped back) does. A directory that cannot be tried so
 // receives nothing.
-bool MayReceiveCopies(ShellContext& context, const DosTarget& destination) {
+//
+// The same file made in the destination tells whether the source's
+// directory is the destination's by such a path: then *same_directory is
+// set, and CopyOne finds a file copied onto its own name to be itself, as
+// identity finds it through a bind mount. Where the destination is the
+// data directory, which is not tried for the suite, a file is made there
+// for this alone; where it cannot be made and removed nothing is copied,
+// unless the directory takes no file at all (each copy then says so).
+bool MayReceiveCopies(ShellContext& context, const DosTarget& source, const DosTarget& destination,
+                      bool* same_directory) {
   Screen& screen = context.screen;
+  const ProbePlace source_place{source.dir_host, "the source"};
+  // A second path that identity reveals has each file found to be itself.
+  const bool look_in_source = !SameByIdentity(context, source.dir_host, destination.dir_host);
+  *same_directory = false;
   const SuiteOverlap drive = OverlapWithSuite(context, destination.drive_folder);
   const SuiteOverlap dir = OverlapWithSuite(context, destination.dir_host);
   if (drive == SuiteOverlap::kHoldsTheSuite && IsSuiteDataDirectory(context, destination.dir_host)) {
+    if (!look_in_source) return true;
+    const ProbeFinding probe = Probe(context, destination.dir_host, {source_place});
+    if (probe.error != 0 && !IsUnwritable(probe.error)) {
+      screen.PrintLine("Nothing copied: " + UpperCase(source.shown_prefix) +
+                       " cannot be told apart from " + UpperCase(destination.shown_prefix));
+      screen.PrintLine(DosErrorText(probe.error) + " - a file to try it could not be made and removed");
+      return false;
+    }
+    *same_directory = probe.shows_up;
     return true;
   }
   const std::string drive_text = std::string("Drive ") + destination.drive + ": ";
@@ -83,8 +105,11 @@ bool MayReceiveCopies(ShellContext& context, const DosTarget& destination) {
     screen.PrintLine("Its folder " + destination.drive_folder);
     return false;
   }
-  const ProbeFinding probe = ProbeForTheSuite(context, destination.dir_host);
-  if (probe.shows_up) {
+  std::vector<ProbePlace> places = SuitePlaces(context);
+  const size_t suite_places = places.size();
+  if (look_in_source) places.push_back(source_place);
+  const ProbeFinding probe = Probe(context, destination.dir_host, places);
+  if (probe.shows_up && probe.place < suite_places) {
     screen.PrintLine(drive_text + "holds the suite's own data; nothing copied onto it");
     screen.PrintLine("Its folder " + destination.drive_folder);
     screen.PrintLine("A file made there appeared in " + probe.where);
@@ -96,6 +121,7 @@ bool MayReceiveCopies(ShellContext& context, const DosTarget& destination) {
     screen.PrintLine(DosErrorText(probe.error) + " - a file to try it could not be made and removed");
     return false;
   }
+  *same_directory = probe.shows_up;
   return true;
 }
 
@@ -124,16 +150,21 @@ bool MarkClashes(Screen& screen, const std::vector<DosEntry>& files,
 enum class Step { kCopied, kFailed, kStop };
 
 // Copies one file onto `target`, telling its name first; a full disk or a
-// copy onto the file itself stops the command.
+// copy onto the file itself stops the command. With `same_directory` (the
+// source's directory is the destination's by a path identity cannot
+// reveal), a target of the source's own name is the source.
 Step CopyOne(ShellContext& context, const DosTarget& source, const DosEntry& file,
-             const std::string& target) {
+             const std::string& target, bool same_directory) {
   Screen& screen = context.screen;
   screen.PrintLine(UpperCase(source.shown_prefix + file.name));
   FileInfo replaced;
   const bool exists = context.fs.Stat(target, &replaced) == 0;
   // The same file by another path (a bind mount or a second mount of its
-  // folder, a link, a hard link): replacing it by itself is no copy.
-  if (exists && replaced.id == file.info.id) {
+  // folder, a link, a hard link, an overlay): replacing it by itself is no
+  // copy.
+  const bool itself =
+      replaced.id == file.info.id || (same_directory && target.substr(target.rfind('/') + 1) == file.name);
+  if (exists && itself) {
     screen.PrintLine("File cannot be copied onto itself");
     return Step::kStop;
   }
@@ -152,8 +183,9 @@ Step CopyOne(ShellContext& context, const DosTarget& source, const DosEntry& fil
 Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copied) {
   DosTarget source;
   DosTarget destination;
+  bool same_directory = false;
   if (!ParseSourceAndDestination(context, arguments, &source, &destination) ||
-      !MayReceiveCopies(context, destination)) {
+      !MayReceiveCopies(context, source, destination, &same_directory)) {
     return Outcome::kFailed;
   }
   const std::vector<DosEntry> files = MatchEntries(context, source, false);
@@ -174,7 +206,7 @@ Outcome Copy(ShellContext& context, const CommandArguments& arguments, int* copi
                                                                           : Outcome::kDone;
   for (size_t i = 0; i < files.size(); ++i) {
     if (clashes[i]) continue;
-    const Step step = CopyOne(context, source, files[i], targets[i]);
+    const Step step = CopyOne(context, source, files[i], targets[i], same_directory);
     if (step == Step::kCopied) {
       ++*copied;
       continue;

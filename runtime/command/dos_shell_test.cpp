@@ -632,16 +632,18 @@ TEST(DosShell, BindMountsOfTheSuitesFoldersAreTheFoldersThemselves) {
         for (const Command& command :
              {Command{{"format", "A:"}}, Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
               Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}, Command{{"format", "S:"}},
-              Command{{"copy", "C:morvadex\\compact\\*.*", "S:*.*"}}}) {
+              Command{{"copy", "C:morvadex\\compact\\*.*", "S:*.*"}},
+              Command{{"copy", "A:*.*", "C:morvadex\\compact\\*.*"}}}) {
           outcomes += shell.Run(command) == Outcome::kDone ? "done;" : "failed;";
         }
         return outcomes + "\n" + shell.Screen();
       },
       &why_not);
   if (!seen) GTEST_SKIP() << "no private mount namespace for a bind mount can be made here: " << why_not;
-  EXPECT_TRUE(seen->starts_with("failed;failed;failed;failed;failed;\n")) << *seen;
+  EXPECT_TRUE(seen->starts_with("failed;failed;failed;failed;failed;failed;\n")) << *seen;
   for (const char* line : {"Drive A: holds the suite's own data; not formatted",
                            "Drive A: holds the suite's own data; nothing copied onto it",
+                           "File cannot be copied onto itself",
                            "Not erased, its copy on A: is gone or differs - 12345678.9",
                            "Not erased, its copy on A: is gone or differs - 87654321.0",
                            "Drive S: holds the suite's own data; not formatted",
@@ -738,6 +740,52 @@ TEST(DosShell, FoldersOfTheSuiteUnderASecondDeviceAreFoundByEffect) {
   EXPECT_EQ(apart.fs.Contents("/scratch/suite/morvadex/compact/12345678.9"), nullptr);
 }
 
+// A restore from a drive that is a second path to the data directory
+// copies no file onto itself, whichever kind of second path it is: a bind
+// mount (identity finds it) and a folder under a device of its own (the
+// file made in the data directory to try it shows up on the drive) give
+// the same answer. Under another name a file is copied through either.
+TEST(DosShell, ARestoreFromASecondPathToTheDataDirectoryCopiesNothingOntoItself) {
+  const std::string compact = "/scratch/suite/morvadex/compact";
+  const struct {
+    std::vector<std::string> words;
+    Outcome outcome;
+    std::string screen;
+  } restores[] = {
+      {{"copy", "D:*.*", "C:morvadex\\compact\\*.*"}, Outcome::kFailed,
+       "D:12345678.9\nFile cannot be copied onto itself\n        0 file(s) copied\n"},
+      {{"copy", "D:12345678.9", "C:MORVADEX\\COMPACT\\12345678.9"}, Outcome::kFailed,
+       "D:12345678.9\nFile cannot be copied onto itself\n        0 file(s) copied\n"},
+      {{"copy", "D:12345678.9", "C:morvadex\\compact\\12345678.BAK"}, Outcome::kDone,
+       "D:12345678.9\n        1 file(s) copied\n"},
+  };
+  for (const auto& c : restores) {
+    SCOPED_TRACE(c.words[2]);
+    MemoryShell bound;
+    bound.fs.Bind("/mnt/second", compact);
+    bound.Drives("A: ../backup\nD: /mnt/second\n");
+    SecondDeviceShell second(compact);
+    for (const bool by_identity : {true, false}) {
+      SCOPED_TRACE(by_identity ? "a bind mount" : "a second device");
+      MemoryFileSystem& fs = by_identity ? bound.fs : second.fs;
+      const auto before = fs.Files();
+      EXPECT_EQ(by_identity ? bound.Run(c.words) : second.Run(Command{c.words}), c.outcome);
+      EXPECT_EQ(by_identity ? bound.Screen() : second.Screen(), c.screen);
+      if (c.outcome == Outcome::kFailed) {
+        EXPECT_TRUE(fs.Files() == before) << "a file changed";
+      } else {
+        EXPECT_EQ(fs.Files().size(), before.size() + 1);
+      }
+    }
+  }
+  // A drive of its own under a second device still restores.
+  SecondDeviceShell apart("/scratch/elsewhere");
+  apart.fs.AddFile("/scratch/elsewhere/12345678.9", "an old backup\n");
+  EXPECT_EQ(apart.Run(Command{{"copy", "D:*.*", "C:morvadex\\compact\\*.*"}}), Outcome::kDone)
+      << apart.Screen();
+  EXPECT_EQ(*apart.fs.Contents(compact + "/12345678.9"), "an old backup\n");
+}
+
 // Gives every file below `folder` the inode number of the file of the same
 // name in `like`, on a device of its own: another file system whose files
 // happen to be numbered as the suite's are.
@@ -788,7 +836,8 @@ TEST(DosShell, AFileOfTheSameInodeOnAnotherDeviceIsAnotherFile) {
 // On the real disk: overlays in a mount namespace of
 // the test's own whose upper layer is MORVADEX\compact (drive A:) or
 // MORVADEX (drive B:). Nothing is formatted, copied onto or erased through
-// them, and every file of the suite stays as it was.
+// them, a restore from A: copies no file onto itself (as through a bind
+// mount), and every file of the suite stays as it was.
 TEST(DosShell, OverlaysOverTheSuitesFoldersAreRefused) {
   Shell shell("\nY\n\n");
   const std::string dir = shell.t().dir();
@@ -817,17 +866,19 @@ TEST(DosShell, OverlaysOverTheSuitesFoldersAreRefused) {
         for (const Command& command :
              {Command{{"format", "A:"}}, Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
               Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}, Command{{"format", "B:"}},
-              Command{{"copy", "C:morvadex\\compact\\*.*", "B:*.*"}}}) {
+              Command{{"copy", "C:morvadex\\compact\\*.*", "B:*.*"}},
+              Command{{"copy", "A:*.*", "C:morvadex\\compact\\*.*"}}}) {
           outcomes += shell.Run(command) == Outcome::kDone ? "done;" : "failed;";
         }
         return outcomes + "\n" + shell.Screen();
       },
       &why_not);
   if (!seen) GTEST_SKIP() << "no private mount namespace for an overlay can be made here: " << why_not;
-  EXPECT_TRUE(seen->starts_with("failed;failed;failed;failed;failed;\n")) << *seen;
+  EXPECT_TRUE(seen->starts_with("failed;failed;failed;failed;failed;failed;\n")) << *seen;
   for (const char* line : {"Drive A: holds the suite's own data; not formatted",
                            "Drive A: holds the suite's own data; nothing copied onto it",
                            "A file made there appeared in morvadex\\compact",
+                           "File cannot be copied onto itself",
                            "Nothing erased: A: is another path to these very files",
                            "Drive B: holds the suite's own data; not formatted",
                            "Drive B: holds the suite's own data; nothing copied onto it",

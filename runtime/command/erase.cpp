@@ -10,11 +10,6 @@ namespace rt {
 
 namespace {
 
-bool SameByIdentity(ShellContext& context, const std::string& a, const std::string& b) {
-  FileId first, second;
-  return context.ids.Of(a, &first) && context.ids.Of(b, &second) && first == second;
-}
-
 // DOS takes the first character that is not a blank.
 bool Confirmed(const std::string& answer) {
   const size_t at = answer.find_first_not_of(" \t");
@@ -59,8 +54,7 @@ Outcome RunErase(ShellContext& context, const CommandArguments& arguments) {
     }
     // A directory where no file can be made is one where none can be
     // removed either: each removal below says so.
-    const bool unwritable = probe.error == EROFS || probe.error == EACCES || probe.error == EPERM;
-    if (probe.error != 0 && !unwritable) {
+    if (probe.error != 0 && !IsUnwritable(probe.error)) {
       screen.PrintLine("Nothing erased: the copies on " + shown +
                        " cannot be told apart from these files");
       screen.PrintLine(DosErrorText(probe.error) +

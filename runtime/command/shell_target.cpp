@@ -121,6 +121,8 @@ std::vector<std::string> Arguments(const std::vector<std::string>& words) {
   return arguments;
 }
 
+bool IsUnwritable(int error) { return error == EROFS || error == EACCES || error == EPERM; }
+
 std::string DosErrorText(int error) {
   switch (error) {
     case ENOSPC:
@@ -220,10 +222,11 @@ ProbeFinding Probe(ShellContext& context, const std::string& dir,
   finding.error = probe.Create(context.fs, dir + "/zelmora-probe", nullptr);
   if (finding.error != 0) return finding;
   const std::string name = NameOf(probe.path());
-  for (const ProbePlace& place : places) {
-    if (HasEntry(context.fs, place.host, name)) {
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (HasEntry(context.fs, places[i].host, name)) {
       finding.shows_up = true;
-      finding.where = place.shown;
+      finding.where = places[i].shown;
+      finding.place = i;
       break;
     }
   }
@@ -239,6 +242,13 @@ ProbeFinding Probe(ShellContext& context, const std::string& dir,
 
 ProbeFinding ProbeForTheSuite(ShellContext& context, const std::string& dir) {
   return Probe(context, dir, SuiteOf(context).places);
+}
+
+const std::vector<ProbePlace>& SuitePlaces(ShellContext& context) { return SuiteOf(context).places; }
+
+bool SameByIdentity(ShellContext& context, const std::string& a, const std::string& b) {
+  FileId first, second;
+  return context.ids.Of(a, &first) && context.ids.Of(b, &second) && first == second;
 }
 
 bool IsSuiteDataDirectory(ShellContext& context, const std::string& dir) {

@@ -125,6 +125,7 @@ struct ProbeFinding {
   int error = 0;              // the probe could not be made or removed (why)
   bool shows_up = false;      // the probe showed up in one of the places
   std::string where;          // then: that place, as shown
+  size_t place = 0;           // and its index in the places looked in
 };
 // Makes a uniquely named file in the host directory `dir`, looks for it in
 // each of `places` and removes it. The file is a temporary
@@ -134,6 +135,12 @@ ProbeFinding Probe(ShellContext& context, const std::string& dir,
                    const std::vector<ProbePlace>& places);
 // The same with the places of the suite (SuiteIdentity::places).
 ProbeFinding ProbeForTheSuite(ShellContext& context, const std::string& dir);
+// Those places.
+const std::vector<ProbePlace>& SuitePlaces(ShellContext& context);
+
+// True when the host paths `a` and `b` both lead to one file or directory
+// by identity (false when either cannot be looked at).
+bool SameByIdentity(ShellContext& context, const std::string& a, const std::string& b);
 
 // True when the host directory `dir` is the suite's data directory (by
 // identity), the one place of the suite that restores write to.
@@ -178,6 +185,10 @@ class NameIndex {
 // characters, optionally a "." and up to 3 more, none of them a blank, a
 // control byte or one of "*?./\:<>|\"+;,=[]", and not beginning with ".".
 bool IsDosFileName(std::string_view name);
+
+// True for the errors of a directory that takes no new file at all (a
+// read-only medium, no permission), which every change there reports.
+bool IsUnwritable(int error);
 
 // The DOS message for a failing file operation.
 std::string DosErrorText(int error);
