@@ -61,11 +61,13 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
       {kHeader + "1,BFST,57,1e36,a cup,Milk\n", 2, "amount",
        "\"1e36\" of \"a cup\" counts as more than a total can hold"},
       {kHeader + "1,BFST,57,1,a bowl,Milk\n", 2, "measure",
-       "\"a bowl\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-       "standard serving, a single item as sold) and does not begin with a number of grams"},
+       "\"a bowl\" is none of the measures (a teaspoon or tsp, a tablespoon or tbsp, a cup or "
+       "cups, an ounce, a gram, a standard serving or serving, a single item as sold; or a "
+       "weight: g, kg, oz, lb) and does not begin with a number of grams"},
       {kHeader + "1,BFST,57,1,a cupful,Milk\n", 2, "measure",
-       "\"a cupful\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-       "standard serving, a single item as sold) and does not begin with a number of grams"},
+       "\"a cupful\" is none of the measures (a teaspoon or tsp, a tablespoon or tbsp, a cup or "
+       "cups, an ounce, a gram, a standard serving or serving, a single item as sold; or a "
+       "weight: g, kg, oz, lb) and does not begin with a number of grams"},
       {kHeader + "1,BFST,57,1,-100,Milk\n", 2, "measure",
        "\"-100\" does not begin with a number of grams of at least 0"},
       {kHeader + "1,BFST,57,1," + std::string(31, '1') + ",Milk\n", 2, "measure",

@@ -132,6 +132,10 @@ std::optional<WeightParts> SplitWeight(std::string_view text) {
 
 }  // namespace
 
+const char kMeasureFormsTaken[] =
+    "a teaspoon or tsp, a tablespoon or tbsp, a cup or cups, an ounce, a gram, a standard "
+    "serving or serving, a single item as sold; or a weight: g, kg, oz, lb";
+
 const char kMealNamesTaken[] =
     "BFST, LUNCH, SUPPER, MORSNK, AFTSNK or EVESNK, or breakfast, lunch, supper, morning snack, "
     "afternoon snack or evening snack";
@@ -193,9 +197,8 @@ std::string MeasureProblem(std::string_view measure) {
   }
   const float grams = static_cast<float>(rt::TextValue(measure));
   if (NumberLength(measure) == 0) {
-    return Quoted(measure) +
-           " is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-           "standard serving, a single item as sold) and does not begin with a number of grams";
+    return Quoted(measure) + " is none of the measures (" + kMeasureFormsTaken +
+           ") and does not begin with a number of grams";
   }
   if (!std::isfinite(grams) || grams < 0) {
     return Quoted(measure) + " does not begin with a number of grams of at least 0";
@@ -239,8 +242,10 @@ std::optional<std::string_view> MeasureOfWords(std::string_view text) {
   for (const std::string_view named : kNamedMeasures) {
     if (lower == named) return named;
   }
-  for (const MeasureWord& word : kMeasureWords) {
-    if (lower == word.word) return kNamedMeasures[word.measure];
+  // A short form is taken with the article as well: "a tbsp" as "tbsp".
+  const std::string_view word = lower.starts_with("a ") ? rt::Trimmed(lower.substr(2)) : lower;
+  for (const MeasureWord& known : kMeasureWords) {
+    if (lower == known.word || word == known.word) return kNamedMeasures[known.measure];
   }
   return std::nullopt;
 }

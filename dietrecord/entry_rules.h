@@ -33,6 +33,8 @@ inline constexpr std::array<std::string_view, 7> kNamedMeasures = {
 int MealOfName(std::string_view name);
 // The names MealOfName takes, for a refusal.
 extern const char kMealNamesTaken[];
+// The measures and their forms that an entry takes, for a refusal.
+extern const char kMeasureFormsTaken[];
 
 // The length of the number at the start of `text` as the analysis reads
 // one (TextValue): blanks, a sign, digits with a point, an exponent; 0 when
@@ -50,9 +52,10 @@ std::string DescriptionProblem(std::string_view description);
 // The named measure (one of kNamedMeasures) that a person means by a text:
 // a named measure in any case ("a Cup", "A TEASPOON"), or a short or plural
 // form of one ("cup", "cups", "tbsp", "tablespoons", "tsp", "teaspoons",
-// "serving", "servings" for a standard serving), blanks around it passed
-// over. Nothing for any other text: not "g", "oz" or "ounce", which are
-// weights (WeightOf), nor a number of nominal grams.
+// "serving", "servings" for a standard serving), also after "a" ("a
+// tbsp"), blanks around it passed over. Nothing for any other text: not
+// "g", "oz" or "ounce", which are weights (WeightOf), nor a number of
+// nominal grams.
 std::optional<std::string_view> MeasureOfWords(std::string_view text);
 
 // Whether an amount as typed holds its measure as well: a weight ("100 g")

@@ -402,6 +402,8 @@ TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
       {"57", "0,5 cup", "", true, "0.5", "a cup", ""},
       {"57", "\xAB cup", "", true, "0.5", "a cup", ""},
       {"57", "2 A CUP", "", true, "2", "a cup", ""},
+      {"57", "2 a tbsp", "", true, "2", "a tablespoon", ""},
+      {"57", "1 A tsp", "", true, "1", "a teaspoon", ""},
       // "an ounce" keeps the analysis's meaning (an eighth of a cup); an
       // ounce written out, like oz, is a weight.
       {"57", "2 an ounce", "", true, "2", "an ounce", ""},
@@ -412,6 +414,7 @@ TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
       {"57", "1", "A TEASPOON", false, "1", "a teaspoon", ""},
       {"57", "2", "Cups", false, "2", "a cup", ""},
       {"57", "2", "tbsp", false, "2", "a tablespoon", ""},
+      {"57", "2", "a tbsp", false, "2", "a tablespoon", ""},
       {"57", "1", " a cup ", false, "1", "a cup", ""},
       {"57", "1", "An Ounce", false, "1", "an ounce", ""},
       {"57", "1", "A GRAM", false, "1", "a gram", ""},
@@ -434,8 +437,9 @@ TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
        "\"2 cups\" is not a number of at least 0"},
       {"57", "1", "-1 cup", false, "", "", "", "amount", "\"1 -1 cup\" is not an amount of at least 0"},
       {"57", "1", "a cupful", false, "", "", "", "measure",
-       "\"a cupful\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-       "standard serving, a single item as sold) and does not begin with a number of grams"},
+       "\"a cupful\" is none of the measures (a teaspoon or tsp, a tablespoon or tbsp, a cup or "
+       "cups, an ounce, a gram, a standard serving or serving, a single item as sold; or a "
+       "weight: g, kg, oz, lb) and does not begin with a number of grams"},
   };
   // The dialogue: each form typed at the amount prompt of a new entry of
   // the next meal (a meal holds at most 15); a refused one is told, then 1
