@@ -81,6 +81,9 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
        "\"1,5,2\" is not a number of at least 0 (a decimal comma is taken as a point: 1,5 is "
        "1.5)"},
       {kHeader + "1,BFST,57,1/0,a cup,Milk\n", 2, "amount", "\"1/0\" is not a number of at least 0"},
+      {kHeader + "1,BFST,57,\"1,000\",g,Milk\n", 2, "amount",
+       "\"1,000\" is taken neither as 1 nor as 1000 (a comma before three digits separates the "
+       "thousands in US numbers): type 1 or 1000"},
       // Volume measures of a food without a cup weight, and weights of one
       // without a serving weight.
       {kHeader + "1,BFST,7,2,a cup,Muffin\n", 2, "measure",

@@ -320,7 +320,20 @@ std::optional<std::string> ReadNumber(std::string_view typed, std::string* probl
   if (has_first && at < text.size() && text[at] == ',') {
     ++at;
     const size_t decimals = at;
-    if (whole(&second) && at == text.size()) {
+    const bool digits = whole(&second);
+    // "1,500" is 1.5 with a decimal comma but 1500 with a thousands comma
+    // (a US spreadsheet's): a comma before exactly three digits and no
+    // point is taken as neither. "0,250" can only be a decimal comma.
+    if (at - decimals == 3 && first != 0 &&
+        (at == text.size() || (text[at] != '.' && text[at] != ','))) {
+      const std::string point = ShortNumber(first + second / 1000, 3);
+      const std::string thousands = ShortNumber(first * 1000 + second, 0);
+      *problem = " is taken neither as " + point + " nor as " + thousands +
+                 " (a comma before three digits separates the thousands in US numbers): type " +
+                 point + " or " + thousands;
+      return std::nullopt;
+    }
+    if (digits && at == text.size()) {
       return std::string(text.substr(0, decimals - 1)) + "." + std::string(text.substr(decimals));
     }
   } else {

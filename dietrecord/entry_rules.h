@@ -113,7 +113,10 @@ double GramsOfUnit(std::string_view unit);
 // the analysis reads as it stands ("1.5", ".5", "1E2"), a decimal comma
 // ("1,5" is 1.5), a fraction ("1/2", "1 1/2") or the fractions of code page
 // 437 ("\xAB" is one half, "1\xAC" one and a quarter). Nothing, with the
-// problem as the end of a sentence, for any other text.
+// problem as the end of a sentence, for any other text, and for a comma
+// before exactly three digits ("1,500", "2,250 g"), which reads as a
+// decimal comma to some and as a thousands comma to others: the problem
+// names both numbers to type.
 std::optional<std::string> ReadNumber(std::string_view typed, std::string* problem);
 
 // What an entry stores for an amount and a measure as a person gave them

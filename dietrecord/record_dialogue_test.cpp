@@ -404,6 +404,10 @@ TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
       {"57", "2 A CUP", "", true, "2", "a cup", ""},
       {"57", "2 a tbsp", "", true, "2", "a tablespoon", ""},
       {"57", "1 A tsp", "", true, "1", "a teaspoon", ""},
+      // A decimal comma before fewer or more than three digits, or after 0.
+      {"57", "0,25 cup", "", true, "0.25", "a cup", ""},
+      {"57", "2,5 tbsp", "", true, "2.5", "a tablespoon", ""},
+      {"57", "0,250 cup", "", true, "0.250", "a cup", ""},
       // "an ounce" keeps the analysis's meaning (an eighth of a cup); an
       // ounce written out, like oz, is a weight.
       {"57", "2 an ounce", "", true, "2", "an ounce", ""},
@@ -415,6 +419,7 @@ TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
       {"57", "2", "Cups", false, "2", "a cup", ""},
       {"57", "2", "tbsp", false, "2", "a tablespoon", ""},
       {"57", "2", "a tbsp", false, "2", "a tablespoon", ""},
+      {"57", "1,5", "a cup", false, "1.5", "a cup", ""},
       {"57", "1", " a cup ", false, "1", "a cup", ""},
       {"57", "1", "An Ounce", false, "1", "an ounce", ""},
       {"57", "1", "A GRAM", false, "1", "a gram", ""},
@@ -429,6 +434,13 @@ TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
       // Refused, with what to type.
       {"57", "2 bowls", "", true, "", "", "", "amount", "\"2 bowls\" is not a number of at least 0"},
       {"57", "cups", "", true, "", "", "", "amount", "\"cups\" is not a number of at least 0"},
+      // A comma before three digits: a US spreadsheet's thousands.
+      {"57", "1,500 g", "", true, "", "", "", "amount",
+       "\"1,500 g\" is taken neither as 1.5 nor as 1500 (a comma before three digits separates "
+       "the thousands in US numbers): type 1.5 or 1500"},
+      {"57", "2,250", "g", false, "", "", "", "amount",
+       "\"2,250\" is taken neither as 2.25 nor as 2250 (a comma before three digits separates "
+       "the thousands in US numbers): type 2.25 or 2250"},
       {"57", "-1 cup", "", true, "", "", "", "amount", "\"-1\" is not a number of at least 0"},
       {"357", "2 cups", "", true, "", "", "", "measure",
        "Salmon Atlantic wild raw has no cup weight: give a weight (100 g) or servings (1 = 0.5 "
