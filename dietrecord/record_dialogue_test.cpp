@@ -348,6 +348,7 @@ TEST_F(DialogueTest, ANewDayOpensAtBreakfastAndAddingThenRemovingItChangesNothin
   const std::string old_g = File("G");
   EXPECT_EQ(Run(), 0) << t_->err();
   EXPECT_TRUE(Shown("Diet record of user 123456789: day 5 of 5, BFST"));
+  EXPECT_TRUE(Shown("Press Y to delete day 5, which holds nothing, any other key to keep it."));
   EXPECT_FALSE(Shown("not saved"));
   EXPECT_EQ(Frames().back(), "The diet record was left as it was.\n");
   EXPECT_EQ(File("G"), old_g);
