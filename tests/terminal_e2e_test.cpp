@@ -1,9 +1,9 @@
 // The programs on a terminal as a user meets it, read through the tests'
 // own virtual terminal: a failure's line stays readable below the last
-// screen, a terminal of 24 rows (or another size, or resized) shows what fits
-// and a notice and never a garbled row, Ctrl-Z and fg under a job-control
-// shell that repairs nothing itself, NO_COLOR, a dumb terminal, a typed
-// letter of code page 437.
+// screen, a terminal of 24 rows (or another size, or resized) shows what
+// fits and, where text is cut off, a notice, and never a garbled row, Ctrl-Z
+// and fg under a job-control shell that repairs nothing itself, NO_COLOR, a
+// dumb terminal, a typed letter of code page 437.
 
 #include <gtest/gtest.h>
 
@@ -110,8 +110,9 @@ const FailureCase kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Terminal, FailureOnATerminal, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The first menu of the backup dialogue as a terminal of the given size shows it.
-std::vector<std::string> MenuOn(int rows, int columns, int* scrolls = nullptr) {
+// The first menu of the backup dialogue as a terminal of the given size
+// shows it, once the notice is there when one is awaited.
+std::vector<std::string> MenuOn(int rows, int columns, bool notice, int* scrolls = nullptr) {
   ScratchSuite s;
   PtyOptions options;
   options.rows = rows;
@@ -119,35 +120,53 @@ std::vector<std::string> MenuOn(int rows, int columns, int* scrolls = nullptr) {
   PtyRun run(options);
   run.Start(DISKSAVE_PATH, s.suite(), s.top() / "stderr");
   // A whole draw ends with the notice, when there is one.
-  const bool small = rows < 25 || columns < 80;
   EXPECT_TRUE(run.ReadUntil(
       [&] {
         return run.screen().Shows(kMenu.substr(0, columns)) &&
-               (!small || run.screen().Shows(std::string(rt::kTooSmallNotice).substr(0, columns - 1)));
+               (!notice || run.screen().Shows(std::string(rt::kTooSmallNotice).substr(0, columns - 1)));
       },
       "the menu"));
   if (scrolls != nullptr) *scrolls = run.screen().scrolls();
   return Rows(run.screen(), rows);
 }
 
-TEST(SmallTerminal, ShowsTheRowsAndColumnsThatFitAndTheNotice) {
-  const std::vector<std::string> whole = MenuOn(25, 80);
+// Whether the rows of a whole screen hold text past `rows` rows or
+// `columns` columns (the rows are ASCII).
+bool CutOff(const std::vector<std::string>& whole, int rows, int columns) {
+  for (size_t r = 0; r < whole.size(); ++r) {
+    if (!whole[r].empty() && (static_cast<int>(r) >= rows || static_cast<int>(whole[r].size()) > columns)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A smaller terminal shows the rows and columns that fit; the notice only
+// where something of the screen is cut off (the menu is four rows of fewer
+// than 60 columns), on the terminal's last row.
+TEST(SmallTerminal, ShowsTheRowsAndColumnsThatFitAndTheNoticeWhereTextIsCut) {
+  const std::vector<std::string> whole = MenuOn(25, 80, false);
   ASSERT_FALSE(whole.empty());
   struct Size {
     int rows, columns;
+    bool notice;
   };
-  for (const Size size : {Size{24, 80}, Size{20, 80}, Size{25, 60}, Size{24, 40}}) {
+  for (const Size size : {Size{24, 80, false}, Size{20, 80, false}, Size{25, 60, false},
+                          Size{24, 40, true}, Size{25, 50, true}}) {
     SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    ASSERT_EQ(CutOff(whole, size.rows, size.columns), size.notice);
     int scrolls = -1;
-    const std::vector<std::string> shown = MenuOn(size.rows, size.columns, &scrolls);
+    const std::vector<std::string> shown = MenuOn(size.rows, size.columns, size.notice, &scrolls);
     EXPECT_EQ(scrolls, 0);
-    const int fit = std::min(25, size.rows - 1);
+    const int fit = size.notice ? std::min(25, size.rows - 1) : std::min(25, size.rows);
     for (int r = 0; r < fit; ++r) {
       std::string cut = whole[r].substr(0, size.columns);
       cut.erase(cut.find_last_not_of(' ') + 1);
       EXPECT_EQ(shown[r], cut) << "row " << r + 1;
     }
-    EXPECT_EQ(shown[fit], std::string(rt::kTooSmallNotice).substr(0, size.columns - 1));
+    if (size.notice) {
+      EXPECT_EQ(shown[fit], std::string(rt::kTooSmallNotice).substr(0, size.columns - 1));
+    }
   }
 }
 
@@ -173,9 +192,14 @@ TEST(ResizedTerminal, RedrawsForEachNewSize) {
   ASSERT_TRUE(run.ReadUntilShown(kMenu));
   const std::vector<std::string> whole = Rows(run.screen(), 25);
 
+  run.Resize(24, 40);
+  ASSERT_TRUE(run.ReadUntilShown(std::string(rt::kTooSmallNotice).substr(0, 39)));
+  EXPECT_EQ(Rows(run.screen(), 1), std::vector<std::string>{whole[0].substr(0, 40)});
+
+  // The menu's rows fit 24 rows: all of it, and no notice.
   run.Resize(24, 80);
-  ASSERT_TRUE(run.ReadUntilShown(rt::kTooSmallNotice));
-  EXPECT_EQ(Rows(run.screen(), 23), std::vector<std::string>(whole.begin(), whole.begin() + 23));
+  EXPECT_TRUE(run.ReadUntil([&] { return Rows(run.screen(), 24) == std::vector<std::string>(whole.begin(), whole.begin() + 24); },
+                            "the menu without the notice"));
 
   run.Resize(30, 100);
   EXPECT_TRUE(run.ReadUntil(

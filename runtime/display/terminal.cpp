@@ -51,20 +51,43 @@ std::string ColourOf(std::uint8_t attr) {
 }
 
 // The part of the terminal the screen is drawn on: rows 1..rows and columns
-// 1..columns of the screen; when the terminal is too small, the notice stands
-// on row notice_row (0: no notice).
+// 1..columns of the screen; when the terminal is too small and something is
+// cut off, the notice stands on row notice_row (0: no notice).
 struct Fit {
   int rows;
   int columns;
   int notice_row;
 };
 
-Fit FitOf(const TerminalView& view) {
-  if (view.rows >= Screen::kRows && view.columns >= Screen::kCols) {
-    return {Screen::kRows, Screen::kCols, 0};
+bool TooSmall(const TerminalView& view) {
+  return view.rows < Screen::kRows || view.columns < Screen::kCols;
+}
+
+// Whether a cell the terminal has no room for holds a glyph: a row below its
+// last one, or a column past its last one. Colours alone are not missed.
+bool CutOffHoldsText(const Screen& screen, const TerminalView& view) {
+  const int columns = std::max(view.columns, 0);
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const int first = row > view.rows ? 1 : columns + 1;
+    const int extent = screen.RowExtent(row);
+    for (int column = first; column <= extent; ++column) {
+      const std::uint8_t ch = screen.At(row, column).ch;
+      if (ch != ' ' && ch != 0) return true;
+    }
   }
+  return false;
+}
+
+// Whether the terminal shows the notice with this screen.
+bool NoticeFor(const Screen& screen, const TerminalView& view) {
+  return TooSmall(view) && CutOffHoldsText(screen, view);
+}
+
+Fit FitOf(const TerminalView& view, bool notice) {
+  const int columns = std::min(view.columns, Screen::kCols);
+  if (!notice) return {std::min(view.rows, Screen::kRows), columns, 0};
   const int rows = std::min(Screen::kRows, view.rows - 1);
-  return {rows, std::min(view.columns, Screen::kCols), rows + 1};
+  return {rows, columns, rows + 1};
 }
 
 // A cell as the terminal shows it: byte 0x00 is a blank, and without colours
@@ -174,13 +197,15 @@ void GoTo(Wire& wire, const Screen& to, int r, int c, const Cell& cell, const Te
 }
 
 // Draws every cell of the part that fits that the terminal shows otherwise
-// in `to` than in `before`, row by row.
+// in `to` than in `before`, row by row. Row `erased_row` (0: none) is blank
+// in default colours on the terminal, whatever `before` holds there.
 void DrawChanges(Wire& wire, const Screen& before, const Screen& to, const TerminalView& view,
-                 const Fit& fit) {
+                 const Fit& fit, int erased_row = 0) {
+  static const Cell kErased{};
   for (int r = 1; r <= fit.rows; ++r) {
     for (int c = 1; c <= fit.columns; ++c) {
       const Cell cell = Shown(to.At(r, c), view);
-      if (cell == Shown(before.At(r, c), view)) continue;
+      if (cell == (r == erased_row ? kErased : Shown(before.At(r, c), view))) continue;
       GoTo(wire, to, r, c, cell, view);
       wire.Put(cell);
       // Past the last column the terminal waits to wrap, and at its bottom
@@ -190,34 +215,51 @@ void DrawChanges(Wire& wire, const Screen& before, const Screen& to, const Termi
   }
 }
 
-// The notice of a terminal too small for the screen, on its row below the
-// part drawn, in default colours and cut to the terminal's width.
-void DrawNotice(Wire& wire, const TerminalView& view, const Fit& fit) {
-  const std::size_t length = std::min<std::size_t>(std::strlen(kTooSmallNotice),
-                                                   static_cast<std::size_t>(view.columns - 1));
+void UseDefaultColours(Wire& wire) {
   if (wire.attr != kDefaultAttr) {
     wire.out += ColourOf(kDefaultAttr);
     wire.attr = kDefaultAttr;
   }
+}
+
+// The notice of a terminal too small for the screen, on its row below the
+// part drawn, in default colours and cut to the terminal's width; with
+// `erase`, the rest of its row is cleared (it showed a row of the screen).
+void DrawNotice(Wire& wire, const TerminalView& view, const Fit& fit, bool erase) {
+  const std::size_t length = std::min<std::size_t>(std::strlen(kTooSmallNotice),
+                                                   static_cast<std::size_t>(view.columns - 1));
+  UseDefaultColours(wire);
   wire.out += MoveTo(fit.notice_row, 1) + std::string(kTooSmallNotice, length);
+  if (erase) wire.out += "\x1b[K";
   wire.row = 0;
 }
 
 }  // namespace
 
 std::string TerminalUpdate(const Screen& from, const Screen& to, bool full, const TerminalView& view) {
-  const Fit fit = FitOf(view);
+  const Fit fit = FitOf(view, NoticeFor(to, view));
   // What the terminal shows before: `from`, or after the clear a blank screen.
   static const Screen kBlank;
   Wire wire;
+  int erased_row = 0;
+  bool notice_comes = fit.notice_row != 0;
   if (full) {
     wire.out = "\x1b[0m\x1b[H\x1b[2J";
   } else {
-    std::tie(wire.row, wire.column) = ShownCursor(from, fit);
+    const Fit shown = FitOf(view, NoticeFor(from, view));
+    std::tie(wire.row, wire.column) = ShownCursor(from, shown);
     wire.attr = ShownAttr(from.Attribute(), view);
+    notice_comes = fit.notice_row != 0 && shown.notice_row == 0;
+    if (shown.notice_row != 0 && fit.notice_row == 0) {
+      // The notice goes: its row is cleared, then drawn as any other.
+      UseDefaultColours(wire);
+      wire.out += MoveTo(shown.notice_row, 1) + "\x1b[K";
+      std::tie(wire.row, wire.column) = std::pair(shown.notice_row, 1);
+      erased_row = shown.notice_row;
+    }
   }
-  DrawChanges(wire, full ? kBlank : from, to, view, fit);
-  if (full && fit.notice_row != 0) DrawNotice(wire, view, fit);
+  DrawChanges(wire, full ? kBlank : from, to, view, fit, erased_row);
+  if (notice_comes) DrawNotice(wire, view, fit, !full);
   const auto [to_row, to_column] = ShownCursor(to, fit);
   if (wire.row != to_row || wire.column != to_column) wire.out += MoveTo(to_row, to_column);
   const std::uint8_t to_attr = ShownAttr(to.Attribute(), view);
@@ -227,9 +269,10 @@ std::string TerminalUpdate(const Screen& from, const Screen& to, bool full, cons
 
 namespace {
 
-// Default colours, the cursor shown, on a line of its own below `last_text_row`.
-std::string LeaveBelow(int last_text_row, const TerminalView& view) {
-  const Fit fit = FitOf(view);
+// Default colours, the cursor shown, on a line of its own below
+// `last_text_row`, with the notice taken away when the terminal may show it.
+std::string LeaveBelow(int last_text_row, const TerminalView& view, bool notice) {
+  const Fit fit = FitOf(view, notice);
   std::string out = kShowDefaults;
   // The notice belongs to no screen: it goes with the program.
   if (fit.notice_row != 0) out += MoveTo(fit.notice_row, 1) + "\x1b[K";
@@ -245,11 +288,12 @@ std::string LeaveBelow(int last_text_row, const TerminalView& view) {
 }  // namespace
 
 std::string TerminalLeave(const Screen& screen, const TerminalView& view) {
-  return LeaveBelow(LastTextRow(screen), view);
+  return LeaveBelow(LastTextRow(screen), view, NoticeFor(screen, view));
 }
 
 std::string TerminalLeave(const Screen& shown, const Screen& drawing, const TerminalView& view) {
-  return LeaveBelow(std::max(LastTextRow(shown), LastTextRow(drawing)), view);
+  return LeaveBelow(std::max(LastTextRow(shown), LastTextRow(drawing)), view,
+                    NoticeFor(shown, view) || NoticeFor(drawing, view));
 }
 
 struct Terminal::Saved {

@@ -7,8 +7,11 @@
 // fewest bytes a cursor move or a rewrite of unchanged cells gives.
 //
 // The 80 x 25 screen stands at the top left. A terminal smaller than that
-// shows the rows and columns that fit and, on its last row, a notice that the
-// screen needs 80 columns and 25 rows; nothing is ever written outside the
+// shows the rows and columns that fit. While a cell that does not fit holds
+// a glyph, the terminal's last row gives way to a notice that the screen
+// needs 80 columns and 25 rows; a screen whose cut-off rows and columns are
+// blank (the dialogues of 24 rows on an 80 x 24 terminal) is drawn on all
+// the rows there are, with no notice. Nothing is ever written outside the
 // terminal's size. After a resize or a continue (fg) the whole screen is
 // drawn again.
 //
@@ -34,7 +37,8 @@ struct TerminalView {
   bool operator==(const TerminalView&) const = default;
 };
 
-// What the terminal shows on its last row when it is smaller than the screen.
+// What the terminal shows on its last row when it is smaller than the screen
+// and something of the screen is cut off.
 inline constexpr char kTooSmallNotice[] = "The screen needs 80 columns and 25 rows";
 
 // Whether the screen is drawn with escapes on a terminal of this TERM (a

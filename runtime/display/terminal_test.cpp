@@ -19,16 +19,28 @@ namespace {
 
 using testing::VirtualTerminal;
 
+// Whether the screen holds a glyph in a cell a terminal of `view` has no
+// room for.
+bool CutOff(const Screen& screen, const TerminalView& view) {
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = r > view.rows ? 1 : view.columns + 1; c <= Screen::kCols; ++c) {
+      if (screen.At(r, c).ch != ' ' && screen.At(r, c).ch != 0) return true;
+    }
+  }
+  return false;
+}
+
 // What a terminal of `view` shows of the screen agrees with it: every cell
 // that fits (light grey on black in the terminal's default colours, every
-// cell so without colours), the notice on the last row when the terminal is
-// too small, the cursor, and the colours in force. The terminal never
-// scrolled nor saw a sequence it does not know.
+// cell so without colours), the notice on the last row when something of
+// the screen is cut off (else the rows that fit drawn to the last), the
+// cursor, and the colours in force. The terminal never scrolled nor saw a
+// sequence it does not know.
 void ExpectShows(const VirtualTerminal& terminal, const Screen& screen, const TerminalView& view = {}) {
   EXPECT_EQ(terminal.scrolls(), 0) << "the terminal scrolled";
   EXPECT_EQ(terminal.unknown(), std::vector<std::string>{});
-  const bool too_small = view.rows < Screen::kRows || view.columns < Screen::kCols;
-  const int rows = too_small ? std::min(Screen::kRows, view.rows - 1) : Screen::kRows;
+  const bool notice = CutOff(screen, view);
+  const int rows = notice ? std::min(Screen::kRows, view.rows - 1) : std::min(Screen::kRows, view.rows);
   const int columns = std::min(Screen::kCols, view.columns);
   auto shown_attr = [&](int attr) { return view.colours ? attr : 0x07; };
   for (int r = 1; r <= rows; ++r) {
@@ -38,9 +50,10 @@ void ExpectShows(const VirtualTerminal& terminal, const Screen& screen, const Te
       ASSERT_EQ(terminal.Attribute(r, c), shown_attr(cell.attr)) << "at " << r << "," << c;
     }
   }
-  if (too_small) {
+  if (notice) {
     EXPECT_EQ(terminal.Row(rows + 1), std::string(kTooSmallNotice).substr(0, view.columns - 1));
   }
+  for (int r = rows + (notice ? 2 : 1); r <= view.rows; ++r) EXPECT_EQ(terminal.Row(r), "") << "row " << r;
   EXPECT_EQ(terminal.cursor_row(), std::clamp(screen.CursorRow(), 1, std::max(rows, 1)));
   EXPECT_EQ(terminal.cursor_column(), std::min(screen.CursorColumn(), columns));
   EXPECT_EQ(terminal.attribute(), shown_attr(screen.Attribute()));
@@ -163,6 +176,63 @@ TEST(TerminalUpdateTest, UpdatesReplayedOnATerminalShowTheScreen) {
   }
 }
 
+// On a terminal of 24 rows or 60 columns, the notice comes with the first
+// glyph in a cell that does not fit and goes with the last: the row it
+// stood on shows the screen again, colours and all. Each step is an update
+// from the one before, or each a whole draw.
+TEST(TerminalUpdateTest, TheNoticeStandsOnlyWhileSomethingIsCutOff) {
+  struct Step {
+    const char* name;
+    int row, column;  // where the text goes (row 0: the screen is cleared)
+    const char* text;
+    bool cut_by_rows;     // the screen has text past row 24
+    bool cut_by_columns;  // the screen has text past column 60
+  };
+  const Step steps[] = {
+      {"a prompt on row 24", 24, 1, "Press the number of what you want to do.", false, false},
+      {"a glyph on row 25", 25, 1, "x", true, false},
+      {"row 25 blank again", 25, 1, " ", false, false},
+      {"a glyph in column 70", 3, 70, "y", false, true},
+      {"column 70 blank again", 3, 70, " ", false, false},
+      {"a glyph on row 25 in column 75", 25, 75, "z", true, true},
+      {"cleared", 0, 0, "", false, false},
+  };
+  for (const TerminalView view : {TerminalView{24, 80, true}, TerminalView{24, 80, false},
+                                  TerminalView{25, 60, true}, TerminalView{24, 60, true}}) {
+    for (const bool full : {false, true}) {
+      SCOPED_TRACE(std::to_string(view.rows) + "x" + std::to_string(view.columns) +
+                   (view.colours ? "" : " no colour") + (full ? ", whole draws" : ""));
+      VirtualTerminal terminal(view.rows, view.columns);
+      Screen shown;
+      Screen screen;
+      screen.SetColor(7, 1);
+      screen.ClearScreen();
+      for (int row = 1; row <= 23; ++row) screen.PrintLine("row " + std::to_string(row));
+      terminal.Feed(TerminalUpdate(shown, screen, true, view));
+      shown = screen;
+      for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.row == 0) {
+          screen.ClearScreen();
+        } else {
+          // Row 24 in colours of its own: shown again where the notice stood.
+          screen.SetColor(step.row == 24 ? 14 : 7, step.row == 24 ? 4 : 1);
+          screen.Locate(step.row, step.column);
+          screen.PrintText(step.text);
+          screen.Locate(24, 42);
+        }
+        const bool notice = (view.rows < 25 && step.cut_by_rows) || (view.columns < 80 && step.cut_by_columns);
+        ASSERT_EQ(CutOff(screen, view), notice) << "the test's own reckoning";
+        terminal.Feed(TerminalUpdate(shown, screen, full, view));
+        shown = screen;
+        ExpectShows(terminal, screen, view);
+        EXPECT_EQ(terminal.Shows(std::string(kTooSmallNotice).substr(0, view.columns - 1)), notice);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 // A gap of unchanged cells between two changes is rewritten when that is
 // shorter than the cursor move over it (six bytes and more), colour changes
 // counted.
@@ -215,14 +285,16 @@ TEST(TerminalUpdateTest, LeavingPutsTheCursorBelowTheTextAndTakesTheNoticeAway) 
       {"text to row 7", {25, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[8;1H"},
       {"text on row 25", {25, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[25;1H\r\n"},
       {"a taller terminal", {30, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[26;1H"},
-      {"24 rows, text to row 7", {24, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[24;1H\x1b[K\x1b[8;1H"},
+      {"24 rows, text to row 7: no notice", {24, 80, true}, 7, "\x1b[0m\x1b[?25h\x1b[8;1H"},
+      {"24 rows, text on row 24: no notice", {24, 80, true}, 24, "\x1b[0m\x1b[?25h\x1b[24;1H\r\n"},
       {"24 rows, text on row 25", {24, 80, true}, 25, "\x1b[0m\x1b[?25h\x1b[24;1H\x1b[K\x1b[24;1H"},
+      {"60 columns, text past them", {25, 60, true}, 7, "\x1b[0m\x1b[?25h\x1b[25;1H\x1b[K\x1b[8;1H"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Screen screen;
     if (c.last_row > 0) {
-      screen.Locate(c.last_row, 10);
+      screen.Locate(c.last_row, c.view.columns < Screen::kCols ? 70 : 10);
       screen.PrintText("end");
     }
     screen.Locate(2, 2);
