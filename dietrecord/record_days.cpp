@@ -278,18 +278,20 @@ std::string RecordDialogue::CopyMeal() {
 
 void RecordDialogue::ShowListing() {
   const std::vector<std::string> lines = ListingLines(ListRecord(diet_, foods_), user_);
-  constexpr int kRows = 22;
+  // A page of lines, a blank row, where the page stands and the keys: 24
+  // rows, whatever the count of lines.
+  constexpr int kRows = 21;
   const int count = static_cast<int>(lines.size());
   const int last_top = std::max(0, count - kRows);
   int top = 0;
   rt::Screen& screen = rt_.screen;
   for (;;) {
     screen.ClearScreen();
-    for (int row = 0; row < kRows && top + row < count; ++row) PrintWrapped(screen, lines[top + row]);
-    screen.Locate(24, 1);
-    PrintWrapped(screen, "Lines " + std::to_string(top + 1) + " to " + std::to_string(std::min(top + kRows, count)) +
-                     " of " + std::to_string(count) +
-                     ".  Arrows, PgUp, PgDn, Home, End move; other keys go back.");
+    for (int row = 0; row < kRows && top + row < count; ++row) screen.PrintLine(lines[top + row]);
+    screen.Locate(kRows + 2, 1);
+    screen.PrintLine("Lines " + std::to_string(top + 1) + " to " + std::to_string(std::min(top + kRows, count)) +
+                     " of " + std::to_string(count) + ".");
+    screen.PrintText("Arrows, PgUp, PgDn, Home, End move; other keys go back.");
     const std::string key = rt_.keyboard.ReadKey(screen);
     if (key == rt::kKeyUp) {
       top = std::max(0, top - 1);

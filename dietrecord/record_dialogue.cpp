@@ -187,8 +187,9 @@ void RecordDialogue::ShowMeal(const std::string& message) {
   if (told.empty() && changes_ > 0) told = {"The record has changes that are not saved."};
   if (told.size() > 2) told.resize(2);
   for (const std::string& row : told) screen.PrintLine(row);
+  // The cursor waits after the prompt, on the last row of a terminal of 24.
   screen.Locate(kPromptRow, 1);
-  screen.PrintLine("Press the number of what you want to do.");
+  screen.PrintText("Press the number of what you want to do.");
 }
 
 std::string RecordDialogue::AskLine(const std::vector<std::string>& lines,

@@ -29,6 +29,42 @@ using suite::testing::Entry;
 
 const std::string kStem = "MORVADEX/12345678.9";
 
+// Passes everything on to the screen's own display (the log), and keeps
+// the first screen that held text on row 25 at any change, and the first
+// that waited for a key or a line with the cursor on row 25 (the rows of
+// each, as text).
+class RowWatch : public rt::Display {
+ public:
+  explicit RowWatch(rt::Screen& screen) : screen_(screen), inner_(screen.display()) {
+    screen_.SetDisplay(this);
+  }
+  ~RowWatch() override { screen_.SetDisplay(inner_); }
+  void Changed(const rt::Screen& screen) override {
+    if (row_25_text.empty() && screen.RowExtent(rt::Screen::kRows) > 0) row_25_text = Rows(screen);
+    inner_->Changed(screen);
+  }
+  void BeforeClear(const rt::Screen& screen) override { inner_->BeforeClear(screen); }
+  void Sync(const rt::Screen& screen) override {
+    if (waited_on_row_25.empty() && screen.CursorRow() == rt::Screen::kRows) waited_on_row_25 = Rows(screen);
+    inner_->Sync(screen);
+  }
+  void Finish(const rt::Screen& screen) override { inner_->Finish(screen); }
+
+  std::string row_25_text;
+  std::string waited_on_row_25;
+
+ private:
+  static std::string Rows(const rt::Screen& screen) {
+    std::string rows = "\n";
+    for (int row = 1; row <= rt::Screen::kRows; ++row) {
+      rows += std::string(reinterpret_cast<const char*>(screen.RowBytes(row)), rt::Screen::kCols) + "|\n";
+    }
+    return rows;
+  }
+  rt::Screen& screen_;
+  rt::Display* inner_;
+};
+
 // Keys one a line; a run of the dialogue on them in a suite with the sample
 // food database and, when asked, the sample suite's record.
 class DialogueTest : public ::testing::Test {
@@ -45,8 +81,14 @@ class DialogueTest : public ::testing::Test {
       }
     }
   }
+  // The dialogue, with every change of the screen watched: no screen of it
+  // may need row 25, so that all of it shows on a terminal of 24 rows.
   int Run(const std::string& user = "") {
-    return t_->Run([&user](rt::Runtime& runtime) { RecordDialogue(runtime, user).Run(); });
+    RowWatch watch(t_->screen());
+    const int status = t_->Run([&user](rt::Runtime& runtime) { RecordDialogue(runtime, user).Run(); });
+    EXPECT_TRUE(watch.row_25_text.empty()) << "text on row 25:" << watch.row_25_text;
+    EXPECT_TRUE(watch.waited_on_row_25.empty()) << "a wait with the cursor on row 25:" << watch.waited_on_row_25;
+    return status;
   }
   std::vector<std::string> Frames() const {
     std::vector<std::string> frames;
@@ -564,10 +606,48 @@ TEST_F(DialogueTest, TheWholeRecordIsListedAndScrolled) {
   const std::vector<std::string> lines = ListingLines(ListRecord(*diet, foods), "123456789");
   const std::string count = std::to_string(lines.size());
   std::string first, second;
-  for (size_t i = 0; i < 22; ++i) first += lines[i] + "\n";
-  for (size_t i = 21; i < 43; ++i) second += lines[i] + "\n";
-  EXPECT_TRUE(Shown(first + "\nLines 1 to 22 of " + count + "."));
-  EXPECT_TRUE(Shown(second + "\nLines 22 to 43 of " + count + "."));
+  for (size_t i = 0; i < 21; ++i) first += lines[i] + "\n";
+  for (size_t i = 20; i < 41; ++i) second += lines[i] + "\n";
+  const std::string keys = "Arrows, PgUp, PgDn, Home, End move; other keys go back.\n";
+  EXPECT_TRUE(Shown(first + "\nLines 1 to 21 of " + count + ".\n" + keys));
+  EXPECT_TRUE(Shown(second + "\nLines 21 to 41 of " + count + ".\n" + keys));
+}
+
+// Every menu, question and listing page of the dialogue, answered once
+// each way, on the sample record: no screen has more than 24 rows, so that
+// an 80 x 24 terminal shows every one whole (the watch of Run checks every
+// change and every wait too).
+TEST_F(DialogueTest, EveryScreenFitsTwentyFourRows) {
+  Suite(Keys({"X",                                    // no such choice
+              "1", "raw", "99", "1", "100 g", "", "Y",  // a search of many foods, a refused pick
+              "1", "bread wheat", "1", "abc", "1", "0", "7", "Toast, warm", "Y",
+              "2", "9", "1", "n",                     // delete: no entry 9, then kept
+              "3", "12", "2",                         // another day
+              "4", "brunch", "lunch",                 // another meal
+              "7", "1", "1", "57", "4", "My milk", "2", "1.5", "3", "3", "Y",  // changed in place
+              "8", "1", "1", "supper",                // moved
+              "9", "1", "5",                          // a day inserted at the end
+              "9", "2", "5", "Y",                     // and deleted
+              "9", "3", "1", "2", "n",                // day 1 onto day 2: kept
+              "9", "x",                               // the days' menu left
+              "3", "1",                               // back to day 1
+              "0", "A", "", "n",                      // this meal onto every other day: kept
+              "L", " ", "x",                          // the listing, a page on
+              "6", "g",                               // leave with changes: go on
+              "5", "6"}),
+        true);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  for (const char* shown : {"Press a number from 0 to 9, or L.", "foods hold these words; the first 15 are shown.",
+                            "There is no entry 9 at BFST of day 1.", "Entry 1 of LUNCH of day 2 is changed.",
+                            "Day 5 is deleted.", "Day 2 is kept.", "Nothing is copied.",
+                            "Arrows, PgUp, PgDn, Home, End move; other keys go back.",
+                            "changes that are not saved.",
+                            "Press the number of what you want to do."}) {
+    EXPECT_TRUE(Shown(shown)) << shown;
+  }
+  for (const std::string& frame : Frames()) {
+    EXPECT_LE(std::count(frame.begin(), frame.end(), '\n'), 24) << frame;
+  }
 }
 
 }  // namespace

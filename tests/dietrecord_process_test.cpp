@@ -428,20 +428,20 @@ TEST(DietRecordOnATerminal, TheListingScrollsWithArrowsPagesHomeAndEnd) {
   const size_t lines = static_cast<size_t>(std::count(listed.out.begin(), listed.out.end(), '\n'));
   ASSERT_GT(lines, 44u);
   const std::string of = " of " + std::to_string(lines) + ".";
-  const std::string last_top = std::to_string(lines - 21);
+  const std::string last_top = std::to_string(lines - 20);
   rt::testing::PtyRun run;
   run.Start(std::vector<std::string>{DIETRECORD_PATH}, s.suite());
   ASSERT_TRUE(run.ReadUntilShown("Press the number of what you want to do."));
   run.Type("L");
-  ASSERT_TRUE(run.ReadUntilShown("Lines 1 to 22" + of));
+  ASSERT_TRUE(run.ReadUntilShown("Lines 1 to 21" + of));
   const struct {
     const char* keys;
     std::string shown;
   } steps[] = {
-      {"\x1b[B", "Lines 2 to 23" + of},     {"\x1b[6~", "Lines 23 to 44" + of},
-      {"\x1b[A", "Lines 22 to 43" + of},    {"\x1b[5~", "Lines 1 to 22" + of},
+      {"\x1b[B", "Lines 2 to 22" + of},     {"\x1b[6~", "Lines 22 to 42" + of},
+      {"\x1b[A", "Lines 21 to 41" + of},    {"\x1b[5~", "Lines 1 to 21" + of},
       {"\x1b[F", "Lines " + last_top + " to " + std::to_string(lines) + of},
-      {"\x1b[H", "Lines 1 to 22" + of},
+      {"\x1b[H", "Lines 1 to 21" + of},
   };
   for (const auto& step : steps) {
     run.Type(step.keys);
