@@ -314,6 +314,38 @@ TEST_F(DialogueTest, AnEntryIsChangedInPlace) {
   EXPECT_EQ(File("F1"), "5,5,5,1,2,2\r\n");
 }
 
+// A new food for an entry: a description that was the old food's name goes
+// with the food, one the person typed stays (and they are told), and so does
+// the description of an entry whose code names no food.
+TEST_F(DialogueTest, AnEntrysNewFoodBringsItsNameOnlyWhereTheOldNameWasTheDescription) {
+  const std::string whole_milk = "Milk whole 3.25% fat w/ add vit D";
+  const std::string reduced_fat = "Milk reduced fat 2% w/ vit A & D";
+  struct Case {
+    const char* name;
+    std::string description, code;
+    std::string new_code;
+    std::string description_after;
+    bool told;
+  };
+  const Case cases[] = {
+      {"the food's name", whole_milk, "57", "25", reduced_fat, false},
+      {"typed", "Reduced fat milk", "25", "57", "Reduced fat milk", true},
+      {"of a code that names no food", "Granola", "699", "57", "Granola", true},
+      {"the same food again", whole_milk, "57", "57", whole_milk, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Suite(Keys({"7", "1", "1", c.new_code, "Y", "5", "6"}), false);
+    t_->WriteFile(kStem + "G", "1\r\n");
+    t_->WriteFile(kStem + "F1", "1,0,0,0,0,0\r\n");
+    t_->WriteFile(kStem + "E1", Entry(c.description, c.code, "1", "a cup") + "\r\n");
+    EXPECT_EQ(Run(), 0) << t_->err();
+    EXPECT_EQ(File("E1"), Entry(c.description_after, c.new_code, "1", "a cup") + "\r\n");
+    EXPECT_EQ(Shown("The description \"" + c.description + "\" stays as it was typed; press 4 to change it."),
+              c.told);
+  }
+}
+
 // An entry moved to a meal of another day goes to the end of that meal.
 TEST_F(DialogueTest, AnEntryIsMovedToAnotherMealOfAnotherDay) {
   Suite(Keys({"8", "5", "2", "lunch", "5", "6"}), true);

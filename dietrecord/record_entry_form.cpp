@@ -122,8 +122,14 @@ std::string RecordDialogue::ChangeEntry() {
     const std::string heading = title + (food ? " " + std::string(food->Name()) : "");
     if (key == "1") {
       if (const Food* chosen = ChooseFood(title)) {
-        // A description that was the food's name goes with the food.
-        if (food == nullptr || entry.description == food->Name()) entry.description = chosen->Name();
+        // A description that was the food's name (the default) goes with
+        // the food; one the person typed stays, and they are told so. With
+        // no food to compare with, only an empty one is taken as unset.
+        if (food != nullptr ? entry.description == food->Name() : entry.description.empty()) {
+          entry.description = chosen->Name();
+        } else if (chosen != food) {
+          message = "The description " + Quoted(entry.description) + " stays as it was typed; press 4 to change it.";
+        }
         entry.code = chosen->code;
         // A weight stays that weight of the new food.
         if (given) {
