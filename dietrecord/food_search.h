@@ -15,8 +15,9 @@ std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts
 // The foods whose names hold every word, in any order and case (a word as
 // typed, its singular, a beginning of a name's word, or a synonym; a number
 // of 1 to 3 digits also as the code): the plainest match first (the words
-// whole words of the name, the name beginning with one, few other words),
-// then by code.
+// whole words of the name, the name beginning with one, few other words
+// besides those of how it comes or who prepared it, none naming another
+// food of the database, a short name), then by code.
 std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
                                    const std::vector<std::string>& words);
 
