@@ -150,11 +150,7 @@ SearchWord SearchWordOf(std::string_view text) {
       }
     }
   }
-  if (!text.empty() && text.size() <= 3 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    word.code = 0;
-    for (const char c : text) word.code = word.code * 10 + (c - '0');
-  }
+  word.code = CodeOfWord(text);
   return word;
 }
 
@@ -201,6 +197,14 @@ std::string Right(std::string_view text, size_t width) {
 }
 
 }  // namespace
+
+int CodeOfWord(std::string_view word) {
+  if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  const std::string_view digits = word.substr(std::min(word.find_first_not_of('0'), word.size() - 1));
+  return digits.size() <= 3 ? CodeValue(digits) : -1;
+}
 
 std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts) {
   std::vector<std::string> words;
