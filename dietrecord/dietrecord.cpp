@@ -375,6 +375,8 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
     RefuseWhileBeingReplaced(files, "list the diet records in", "one is");
     rt::BatchResult listed{0, UserList(files), ""};
     files.file_set().ReleaseGuard();
+    // No user found is told as no food found is.
+    if (listed.out.empty()) return Failed("no user has a diet record in this suite yet.");
     return listed;
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);

@@ -171,6 +171,7 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
        "dietrecord: cannot read large.csv: it is larger than 4 MiB; nothing was changed.\n"},
       {{"--export"}, "", 1,
        "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n"},
+      {{"--list"}, "", 1, "dietrecord: no user has a diet record in this suite yet.\n"},
       {{"--find", "zzz", "yy"}, "", 1,
        "dietrecord: no food's name holds every one of \"zzz\" and \"yy\".\n"},
       // A number that is no food's code is told as a code.
