@@ -27,6 +27,11 @@ std::string CountText(float count) {
   return rt::BareNumberText(count);
 }
 
+// Column 80's mark of an entry whose description's semicolons were commas:
+// a character that no given weight ends with, and that ends a number where
+// a reader of the code field would read on.
+constexpr char kCommasMark = ';';
+
 bool IsWholeCount(float count) { return count >= 0 && std::floor(count) == count; }
 
 // Whether the data directory holds a commit record: a replacement decided
@@ -56,6 +61,11 @@ std::string EntryText(const Entry& entry) {
   const size_t code = std::min<size_t>(entry.code.size(), 3);
   text.replace(63 - code, code, entry.code, 0, code);
   text.replace(63, std::min<size_t>(entry.given.size(), 17), entry.given, 0, 17);
+  // The mark of commas, where column 80 is free.
+  if (entry.commas && entry.given.size() < 17 &&
+      entry.description.find(';') != std::string::npos) {
+    text[79] = kCommasMark;
+  }
   text.replace(80, std::min<size_t>(entry.amount.size(), 20), entry.amount, 0, 20);
   text.replace(100, entry.measure.size(), entry.measure);
   return text;
@@ -70,6 +80,11 @@ Entry EntryOf(std::string_view diet_entry) {
   entry.code = suite::StripLeadingBlanks(suite::Columns(diet_entry, 61, 3));
   while (!entry.code.empty() && entry.code.back() == ' ') entry.code.pop_back();
   entry.given = suite::Columns(diet_entry, 64, 17);
+  if (entry.given.size() == 17 && entry.given.back() == kCommasMark &&
+      entry.description.find(';') != std::string::npos) {
+    entry.commas = true;
+    entry.given.pop_back();
+  }
   while (!entry.given.empty() && entry.given.back() == ' ') entry.given.pop_back();
   entry.amount = listing.shown_amount;
   entry.measure = listing.shown_measure;

@@ -33,6 +33,10 @@ struct Entry {
   // Columns 64 to 80, which the analysis never reads: for an entry given as
   // a weight, the amount and measure as they were given (GivenWeight).
   std::string given = {};
+  // Every semicolon of the description was a comma as the person wrote it
+  // (which an entry cannot hold). Kept as a semicolon in column 80 where
+  // the given weight leaves it free (WrittenDescription).
+  bool commas = false;
   bool operator==(const Entry&) const = default;
 };
 

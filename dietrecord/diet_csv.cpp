@@ -21,7 +21,7 @@ std::string CsvField(std::string_view cp437_text) {
   std::string utf8 = rt::Utf8OfCp437(cp437_text);
   // An apostrophe in front makes a spreadsheet show the text as it stands.
   if (LooksLikeFormula(utf8)) utf8.insert(0, 1, '\'');
-  if (utf8.find('"') == std::string::npos) return utf8;
+  if (utf8.find_first_of("\",") == std::string::npos) return utf8;
   std::string quoted = "\"";
   for (const char c : utf8) {
     if (c == '"') quoted += '"';
@@ -45,7 +45,7 @@ std::string DietCsv(const Diet& diet, FoodBook& foods) {
         const GivenForm portion = PortionForCsv(entry, foods.Find(entry.code, &why));
         csv += day + "," + std::string(suite::kMealNames[m]) + "," + CsvField(entry.code) + "," +
                CsvField(portion.amount) + "," + CsvField(portion.measure) + "," +
-               CsvField(entry.description) + "\r\n";
+               CsvField(WrittenDescription(entry)) + "\r\n";
       }
     }
     if (!eaten) csv += day + "\r\n";
@@ -87,7 +87,7 @@ std::optional<FieldProblem> ReadDay(std::string_view field, int* day) {
 
 // The entry of a row's code, amount, measure and description.
 std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, FoodBook& foods,
-                                      Entry* entry) {
+                                      Entry* entry, bool* commas_replaced) {
   std::string problem;
   const auto code = Cp437Field(rt::Trimmed(fields[2]), &problem);
   if (!code) return FieldProblem{"code", "the code " + problem};
@@ -105,13 +105,14 @@ std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, Fo
 
   TakenPortion portion = TakePortion(*amount, *measure, *food);
   if (!portion.problem.empty()) return FieldProblem{portion.field, portion.problem};
-  if (problem = DescriptionProblem(*description); !problem.empty()) {
-    return FieldProblem{"description", problem};
-  }
+  TakenDescription taken = TakeDescription(*description, portion.given.size() < kGivenWidth);
+  if (!taken.problem.empty()) return FieldProblem{"description", taken.problem};
+  *commas_replaced = taken.replaced;
   entry->amount = std::move(portion.amount);
   entry->measure = std::move(portion.measure);
   entry->given = std::move(portion.given);
-  entry->description = description->empty() ? std::string(food->Name()) : *description;
+  entry->description = description->empty() ? std::string(food->Name()) : std::move(taken.text);
+  entry->commas = taken.commas;
 
   if (!PreviewEntry(*entry, *food, foods.ratios()).finite) {
     return FieldProblem{"amount", Quoted(*amount) + " of " + Quoted(*measure) +
@@ -123,8 +124,9 @@ std::optional<FieldProblem> ReadEntry(const std::vector<std::string>& fields, Fo
 // One row into the diet: a day alone, or an entry of a meal of a day.
 // `first_line[d]`: the line day d was first seen on, 0 for none.
 std::optional<FieldProblem> ReadRow(const std::vector<std::string>& fields, long line_number,
-                                    FoodBook& foods, Diet& diet,
+                                    FoodBook& foods, CsvDiet& read,
                                     std::array<long, kMaxDays + 1>& first_line) {
+  Diet& diet = read.diet;
   const bool day_alone =
       fields.size() == 1 ||
       (fields.size() == kFieldCount &&
@@ -154,7 +156,13 @@ std::optional<FieldProblem> ReadRow(const std::vector<std::string>& fields, long
                                     ", where a meal holds at most 15"};
   }
   Entry entry;
-  if (std::optional<FieldProblem> problem = ReadEntry(fields, foods, &entry)) return problem;
+  bool replaced = false;
+  if (std::optional<FieldProblem> problem = ReadEntry(fields, foods, &entry, &replaced)) {
+    return problem;
+  }
+  if (replaced) {
+    (entry.commas ? read.commas_given_back : read.commas_kept).push_back(line_number);
+  }
   entries.push_back(std::move(entry));
   return std::nullopt;
 }
@@ -182,8 +190,8 @@ std::optional<CsvProblem> MissingDay(const std::array<long, kMaxDays + 1>& first
 CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
   CsvDiet read;
   const auto refuse = [&read](long line, std::string_view field, std::string what) {
+    read = CsvDiet();
     read.refusal = CsvProblem{line, std::string(field), std::move(what)};
-    read.diet = Diet();
     return read;
   };
   std::array<long, kMaxDays + 1> first_line{};
@@ -204,7 +212,7 @@ CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods) {
       continue;
     }
     if (AllEmpty(fields)) continue;
-    if (std::optional<FieldProblem> problem = ReadRow(fields, line_number, foods, read.diet, first_line)) {
+    if (std::optional<FieldProblem> problem = ReadRow(fields, line_number, foods, read, first_line)) {
       return refuse(line_number, problem->field, problem->what);
     }
   }

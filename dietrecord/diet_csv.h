@@ -27,7 +27,9 @@ inline const std::string kMaxCsvSize = std::to_string(kMaxCsvMiB) + " MiB";
 // the amount and measure of an entry, which are those that read back as
 // the analysis counts it (PortionForCsv: a weight as it was given); a text
 // that a spreadsheet would run as a formula (= + - @ first) with an
-// apostrophe in front; a field that holds a quote is quoted.
+// apostrophe in front; a field that holds a quote or a comma is quoted. A
+// description is the person's text where the entry can tell it
+// (WrittenDescription).
 std::string DietCsv(const Diet& diet, FoodBook& foods);
 
 // What is wrong with a CSV, at one line and (where there is one) one field.
@@ -43,11 +45,15 @@ struct CsvProblem {
 // lines end in LF or CR LF; a UTF-8 byte order mark and empty lines are
 // passed over. Meals are taken by the names MealOfName knows; amounts and
 // measures as TakePortion takes them (a weight counts as that weight). An
-// empty description is the food's name; an apostrophe that an export put
+// empty description is the food's name, and a comma in one is kept as a
+// semicolon (TakeDescription); an apostrophe that an export put
 // before a text is dropped. The first problem, in the order of the lines,
 // refuses the whole file.
 struct CsvDiet {
   Diet diet;
+  // The lines whose description's commas became semicolons (TakeDescription):
+  // those an export gives back as the commas they were, and the others.
+  std::vector<long> commas_given_back, commas_kept;
   std::optional<CsvProblem> refusal;
 };
 CsvDiet ReadDietCsv(std::string_view csv, FoodBook& foods);

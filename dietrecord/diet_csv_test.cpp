@@ -61,11 +61,13 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
       {kHeader + "1,BFST,57,1e36,a cup,Milk\n", 2, "amount",
        "\"1e36\" of \"a cup\" counts as more than a total can hold"},
       {kHeader + "1,BFST,57,1,a bowl,Milk\n", 2, "measure",
-       "\"a bowl\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-       "standard serving, a single item as sold) and does not begin with a number of grams"},
-      {kHeader + "1,BFST,57,1, a cup,Milk\n", 2, "measure",
-       "\" a cup\" is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-       "standard serving, a single item as sold) and does not begin with a number of grams"},
+       "\"a bowl\" is none of the measures (a teaspoon or tsp, a tablespoon or tbsp, a cup or "
+       "cups, an ounce, a gram, a standard serving or serving, a single item as sold; or a "
+       "weight: g, kg, oz, lb) and does not begin with a number of grams"},
+      {kHeader + "1,BFST,57,1,a cupful,Milk\n", 2, "measure",
+       "\"a cupful\" is none of the measures (a teaspoon or tsp, a tablespoon or tbsp, a cup or "
+       "cups, an ounce, a gram, a standard serving or serving, a single item as sold; or a "
+       "weight: g, kg, oz, lb) and does not begin with a number of grams"},
       {kHeader + "1,BFST,57,1,-100,Milk\n", 2, "measure",
        "\"-100\" does not begin with a number of grams of at least 0"},
       {kHeader + "1,BFST,57,1," + std::string(31, '1') + ",Milk\n", 2, "measure",
@@ -79,6 +81,9 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
        "\"1,5,2\" is not a number of at least 0 (a decimal comma is taken as a point: 1,5 is "
        "1.5)"},
       {kHeader + "1,BFST,57,1/0,a cup,Milk\n", 2, "amount", "\"1/0\" is not a number of at least 0"},
+      {kHeader + "1,BFST,57,\"1,000\",g,Milk\n", 2, "amount",
+       "\"1,000\" is taken neither as 1 nor as 1000 (a comma before three digits separates the "
+       "thousands in US numbers): type 1 or 1000"},
       // Volume measures of a food without a cup weight, and weights of one
       // without a serving weight.
       {kHeader + "1,BFST,7,2,a cup,Muffin\n", 2, "measure",
@@ -100,8 +105,8 @@ TEST(DietCsv, EachRefusalNamesItsLineAndField) {
        "\"1e36\" of \"kg\" counts as more than a total can hold"},
       {kHeader + "1,BFST,57,1,1234567890123456 g,Milk\n", 2, "amount",
        "\"1 1234567890123456 g\" is longer than 16 characters, the most a weight is kept in"},
-      {kHeader + "1,BFST,57,1,a cup,\"Milk, whole\"\n", 2, "description",
-       "\"Milk, whole\" holds a comma, which would end the entry there"},
+      {kHeader + "1,BFST,57,1,a cup,\"Milk, whole\x01\"\n", 2, "description",
+       "the text holds a control character"},
       {kHeader + "1,BFST,57,1,a cup,Milk\tfresh\n", 2, "description",
        "the text holds a control character"},
       {kHeader + "1,BFST,57,1,a cup,Snow \xE2\x98\x83\n", 2, "description",
@@ -229,6 +234,51 @@ TEST(DietCsv, AnExportReadsBackAsTheAnalysisCounted) {
                 "1,BFST,57,1,28.5,B\r\n"
                 "1,BFST,57,1,0,C\r\n"
                 "1,BFST,57,2,a standard serving,D\r\n");
+}
+
+// A comma in a description, which an entry cannot hold, is kept as a
+// semicolon and the lines are told; the record's files keep the mark that
+// gives the commas back to the export, where they can be told apart from
+// semicolons typed (not so beside a typed semicolon, nor beside a given
+// weight that fills the free columns).
+TEST(DietCsv, ACommaInADescriptionIsKeptAndGivenBack) {
+  FoodSuite s;
+  const std::string rows =
+      "1,BFST,57,1,a cup,\"Coffee, black\"\r\n"
+      "1,BFST,57,1,a cup,Tea; milk; sugar\r\n"
+      "1,BFST,57,1,a cup,\"Tea, milk; sugar\"\r\n"
+      "1,BFST,57,100.0000000000,g,\"Soup, hot\"\r\n"
+      "1,BFST,57,100,g,\"Soup, cold\"\r\n";
+  const CsvDiet read = ReadDietCsv(std::string(kCsvHeader) + "\r\n" + rows, s.foods);
+  ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+  const std::vector<Entry>& entries = read.diet.meals[1][1];
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].description, "Coffee; black");
+  EXPECT_EQ(entries[2].description, "Tea; milk; sugar");
+  EXPECT_EQ(entries[3].description, "Soup; hot");
+  EXPECT_EQ(read.commas_given_back, (std::vector<long>{2, 6}));
+  EXPECT_EQ(read.commas_kept, (std::vector<long>{4, 5}));
+  // Through the entries the files hold.
+  Diet saved;
+  saved.days = 1;
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.description);
+    const std::string text = EntryText(entry);
+    EXPECT_EQ(text.find(','), std::string::npos);
+    EXPECT_EQ(EntryOf(text), entry);
+    saved.meals[1][1].push_back(EntryOf(text));
+  }
+  const std::string csv = DietCsv(saved, s.foods);
+  EXPECT_EQ(csv, std::string(kCsvHeader) + "\r\n" +
+                     "1,BFST,57,1,a cup,\"Coffee, black\"\r\n"
+                     "1,BFST,57,1,a cup,Tea; milk; sugar\r\n"
+                     "1,BFST,57,1,a cup,Tea; milk; sugar\r\n"
+                     "1,BFST,57,100.0000000000,g,Soup; hot\r\n"
+                     "1,BFST,57,100,g,\"Soup, cold\"\r\n");
+  EXPECT_EQ(ReadDietCsv(csv, s.foods).diet, saved);
+  // A record's semicolon, with no mark, stays a semicolon.
+  const Entry dos = EntryOf(EntryText(Made("Tea; milk", "57", "1", "a cup")));
+  EXPECT_EQ(WrittenDescription(dos), "Tea; milk");
 }
 
 TEST(DietCsv, AnExportIsReadBackAsTheSameDiet) {

@@ -1,5 +1,6 @@
 #include "dietrecord/dietrecord.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <string_view>
@@ -200,6 +201,20 @@ rt::BatchResult AddFoods(const Options& options, rt::Files& files, rt::FileSyste
   return outcome;
 }
 
+// The import's line about descriptions whose commas became semicolons:
+// "Lines 2 and 5: ...", nothing when there are none.
+std::string CommaReport(const std::vector<long>& lines, bool given_back) {
+  if (lines.empty()) return "";
+  std::string report = lines.size() == 1 ? "Line " : "Lines ";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) report += i + 1 == lines.size() ? " and " : ", ";
+    report += std::to_string(lines[i]);
+  }
+  std::string note = CommaNote(given_back);
+  note[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(note[0])));
+  return report + ": " + note + "\n";
+}
+
 rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem& fs,
                        const std::string& root, const Surroundings& around) {
   rt::BatchResult refusal;
@@ -223,6 +238,7 @@ rt::BatchResult Import(const Options& options, rt::Files& files, rt::FileSystem&
   outcome.out = "The diet record of user " + user + " now holds " + std::to_string(read.diet.days) +
                 (read.diet.days == 1 ? " day" : " days") + " and " + std::to_string(entries) +
                 (entries == 1 ? " entry" : " entries") + ".\n";
+  outcome.out += CommaReport(read.commas_given_back, true) + CommaReport(read.commas_kept, false);
   return outcome;
 }
 

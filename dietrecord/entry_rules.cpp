@@ -43,6 +43,43 @@ bool IsServingMeasure(std::string_view measure) {
   return measure == "a standard serving" || measure == "a single item as sold";
 }
 
+// The short and plural forms of the named measures, lowered, with the
+// index of their measure in kNamedMeasures. "ounce", "gram" and their
+// plurals are not here: they are weights.
+struct MeasureWord {
+  std::string_view word;
+  size_t measure;
+};
+constexpr MeasureWord kMeasureWords[] = {
+    {"teaspoon", 0},         {"teaspoons", 0},         {"tsp", 0},         {"tsps", 0},
+    {"tsp.", 0},             {"tablespoon", 1},        {"tablespoons", 1}, {"tbsp", 1},
+    {"tbsps", 1},            {"tbsp.", 1},             {"tbs", 1},         {"cup", 2},
+    {"cups", 2},             {"serving", 5},           {"servings", 5},    {"a serving", 5},
+    {"standard serving", 5}, {"standard servings", 5},
+};
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A number and a named measure typed together: "2 cups", "1 1/2 tbsp",
+// "\xABcup" (the number as ReadNumber gives it).
+struct MeasuredParts {
+  std::string number;
+  std::string_view measure;
+};
+std::optional<MeasuredParts> SplitMeasured(std::string_view text) {
+  size_t letter = 0;
+  while (letter < text.size() && !IsLetter(text[letter])) ++letter;
+  size_t number_end = letter;
+  while (number_end > 0 && text[number_end - 1] == ' ') --number_end;
+  if (letter == text.size() || number_end == 0) return std::nullopt;
+  const std::optional<std::string_view> measure = MeasureOfWords(text.substr(letter));
+  if (!measure) return std::nullopt;
+  std::string problem;
+  std::optional<std::string> number = ReadNumber(text.substr(0, number_end), &problem);
+  if (!number) return std::nullopt;
+  return MeasuredParts{std::move(*number), *measure};
+}
+
 std::string ServingsText(float factor) {
   // The singular goes with the number as it shows: 0.9999 shows as 1.
   const std::string shown = ShortNumber(factor, 3);
@@ -59,9 +96,9 @@ std::string AsTheAnalysisReads(std::string_view text) {
 }
 
 // The shortest text that the analysis reads back as the single nearest to
-// `servings`.
-std::string ServingsAmount(double servings) {
-  const float single = static_cast<float>(servings);
+// `value`.
+std::string SingleText(double value) {
+  const float single = static_cast<float>(value);
   // The shortest text that reads back as the single; read as the analysis
   // reads it (through a double), checked, else the 9 digits that always do.
   char room[32];
@@ -94,6 +131,10 @@ std::optional<WeightParts> SplitWeight(std::string_view text) {
 }
 
 }  // namespace
+
+const char kMeasureFormsTaken[] =
+    "a teaspoon or tsp, a tablespoon or tbsp, a cup or cups, an ounce, a gram, a standard "
+    "serving or serving, a single item as sold; or a weight: g, kg, oz, lb";
 
 const char kMealNamesTaken[] =
     "BFST, LUNCH, SUPPER, MORSNK, AFTSNK or EVESNK, or breakfast, lunch, supper, morning snack, "
@@ -156,9 +197,8 @@ std::string MeasureProblem(std::string_view measure) {
   }
   const float grams = static_cast<float>(rt::TextValue(measure));
   if (NumberLength(measure) == 0) {
-    return Quoted(measure) +
-           " is none of the measures (a teaspoon, a tablespoon, a cup, an ounce, a gram, a "
-           "standard serving, a single item as sold) and does not begin with a number of grams";
+    return Quoted(measure) + " is none of the measures (" + kMeasureFormsTaken +
+           ") and does not begin with a number of grams";
   }
   if (!std::isfinite(grams) || grams < 0) {
     return Quoted(measure) + " does not begin with a number of grams of at least 0";
@@ -189,6 +229,53 @@ std::string ShortNumber(double value, int decimals) {
     if (text.back() == '.') text.pop_back();
   }
   if (text == "-0") text = "0";
+  return text;
+}
+
+std::optional<std::string_view> MeasureOfWords(std::string_view text) {
+  // The longest text taken, "a single item as sold", lowered in place.
+  char room[24];
+  const std::string_view trimmed = rt::Trimmed(text);
+  if (trimmed.empty() || trimmed.size() > sizeof(room)) return std::nullopt;
+  for (size_t i = 0; i < trimmed.size(); ++i) room[i] = Lower(trimmed[i]);
+  const std::string_view lower(room, trimmed.size());
+  for (const std::string_view named : kNamedMeasures) {
+    if (lower == named) return named;
+  }
+  // A short form is taken with the article as well: "a tbsp" as "tbsp".
+  const std::string_view word = lower.starts_with("a ") ? rt::Trimmed(lower.substr(2)) : lower;
+  for (const MeasureWord& known : kMeasureWords) {
+    if (lower == known.word || word == known.word) return kNamedMeasures[known.measure];
+  }
+  return std::nullopt;
+}
+
+bool AmountHoldsMeasure(std::string_view amount) {
+  return SplitWeight(amount).has_value() || SplitMeasured(amount).has_value();
+}
+
+TakenDescription TakeDescription(std::string_view typed, bool mark_room) {
+  TakenDescription taken;
+  taken.text = typed;
+  const bool semicolons = typed.find(';') != std::string_view::npos;
+  for (char& c : taken.text) {
+    if (c == ',') c = ';', taken.replaced = true;
+  }
+  taken.commas = taken.replaced && !semicolons && mark_room;
+  taken.problem = DescriptionProblem(taken.text);
+  return taken;
+}
+
+std::string CommaNote(bool given_back) {
+  return std::string("An entry cannot hold a comma: each comma of the description is kept as a "
+                     "semicolon") +
+         (given_back ? ", and --export gives it back as a comma."
+                     : " (with the semicolons typed, --export gives them all as semicolons).");
+}
+
+std::string WrittenDescription(const Entry& entry) {
+  std::string text = entry.description;
+  if (entry.commas) std::replace(text.begin(), text.end(), ';', ',');
   return text;
 }
 
@@ -233,7 +320,20 @@ std::optional<std::string> ReadNumber(std::string_view typed, std::string* probl
   if (has_first && at < text.size() && text[at] == ',') {
     ++at;
     const size_t decimals = at;
-    if (whole(&second) && at == text.size()) {
+    const bool digits = whole(&second);
+    // "1,500" is 1.5 with a decimal comma but 1500 with a thousands comma
+    // (a US spreadsheet's): a comma before exactly three digits and no
+    // point is taken as neither. "0,250" can only be a decimal comma.
+    if (at - decimals == 3 && first != 0 &&
+        (at == text.size() || (text[at] != '.' && text[at] != ','))) {
+      const std::string point = ShortNumber(first + second / 1000, 3);
+      const std::string thousands = ShortNumber(first * 1000 + second, 0);
+      *problem = " is taken neither as " + point + " nor as " + thousands +
+                 " (a comma before three digits separates the thousands in US numbers): type " +
+                 point + " or " + thousands;
+      return std::nullopt;
+    }
+    if (digits && at == text.size()) {
       return std::string(text.substr(0, decimals - 1)) + "." + std::string(text.substr(decimals));
     }
   } else {
@@ -289,7 +389,11 @@ TakenPortion TakePortion(std::string_view amount, std::string_view measure, cons
     given_amount = weight->number + weight->unit;
   } else {
     std::string problem;
-    const std::optional<std::string> number = ReadNumber(amount, &problem);
+    std::optional<MeasuredParts> measured;
+    // "2 cups" as the amount, with no measure.
+    if (measure.empty() && (measured = SplitMeasured(amount))) measure = measured->measure;
+    const std::optional<std::string> number =
+        measured ? std::optional<std::string>(measured->number) : ReadNumber(amount, &problem);
     if (!number) return refuse("amount", Quoted(amount) + problem);
     if (problem = AmountProblem(*number); !problem.empty()) return refuse("amount", problem);
     taken.amount = *number;
@@ -305,6 +409,20 @@ TakenPortion TakePortion(std::string_view amount, std::string_view measure, cons
       given_measure = weight->number + weight->unit;
       weight->grams *= rt::TextValue(*number);
     } else {
+      if (const std::optional<std::string_view> named = MeasureOfWords(measure)) {
+        // "a Cup", "cups", "tbsp".
+        measure = *named;
+      } else if ((measured = SplitMeasured(measure))) {
+        // "2" and "1/2 cup": 2 times half a cup.
+        const double product = rt::TextValue(*number) * rt::TextValue(measured->number);
+        const std::string shown = *number + " " + std::string(measure);
+        if (!(product >= 0)) return refuse("amount", Quoted(shown) + " is not an amount of at least 0");
+        if (!std::isfinite(static_cast<float>(product))) {
+          return refuse("amount", Quoted(shown) + " counts as more than a total can hold");
+        }
+        taken.amount = SingleText(product);
+        measure = measured->measure;
+      }
       if (problem = MeasureProblem(measure); !problem.empty()) return refuse("measure", problem);
       if (!IsServingMeasure(measure) && !food.by_volume) {
         const double grams = rt::TextValue(measure) * rt::TextValue(*number);
@@ -334,7 +452,7 @@ TakenPortion TakePortion(std::string_view amount, std::string_view measure, cons
                                 std::to_string(kGivenWidth - 1) + " characters, the most a weight " +
                                 "is kept in");
   }
-  taken.amount = ServingsAmount(servings);
+  taken.amount = SingleText(servings);
   taken.measure = "a standard serving";
   return taken;
 }
@@ -366,9 +484,12 @@ GivenForm PortionForCsv(const Entry& entry, const Food* food) {
   if (amount && Single(*amount) != Single(entry.amount)) form.amount = AsTheAnalysisReads(entry.amount);
   if (food != nullptr && !food->by_volume) {
     form.measure = "a standard serving";
-  } else if (GramsOfUnit(entry.measure) != 0 || SplitWeight(entry.measure)) {
+  } else if (!IsNamedMeasure(entry.measure) &&
+             (GramsOfUnit(entry.measure) != 0 || SplitWeight(entry.measure) ||
+              MeasureOfWords(entry.measure) || SplitMeasured(entry.measure))) {
     form.measure = AsTheAnalysisReads(entry.measure);
   }
+  if (!amount && AmountHoldsMeasure(form.amount)) form.amount = AsTheAnalysisReads(entry.amount);
   return form;
 }
 

@@ -33,6 +33,8 @@ inline constexpr std::array<std::string_view, 7> kNamedMeasures = {
 int MealOfName(std::string_view name);
 // The names MealOfName takes, for a refusal.
 extern const char kMealNamesTaken[];
+// The measures and their forms that an entry takes, for a refusal.
+extern const char kMeasureFormsTaken[];
 
 // The length of the number at the start of `text` as the analysis reads
 // one (TextValue): blanks, a sign, digits with a point, an exponent; 0 when
@@ -46,6 +48,39 @@ size_t NumberLength(std::string_view text);
 std::string AmountProblem(std::string_view amount);
 std::string MeasureProblem(std::string_view measure);
 std::string DescriptionProblem(std::string_view description);
+
+// The named measure (one of kNamedMeasures) that a person means by a text:
+// a named measure in any case ("a Cup", "A TEASPOON"), or a short or plural
+// form of one ("cup", "cups", "tbsp", "tablespoons", "tsp", "teaspoons",
+// "serving", "servings" for a standard serving), also after "a" ("a
+// tbsp"), blanks around it passed over. Nothing for any other text: not
+// "g", "oz" or "ounce", which are weights (WeightOf), nor a number of
+// nominal grams.
+std::optional<std::string_view> MeasureOfWords(std::string_view text);
+
+// Whether an amount as typed holds its measure as well: a weight ("100 g")
+// or a number and a measure of MeasureOfWords ("2 cups", "1 1/2 tbsp",
+// "\xAB cup"), so that no measure is asked for.
+bool AmountHoldsMeasure(std::string_view amount);
+
+// A description as an entry can hold it. An entry ends at a comma, so each
+// comma becomes a semicolon, which the analysis shows as it shows any
+// character; `commas` says that every semicolon of the text was a comma,
+// so that the person's text can be given back (not so when they typed a
+// semicolon too, or where `mark_room` says the entry has no room for the
+// mark: a given weight of 16 characters). A problem as DescriptionProblem
+// gives it.
+struct TakenDescription {
+  std::string text;
+  bool replaced = false;  // a comma became a semicolon
+  bool commas = false;    // and the text can be given back (Entry::commas)
+  std::string problem;
+};
+TakenDescription TakeDescription(std::string_view typed, bool mark_room);
+// The sentence that tells a person of the replacement.
+std::string CommaNote(bool given_back);
+// The description as the person wrote it, where the entry can tell.
+std::string WrittenDescription(const Entry& entry);
 
 // A number as a person reads it: at most `decimals` places, trailing zeros
 // and a point without digits after it dropped ("1.5", "366", "0.615").
@@ -78,12 +113,18 @@ double GramsOfUnit(std::string_view unit);
 // the analysis reads as it stands ("1.5", ".5", "1E2"), a decimal comma
 // ("1,5" is 1.5), a fraction ("1/2", "1 1/2") or the fractions of code page
 // 437 ("\xAB" is one half, "1\xAC" one and a quarter). Nothing, with the
-// problem as the end of a sentence, for any other text.
+// problem as the end of a sentence, for any other text, and for a comma
+// before exactly three digits ("1,500", "2,250 g"), which reads as a
+// decimal comma to some and as a thousands comma to others: the problem
+// names both numbers to type.
 std::optional<std::string> ReadNumber(std::string_view typed, std::string* problem);
 
 // What an entry stores for an amount and a measure as a person gave them
 // (code page 437, without trailing blanks): the weight written as servings
-// (see above), a named measure or a number of nominal grams as it stands.
+// (see above); a named measure, its short or plural form, or a number and
+// one ("1 cup" as the measure of 2 is 2 "a cup"; "2 cups" as the amount
+// with no measure, the same) as the named measure; a number of nominal
+// grams as it stands.
 // A problem names its field ("amount" or "measure") and says what is wrong
 // as the end of a sentence.
 struct TakenPortion {
@@ -104,7 +145,9 @@ std::optional<GivenForm> GivenWeight(const Entry& entry, const Food& food);
 // as the analysis counts it now: a weight as it was given; for a food that
 // has no cup weight, a measure other than a serving measure (which the
 // analysis counts in servings) as "a standard serving"; a measure of nominal
-// grams that would read as a weight ("28.5 g") as its number alone.
+// grams that would read as a weight or a measure ("28.5 g", "2 cups", "A
+// CUP") as its number alone (0 where there is none), and so an amount that
+// would read as one with its measure.
 // `food` is nullptr for a code without a food: the texts stand.
 GivenForm PortionForCsv(const Entry& entry, const Food* food);
 

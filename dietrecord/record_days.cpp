@@ -180,8 +180,13 @@ std::string RecordDialogue::DeleteDay() {
   if (day == 0) return "";
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
-  PrintWrapped(screen, "Press Y to delete day " + std::to_string(day) + " and its " +
-                   Plural(EntriesOfDay(diet_, day), "entry", "entries") + ", any other key to keep it.");
+  // An empty day is still a recorded day (it counts in the averages), so
+  // its deletion is asked too.
+  const size_t entries = EntriesOfDay(diet_, day);
+  PrintWrapped(screen, "Press Y to delete day " + std::to_string(day) +
+                           (entries == 0 ? ", which holds nothing"
+                                         : " and its " + Plural(entries, "entry", "entries")) +
+                           ", any other key to keep it.");
   if (!ConfirmY()) return "Day " + std::to_string(day) + " is kept.";
   for (int d = day; d < last; ++d) diet_.meals[d] = std::move(diet_.meals[d + 1]);
   diet_.meals[last] = {};

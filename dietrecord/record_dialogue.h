@@ -67,19 +67,21 @@ class RecordDialogue {
   // The food chosen from the matches of typed words or by its typed code;
   // nullptr to go back.
   const Food* ChooseFood(const std::string& heading);
-  // The amount as typed: a number or a weight. `message` tells why the
-  // one before was refused.
+  // The amount as typed: a number, a weight, or a number and a measure
+  // ("2 cups"). `message` tells why the one before was refused.
   std::string AskAmount(const std::string& heading, std::string message = "");
-  // The amount and, unless the amount is a weight, the measure, into the
-  // entry's texts as it stores them (TakePortion).
+  // The amount and, unless the amount holds its measure, the measure, into
+  // the entry's texts as it stores them (TakePortion).
   void AskPortion(const std::string& heading, const Food& food, Entry& entry);
   // The measure's text; empty to go back.
   std::string AskMeasure(const std::string& heading, const Food& food);
-  std::string AskDescription(const std::string& heading, const Food& food);
+  // Sets the entry's description (and its commas); returns the sentence
+  // that tells of commas kept as semicolons, or nothing.
+  std::string AskDescription(const std::string& heading, const Food& food, Entry& entry);
   // The entry as the analysis counts it, and Y to take it; false when it is
-  // not taken (or cannot be).
+  // not taken (or cannot be); `note`, when there is one, above the question.
   bool ConfirmEntry(const std::string& heading, const Entry& entry, const Food& food,
-                    const std::string& question);
+                    const std::string& note, const std::string& question);
 
   // record_days.cpp
   std::string DeleteEntry();

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "dietrecord/diet_csv.h"
+#include "dietrecord/entry_rules.h"
 #include "dietrecord/record_listing.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/files/files.h"
+#include "runtime/text/cp437.h"
 #include "runtime/testing/test_runtime.h"
 #include "suite/test_fixtures.h"
 
@@ -101,7 +104,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
               "1", "zzz", "milk whole", "9", "1",  // no food zzz, no 9th food, then 1
               "abc", "150",               // no amount abc, then 150
               "0", "8",                   // no measure 0, then grams
-              "Milk, whole", "Milk",      // a comma, then a plain description
+              std::string(61, 'M'), "Milk",  // too long, then a plain description
               "Y", "5", "6"}),
         false);
   EXPECT_EQ(Run(), 0) << t_->err();
@@ -113,8 +116,7 @@ TEST_F(DialogueTest, RefusedAnswersAreAskedAgain) {
                            "There is no food 9 in the list: type a number from 1 to 2.",
                            "The amount \"abc\" is not a number of at least 0.",
                            "Press a number from 1 to 9.",
-                           "The description \"Milk, whole\" holds a comma, which would end the "
-                           "entry there.",
+                           "(61 characters) is\nlonger than 60 characters.",
                            "150 g: 0.615 servings of 1 cup (244 g), 150 g, 91.5 kcal"}) {
     EXPECT_TRUE(Shown(told)) << told;
   }
@@ -346,6 +348,7 @@ TEST_F(DialogueTest, ANewDayOpensAtBreakfastAndAddingThenRemovingItChangesNothin
   const std::string old_g = File("G");
   EXPECT_EQ(Run(), 0) << t_->err();
   EXPECT_TRUE(Shown("Diet record of user 123456789: day 5 of 5, BFST"));
+  EXPECT_TRUE(Shown("Press Y to delete day 5, which holds nothing, any other key to keep it."));
   EXPECT_FALSE(Shown("not saved"));
   EXPECT_EQ(Frames().back(), "The diet record was left as it was.\n");
   EXPECT_EQ(File("G"), old_g);
@@ -372,6 +375,162 @@ TEST_F(DialogueTest, AWeightCountsThatWeightOfAnyFood) {
                 "\r\n" +
                 EntryText({"Cheese cheddar", "10", "3.5714285", "a standard serving", " 100 g|"}) +
                 "\r\n");
+}
+
+// The forms of an amount and a measure, taken or refused alike by the CSV
+// and by the dialogue's amount prompt (where the measure is typed with the
+// amount): what each stores is what the person meant, and the forms that
+// were taken before (numbers, fractions, named measures, nominal grams,
+// weights) store what they stored.
+TEST_F(DialogueTest, TheFormsOfAnAmountAndAMeasureAreOneRule) {
+  struct Form {
+    std::string code, amount, measure;       // as typed (code page 437)
+    bool typed;                              // also typed at the amount prompt
+    std::string stored_amount, stored_measure, given;  // what the entry holds
+    std::string field = {}, problem = {};    // or why it is refused
+  };
+  const std::vector<Form> forms = {
+      // Short and plural forms typed with the amount.
+      {"57", "2 cups", "", true, "2", "a cup", ""},
+      {"57", "1 cup", "", true, "1", "a cup", ""},
+      {"57", "1 tbsp", "", true, "1", "a tablespoon", ""},
+      {"57", "2 tablespoons", "", true, "2", "a tablespoon", ""},
+      {"57", "1 tsp", "", true, "1", "a teaspoon", ""},
+      {"57", "3 Teaspoons", "", true, "3", "a teaspoon", ""},
+      {"357", "1 serving", "", true, "1", "a standard serving", ""},
+      {"357", "2 servings", "", true, "2", "a standard serving", ""},
+      {"57", "1 1/2 cups", "", true, "1.5", "a cup", ""},
+      {"57", "0,5 cup", "", true, "0.5", "a cup", ""},
+      {"57", "\xAB cup", "", true, "0.5", "a cup", ""},
+      {"57", "2 A CUP", "", true, "2", "a cup", ""},
+      {"57", "2 a tbsp", "", true, "2", "a tablespoon", ""},
+      {"57", "1 A tsp", "", true, "1", "a teaspoon", ""},
+      // A decimal comma before fewer or more than three digits, or after 0.
+      {"57", "0,25 cup", "", true, "0.25", "a cup", ""},
+      {"57", "2,5 tbsp", "", true, "2.5", "a tablespoon", ""},
+      {"57", "0,250 cup", "", true, "0.250", "a cup", ""},
+      // "an ounce" keeps the analysis's meaning (an eighth of a cup); an
+      // ounce written out, like oz, is a weight.
+      {"57", "2 an ounce", "", true, "2", "an ounce", ""},
+      {"57", "1 ounce", "", true, "0.11618657", "a standard serving", " 1 ounce|"},
+      {"57", "100 g", "", true, "0.40983605", "a standard serving", " 100 g|"},
+      // Measures in any case and their short forms, in the measure column.
+      {"57", "1", "a Cup", false, "1", "a cup", ""},
+      {"57", "1", "A TEASPOON", false, "1", "a teaspoon", ""},
+      {"57", "2", "Cups", false, "2", "a cup", ""},
+      {"57", "2", "tbsp", false, "2", "a tablespoon", ""},
+      {"57", "2", "a tbsp", false, "2", "a tablespoon", ""},
+      {"57", "1,5", "a cup", false, "1.5", "a cup", ""},
+      {"57", "1", " a cup ", false, "1", "a cup", ""},
+      {"57", "1", "An Ounce", false, "1", "an ounce", ""},
+      {"57", "1", "A GRAM", false, "1", "a gram", ""},
+      {"357", "1", "A Single Item As Sold", false, "1", "a single item as sold", ""},
+      {"357", "3", "2 servings", false, "6", "a standard serving", ""},
+      {"57", "2", "1/2 cup", false, "1", "a cup", ""},
+      // What was taken before stands.
+      {"57", "1.5", "a cup", false, "1.5", "a cup", ""},
+      {"57", "1/2", "a cup", false, "0.5", "a cup", ""},
+      {"57", "1", "150", false, "1", "150", ""},
+      {"57", "1", "oz", false, "0.11618657", "a standard serving", " 1|oz"},
+      // Refused, with what to type.
+      {"57", "2 bowls", "", true, "", "", "", "amount", "\"2 bowls\" is not a number of at least 0"},
+      {"57", "cups", "", true, "", "", "", "amount", "\"cups\" is not a number of at least 0"},
+      // A comma before three digits: a US spreadsheet's thousands.
+      {"57", "1,500 g", "", true, "", "", "", "amount",
+       "\"1,500 g\" is taken neither as 1.5 nor as 1500 (a comma before three digits separates "
+       "the thousands in US numbers): type 1.5 or 1500"},
+      {"57", "2,250", "g", false, "", "", "", "amount",
+       "\"2,250\" is taken neither as 2.25 nor as 2250 (a comma before three digits separates "
+       "the thousands in US numbers): type 2.25 or 2250"},
+      {"57", "-1 cup", "", true, "", "", "", "amount", "\"-1\" is not a number of at least 0"},
+      {"357", "2 cups", "", true, "", "", "", "measure",
+       "Salmon Atlantic wild raw has no cup weight: give a weight (100 g) or servings (1 = 0.5 "
+       "fillet, 198 g)"},
+      {"57", "2 cups", "a cup", false, "", "", "", "amount",
+       "\"2 cups\" is not a number of at least 0"},
+      {"57", "1", "-1 cup", false, "", "", "", "amount", "\"1 -1 cup\" is not an amount of at least 0"},
+      {"57", "1", "a cupful", false, "", "", "", "measure",
+       "\"a cupful\" is none of the measures (a teaspoon or tsp, a tablespoon or tbsp, a cup or "
+       "cups, an ounce, a gram, a standard serving or serving, a single item as sold; or a "
+       "weight: g, kg, oz, lb) and does not begin with a number of grams"},
+  };
+  // The dialogue: each form typed at the amount prompt of a new entry of
+  // the next meal (a meal holds at most 15); a refused one is told, then 1
+  // standard serving typed and the entry left.
+  std::vector<std::string> keys;
+  Diet expected;
+  expected.days = 1;
+  int meal = 0;
+  for (const Form& form : forms) {
+    if (!form.typed) continue;
+    meal = meal % 6 + 1;
+    keys.insert(keys.end(), {"4", std::string(suite::kMealNames[meal]), "1", form.code, form.amount});
+    if (form.problem.empty()) {
+      keys.insert(keys.end(), {"", "Y"});
+    } else {
+      keys.insert(keys.end(), {"1", "6", "", "n"});
+    }
+  }
+  keys.insert(keys.end(), {"5", "6"});
+  Suite(Keys(keys), false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  // The CSV: each form a file of its own.
+  meal = 0;
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.amount + " | " + form.measure);
+    const std::string csv = std::string(kCsvHeader) + "\n1,BFST," + form.code + ",\"" +
+                            rt::Utf8OfCp437(form.amount) + "\",\"" + form.measure + "\",\n";
+    CsvDiet read;
+    t_->Run([&](rt::Runtime& runtime) {
+      FoodBook foods(runtime.files);
+      read = ReadDietCsv(csv, foods);
+    });
+    if (!form.problem.empty()) {
+      ASSERT_TRUE(read.refusal.has_value());
+      EXPECT_EQ(read.refusal->field, form.field);
+      EXPECT_EQ(read.refusal->what, form.problem);
+      if (form.typed) {
+        meal = meal % 6 + 1;
+        std::string shown;
+        for (const std::string& frame : Frames()) {
+          if (frame.find("How much") == std::string::npos) continue;
+          shown += frame;
+        }
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_NE(shown.find(form.problem), std::string::npos) << form.problem;
+      }
+      continue;
+    }
+    ASSERT_FALSE(read.refusal.has_value()) << read.refusal->Sentence();
+    ASSERT_EQ(read.diet.meals[1][1].size(), 1u);
+    const dietrecord::Entry& entry = read.diet.meals[1][1][0];
+    EXPECT_EQ(entry.amount, form.stored_amount);
+    EXPECT_EQ(entry.measure, form.stored_measure);
+    EXPECT_EQ(entry.given, form.given);
+    if (form.typed) {
+      meal = meal % 6 + 1;
+      expected.meals[1][meal].push_back(entry);
+    }
+  }
+  std::string e1;
+  for (int m = 1; m <= 6; ++m) {
+    for (const dietrecord::Entry& entry : expected.meals[1][m]) e1 += EntryText(entry) + "\r\n";
+  }
+  EXPECT_EQ(File("E1"), e1);
+}
+
+// A comma typed in a description is kept as a semicolon, and the person is
+// told before the entry is taken.
+TEST_F(DialogueTest, ACommaInADescriptionIsKeptAsASemicolonAndTold) {
+  Suite(Keys({"1", "57", "1 cup", "Coffee, black", "Y", "5", "6"}), false);
+  EXPECT_EQ(Run(), 0) << t_->err();
+  EXPECT_TRUE(Shown("Day 1, BFST: Coffee; black\n"));
+  EXPECT_TRUE(Shown("An entry cannot hold a comma: each comma of the description is kept as a\n"
+                    "semicolon, and --export gives it back as a comma.\n"));
+  dietrecord::Entry entry{"Coffee; black", "57", "1", "a cup"};
+  entry.commas = true;
+  EXPECT_EQ(File("E1"), EntryText(entry) + "\r\n");
+  EXPECT_EQ(File("E1")[79], ';');
 }
 
 // A typed code picks its food at once; a code of no food is told.

@@ -49,10 +49,10 @@ std::string RecordDialogue::AddEntry() {
   Entry entry;
   entry.code = food->code;
   AskPortion(heading, *food, entry);
-  entry.description = AskDescription(heading, *food);
+  const std::string note = AskDescription(heading, *food, entry);
   if (!ConfirmEntry("Day " + std::to_string(day_) + ", " + std::string(suite::kMealNames[meal_]) +
                         ": " + entry.description,
-                    entry, *food, "Press Y to take this entry, any other key to leave it.")) {
+                    entry, *food, note, "Press Y to take this entry, any other key to leave it.")) {
     return "";
   }
   diet_.meals[day_][meal_].push_back(std::move(entry));
@@ -61,7 +61,7 @@ std::string RecordDialogue::AddEntry() {
 }
 
 bool RecordDialogue::ConfirmEntry(const std::string& heading, const Entry& entry, const Food& food,
-                                  const std::string& question) {
+                                  const std::string& note, const std::string& question) {
   const EntryPreview preview = PreviewEntry(entry, food, foods_.ratios());
   rt::Screen& screen = rt_.screen;
   screen.ClearScreen();
@@ -74,6 +74,10 @@ bool RecordDialogue::ConfirmEntry(const std::string& heading, const Entry& entry
     screen.PrintLine("Press any key to go back.");
     rt_.keyboard.ReadKey(screen);
     return false;
+  }
+  if (!note.empty()) {
+    PrintWrapped(screen, note);
+    screen.PrintLine("");
   }
   screen.PrintLine(question);
   return ConfirmY();
@@ -144,7 +148,7 @@ std::string RecordDialogue::ChangeEntry() {
         std::string measure = given ? given->measure : entry.measure;
         if (key == "2") {
           amount = AskAmount(heading);
-          if (WeightOf(amount)) {
+          if (AmountHoldsMeasure(amount)) {
             measure.clear();
           } else if (measure.empty()) {
             measure = AskMeasure(heading, *food);
@@ -161,7 +165,7 @@ std::string RecordDialogue::ChangeEntry() {
           message = "The " + portion.field + ": " + portion.problem + ".";
         }
       } else {
-        entry.description = AskDescription(heading, *food);
+        message = AskDescription(heading, *food, entry);
       }
     } else if (key == "Y" || key == "y") {
       if (food == nullptr) {
@@ -232,8 +236,8 @@ void RecordDialogue::AskPortion(const std::string& heading, const Food& food, En
   std::string message;
   for (;;) {
     const std::string amount = AskAmount(heading, message);
-    // A weight typed as the amount ("100 g") needs no measure.
-    const std::string measure = WeightOf(amount) ? "" : AskMeasure(heading, food);
+    // An amount typed with its measure ("100 g", "2 cups") needs no other.
+    const std::string measure = AmountHoldsMeasure(amount) ? "" : AskMeasure(heading, food);
     TakenPortion portion = TakePortion(amount, measure, food);
     if (portion.problem.empty()) {
       entry.amount = std::move(portion.amount);
@@ -248,9 +252,9 @@ void RecordDialogue::AskPortion(const std::string& heading, const Food& food, En
 std::string RecordDialogue::AskAmount(const std::string& heading, std::string message) {
   for (;;) {
     std::string amount =
-        AskLine({heading}, message, "How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)");
+        AskLine({heading}, message, "How much (1, 1.5, 1/2, 2 cups, 1 tbsp, or a weight: 100 g)");
     while (!amount.empty() && amount.back() == ' ') amount.pop_back();
-    if (WeightOf(amount)) return amount;
+    if (AmountHoldsMeasure(amount)) return amount;
     std::string problem;
     if (const std::optional<std::string> number = ReadNumber(amount, &problem)) {
       problem = AmountProblem(*number);
@@ -304,16 +308,25 @@ std::string RecordDialogue::AskMeasure(const std::string& heading, const Food& f
   }
 }
 
-std::string RecordDialogue::AskDescription(const std::string& heading, const Food& food) {
+std::string RecordDialogue::AskDescription(const std::string& heading, const Food& food,
+                                           Entry& entry) {
   std::string message;
   for (;;) {
     std::string description =
         AskLine({heading}, message, "Description (nothing for the food's name)");
     while (!description.empty() && description.back() == ' ') description.pop_back();
-    if (description.empty()) return std::string(food.Name());
-    const std::string problem = DescriptionProblem(description);
-    if (problem.empty()) return description;
-    message = "The description " + problem + ".";
+    if (description.empty()) {
+      entry.description = food.Name();
+      entry.commas = false;
+      return "";
+    }
+    TakenDescription taken = TakeDescription(description, entry.given.size() < kGivenWidth);
+    if (taken.problem.empty()) {
+      entry.description = std::move(taken.text);
+      entry.commas = taken.commas;
+      return taken.replaced ? CommaNote(taken.commas) : "";
+    }
+    message = "The description " + taken.problem + ".";
   }
 }
 

@@ -79,14 +79,15 @@ bool IsNamed(std::string_view measure) {
 
 // The amount and measure as the entry gives them: a weight as it was
 // given; a measure that begins with a number stands for that many nominal
-// grams.
+// grams, which the food's ratio turns into its grams, and says so: "1 x 150
+// g" is a weight of 150 g, "1 x 150 nominal g" may count 161.4 g.
 std::string AmountAndMeasure(const Entry& entry, const Food* food) {
   if (const std::optional<GivenForm> given = food ? GivenWeight(entry, *food) : std::nullopt) {
     if (given->measure.empty()) return given->amount;
     return given->amount + (GramsOfUnit(given->measure) != 0 ? " " : " x ") + given->measure;
   }
   if (!IsNamed(entry.measure) && NumberLength(entry.measure) > 0) {
-    return entry.amount + " x " + entry.measure + " g";
+    return entry.amount + " x " + entry.measure + " nominal g";
   }
   if (entry.measure.empty()) return entry.amount;
   return entry.amount + " " + entry.measure;

@@ -60,6 +60,28 @@ TEST(RecordListing, EveryEntryMealAndDayWithItsGramsAndEnergy) {
   EXPECT_EQ(ListingLines(listing, "42"), expected);
 }
 
+// A number alone as the measure is the analysis's nominal grams, which the
+// food's ratio turns into other grams: it does not read as the weight that
+// counts exactly those grams.
+TEST(RecordListing, NominalGramsDoNotReadAsAWeight) {
+  testing::FoodSuite suite;
+  std::string why;
+  const Food* milk = suite.foods.Find("57", &why);
+  ASSERT_NE(milk, nullptr) << why;
+  const TakenPortion weight = TakePortion("1", "150 g", *milk);
+  ASSERT_EQ(weight.problem, "");
+  Diet diet;
+  diet.days = 1;
+  diet.meals[1][1] = {{"Milk", "57", "1", "150"},
+                      {"Milk", "57", weight.amount, weight.measure, weight.given}};
+  const std::vector<std::string> lines = ListingLines(ListRecord(diet, suite.foods), "42");
+  ASSERT_GE(lines.size(), 8u);
+  // The amount and measure fill columns 42 to 64, the grams follow.
+  EXPECT_EQ(lines[6].substr(0, 58), "  1 Milk whole                           1 x 150 nominal g");
+  EXPECT_EQ(lines[7].substr(0, 50), "  2 Milk whole                           1 x 150 g");
+  EXPECT_NE(lines[6].substr(63), lines[7].substr(63));
+}
+
 TEST(RecordListing, WordsAreNeverBrokenAcrossRows) {
   struct Case {
     std::string text;

@@ -269,7 +269,7 @@ TEST(DietRecordOnATerminal, KeysAndLinesAndTheTerminalGivenBack) {
   run.Type("milk whole\r");
   ASSERT_TRUE(run.ReadUntilShown("Which food (its number, nothing to search again)?"));
   run.Type("1\r");
-  ASSERT_TRUE(run.ReadUntilShown("How much (1, 1.5, 1/2, or a weight: 100 g, 3.5 oz)?"));
+  ASSERT_TRUE(run.ReadUntilShown("How much (1, 1.5, 1/2, 2 cups, 1 tbsp, or a weight: 100 g)?"));
   run.Type("1\r");
   ASSERT_TRUE(run.ReadUntilShown("Press the number of the measure."));
   run.Type("3");
