@@ -340,8 +340,17 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
                            [&](const std::string& form) { return IsFormOf(form, first); });
       });
     };
-    for (Found& entry : found) {
-      if (entry.other_words == 0) continue;
+    // Asked only of names that the keys before it leave alike.
+    const auto before = [](const Found& f) { return std::make_tuple(-f.least, -f.total, !f.first, f.others); };
+    std::sort(found.begin(), found.end(),
+              [&](const Found& a, const Found& b) { return before(a) < before(b); });
+    for (size_t i = 0; i < found.size(); ++i) {
+      Found& entry = found[i];
+      if (entry.other_words == 0 ||
+          !((i > 0 && before(found[i - 1]) == before(entry)) ||
+            (i + 1 < found.size() && before(found[i + 1]) == before(entry)))) {
+        continue;
+      }
       const std::string_view name = lowered(entry.food->Name());
       const size_t count = WordsOf(name, name_words.data(), name_words.size());
       for (size_t i = 0; i < count; ++i) {
