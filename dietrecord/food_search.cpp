@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <tuple>
 
+#include "runtime/text/text.h"
+
 namespace dietrecord {
 
 namespace {
@@ -183,17 +185,6 @@ int CodeValue(std::string_view code) {
   int value = 0;
   for (const char c : code) value = value * 10 + (c - '0');
   return value;
-}
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string padded(text);
-  if (padded.size() < width) padded.append(width - padded.size(), ' ');
-  return padded;
-}
-
-std::string Right(std::string_view text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + std::string(text)
-                             : std::string(text);
 }
 
 }  // namespace
@@ -379,8 +370,8 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
 }
 
 std::string FoundLine(const Food& food) {
-  return Right(food.code, 3) + "  " + Padded(food.Name(), 35) + "  " + Padded(food.Serving(), 12) +
-         " " + Right(food.Grams(), 5) + " g  " + Right(food.FoodEnergy(), 5) + " kcal  " +
+  return rt::PadLeft(food.code, 3) + "  " + rt::PadRight(food.Name(), 35) + "  " + rt::PadRight(food.Serving(), 12) +
+         " " + rt::PadLeft(food.Grams(), 5) + " g  " + rt::PadLeft(food.FoodEnergy(), 5) + " kcal  " +
          (food.by_volume ? "by volume" : "in servings") + (food.Own() ? "  own food" : "");
 }
 
