@@ -95,6 +95,14 @@ rt::BatchResult Find(const Options& options, rt::Files& files) {
   const std::vector<std::string> words = SearchWords(texts);
   FoodBook foods(files);
   const std::vector<const Food*> found = FindFoods(foods.All(), words);
+  if (found.empty() && words.size() == 1 && CodeOfWord(words[0]) >= 0) {
+    const int code = CodeOfWord(words[0]);
+    const std::string told = "no food has the code " + std::to_string(code);
+    if (code >= kFirstOwnCode && code <= kLastOwnCode) {
+      return Failed(told + "; it is free for an own food (dietrecord --add-food FILE).");
+    }
+    return Failed(told + (code < 1 || code > kMaxFoodCode ? " (the codes run from 1 to 700)." : "."));
+  }
   if (found.empty()) {
     std::string shown;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -383,6 +391,8 @@ rt::BatchResult RunOutsideDialogue(const Options& options, rt::FileSystem& fs,
     RefuseWhileBeingReplaced(files, "list the diet records in", "one is");
     rt::BatchResult listed{0, UserList(files), ""};
     files.file_set().ReleaseGuard();
+    // No user found is told as no food found is.
+    if (listed.out.empty()) return Failed("no user has a diet record in this suite yet.");
     return listed;
   }
   if (options.mode == Mode::kExport) return Export(options, files, around);

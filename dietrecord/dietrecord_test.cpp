@@ -171,8 +171,15 @@ TEST_F(DietRecordRun, RefusalsAreOneSentenceAndChangeNothing) {
        "dietrecord: cannot read large.csv: it is larger than 4 MiB; nothing was changed.\n"},
       {{"--export"}, "", 1,
        "dietrecord: user 123456789 has no diet record (MORVADEX\\12345678.9G).\n"},
+      {{"--list"}, "", 1, "dietrecord: no user has a diet record in this suite yet.\n"},
       {{"--find", "zzz", "yy"}, "", 1,
        "dietrecord: no food's name holds every one of \"zzz\" and \"yy\".\n"},
+      // A number that is no food's code is told as a code.
+      {{"--find", "701"}, "", 1, "dietrecord: no food has the code 701 (the codes run from 1 to 700).\n"},
+      {{"--find", "0660"}, "", 1,
+       "dietrecord: no food has the code 660; it is free for an own food (dietrecord --add-food "
+       "FILE).\n"},
+      {{"--find", "058"}, "", 1, "dietrecord: no food has the code 58.\n"},
       // A long text is quoted by its start.
       {{"--find", std::string(100, 'z')}, "", 1,
        "dietrecord: no food's name holds \"" + std::string(40, 'z') + "...\" (100 characters).\n"},

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <tuple>
 
+#include "runtime/text/text.h"
+
 namespace dietrecord {
 
 namespace {
@@ -112,13 +114,16 @@ const Synonym* SynonymOf(std::string_view word) {
   return nullptr;
 }
 
-// Words of a name that say how a food comes rather than what it is, and
-// numbers and single letters ("80% lean", "vit A & D"): a name holding more
-// of the other words is a less plain match.
+// Words of a name that say how a food comes rather than what it is (among
+// them who prepared it, in the database's abbreviations: "comm prep",
+// "RTE", "ready-to-serve"), and numbers and single letters ("80% lean",
+// "vit A & D"): a name holding more of the other words is a less plain match.
 bool IsFiller(std::string_view word) {
   constexpr std::string_view kFillers[] = {
-      "raw", "with", "without", "and", "or",    "in",      "of",      "the",
-      "all", "fresh", "plain", "fluid", "reg", "regular", "enr", "enriched"};
+      "raw",   "with",         "without", "and",      "or",     "in",    "of",
+      "the",   "all",          "fresh",   "plain",    "fluid",  "reg",   "regular",
+      "enr",   "enriched",     "comm",    "commercially", "prep", "prepared", "unprep",
+      "rte",   "rts",          "ready",   "to",       "eat",    "serve",  "whole"};
   return word.size() == 1 ||
          std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
          std::find(std::begin(kFillers), std::end(kFillers), word) != std::end(kFillers);
@@ -147,11 +152,7 @@ SearchWord SearchWordOf(std::string_view text) {
       }
     }
   }
-  if (!text.empty() && text.size() <= 3 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    word.code = 0;
-    for (const char c : text) word.code = word.code * 10 + (c - '0');
-  }
+  word.code = CodeOfWord(text);
   return word;
 }
 
@@ -186,18 +187,15 @@ int CodeValue(std::string_view code) {
   return value;
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string padded(text);
-  if (padded.size() < width) padded.append(width - padded.size(), ' ');
-  return padded;
-}
-
-std::string Right(std::string_view text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + std::string(text)
-                             : std::string(text);
-}
-
 }  // namespace
+
+int CodeOfWord(std::string_view word) {
+  if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  const std::string_view digits = word.substr(std::min(word.find_first_not_of('0'), word.size() - 1));
+  return digits.size() <= 3 ? CodeValue(digits) : -1;
+}
 
 std::vector<std::string> SearchWords(const std::vector<std::string>& cp437_texts) {
   std::vector<std::string> words;
@@ -235,18 +233,41 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
     bool first;       // the name's first word is matched
     int others;       // words of the name that no typed word matches
     int identical;    // typed words that stand in the name as typed
+    int words;        // of the name, all told
     int code;
+    std::uint32_t other_words;  // the name's words (by place) of those others
+    int named = 0;    // of the others, those that name a food of the database
   };
   std::vector<Found> found;
   // A name is at most the 35 columns of its field: lowered into this room.
   std::array<char, 64> room;
-  for (const Food* food : foods) {
-    const std::string_view original = food->Name();
+  const auto lowered = [&room](std::string_view original) {
     const size_t size = std::min(original.size(), room.size());
     for (size_t i = 0; i < size; ++i) {
       room[i] = static_cast<char>(kLower[static_cast<std::uint8_t>(original[i])]);
     }
-    const std::string_view name(room.data(), size);
+    return std::string_view(room.data(), size);
+  };
+  // A name of 64 bytes at most has at most 32 words.
+  std::array<std::string_view, 32> name_words;
+  // The first word of every name, lowered (up to the room of a Head): the
+  // words that name a food of the database.
+  struct Head {
+    std::array<char, 23> text;
+    std::uint8_t size = 0;
+  };
+  std::vector<Head> heads(foods.size());
+  size_t next_head = 0;
+  for (const Food* food : foods) {
+    const std::string_view name = lowered(food->Name());
+    {
+      std::string_view first;
+      Head& head = heads[next_head++];
+      if (WordsOf(name, &first, 1) == 1 && first.size() <= head.text.size()) {
+        std::copy(first.begin(), first.end(), head.text.begin());
+        head.size = static_cast<std::uint8_t>(first.size());
+      }
+    }
     if (!std::all_of(bare.begin(), bare.end(),
                      [&](const std::string& text) { return name.find(text) != name.npos; })) {
       continue;
@@ -260,12 +281,10 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
              std::any_of(word.prefixes.begin(), word.prefixes.end(), within);
     });
     if (!may_match) continue;
-    // A name of 64 bytes at most has at most 32 words.
-    std::array<std::string_view, 32> name_words;
     const size_t count = WordsOf(name, name_words.data(), name_words.size());
     std::array<bool, 32> matched{};
     const int code = CodeValue(food->code);
-    Found entry{food, 4, 0, false, 0, 0, code};
+    Found entry{food, 4, 0, false, 0, 0, static_cast<int>(count), code, 0};
     for (const SearchWord& word : search) {
       int best = word.code >= 0 && word.code == code ? 4 : 0;
       for (size_t i = 0; i < count; ++i) {
@@ -281,17 +300,68 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
     }
     if (entry.least == 0) continue;
     entry.first = count > 0 && matched[0];
+    // A word just before a repetition of a matched word qualifies that
+    // word ("Chocolate bar milk chocolate", "Beef cured corned beef"): it
+    // tells the kind of the food typed, not something else.
     for (size_t i = 0; i < count; ++i) {
-      if (!matched[i] && !IsFiller(name_words[i])) ++entry.others;
+      if (matched[i] || IsFiller(name_words[i])) continue;
+      if (i + 1 < count && i > 0 && matched[i + 1] &&
+          std::any_of(name_words.begin(), name_words.begin() + i,
+                      [&](std::string_view word) { return word == name_words[i + 1]; })) {
+        continue;
+      }
+      ++entry.others;
+      entry.other_words |= std::uint32_t{1} << i;
     }
     found.push_back(entry);
   }
+  if (found.size() > 1) {
+    // A name whose other words name another food of the database (a word
+    // that begins a food's name: "Bread potato", "Chocolate syrup") is that
+    // food made with the other one, less plainly the food typed than one
+    // whose other words only tell its kind ("Bread white").
+    std::vector<std::string> forms;
+    const auto names_a_food = [&](std::string_view word) {
+      forms.clear();
+      AddForms(word, &forms);
+      return std::any_of(heads.begin(), heads.end(), [&](const Head& head) {
+        if (head.size == 0 || head.text[0] != word[0]) return false;
+        const std::string_view first(head.text.data(), head.size);
+        return std::any_of(forms.begin(), forms.end(),
+                           [&](const std::string& form) { return IsFormOf(form, first); });
+      });
+    };
+    // Asked only of names that the keys before it leave alike.
+    const auto before = [](const Found& f) { return std::make_tuple(-f.least, -f.total, !f.first, f.others); };
+    std::sort(found.begin(), found.end(),
+              [&](const Found& a, const Found& b) { return before(a) < before(b); });
+    for (size_t i = 0; i < found.size(); ++i) {
+      Found& entry = found[i];
+      if (entry.other_words == 0 ||
+          !((i > 0 && before(found[i - 1]) == before(entry)) ||
+            (i + 1 < found.size() && before(found[i + 1]) == before(entry)))) {
+        continue;
+      }
+      const std::string_view name = lowered(entry.food->Name());
+      const size_t count = WordsOf(name, name_words.data(), name_words.size());
+      for (size_t i = 0; i < count; ++i) {
+        // A word joined to another by a hyphen is part of a word of kind
+        // ("whole-wheat", "long-grain") and names no food of its own.
+        const std::string_view word = name_words[i];
+        const size_t at = static_cast<size_t>(word.data() - name.data());
+        const size_t end = at + word.size();
+        const bool joined = (at > 0 && name[at - 1] == '-') || (end < name.size() && name[end] == '-');
+        if (((entry.other_words >> i) & 1) && !joined && names_a_food(word)) ++entry.named;
+      }
+    }
+  }
   // The plainest match first: every word a word of the name, the name
-  // beginning with one of them and saying little else, the words as typed;
-  // then by code.
+  // beginning with one of them and saying little else (and naming no other
+  // food), the words as typed, the shorter name; then by code.
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return std::make_tuple(-a.least, -a.total, !a.first, a.others, -a.identical, a.code) <
-           std::make_tuple(-b.least, -b.total, !b.first, b.others, -b.identical, b.code);
+    return std::make_tuple(-a.least, -a.total, !a.first, a.others, a.named, -a.identical, a.words,
+                           a.code) < std::make_tuple(-b.least, -b.total, !b.first, b.others,
+                                                     b.named, -b.identical, b.words, b.code);
   });
   std::vector<const Food*> result;
   result.reserve(found.size());
@@ -300,8 +370,8 @@ std::vector<const Food*> FindFoods(const std::vector<const Food*>& foods,
 }
 
 std::string FoundLine(const Food& food) {
-  return Right(food.code, 3) + "  " + Padded(food.Name(), 35) + "  " + Padded(food.Serving(), 12) +
-         " " + Right(food.Grams(), 5) + " g  " + Right(food.FoodEnergy(), 5) + " kcal  " +
+  return rt::PadLeft(food.code, 3) + "  " + rt::PadRight(food.Name(), 35) + "  " + rt::PadRight(food.Serving(), 12) +
+         " " + rt::PadLeft(food.Grams(), 5) + " g  " + rt::PadLeft(food.FoodEnergy(), 5) + " kcal  " +
          (food.by_volume ? "by volume" : "in servings") + (food.Own() ? "  own food" : "");
 }
 

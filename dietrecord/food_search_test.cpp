@@ -63,11 +63,48 @@ TEST_F(FoodSearch, EveryWordInAnyOrderAndCaseThePlainestMatchFirst) {
       // A number is a food's code as well as a word of the names.
       {{"57"}, {"57"}},
       {{"120"}, {"120"}},
+      // Leading zeros change no code, however many.
+      {{"057"}, {"57"}},
+      {{"0000120"}, {"120"}},
       {{"milk", "bread"}, {}},
       {{"wrong"}, {}},
       {{"beyond"}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Codes(c.texts), c.codes) << c.texts[0];
+}
+
+// What a name says besides the words typed ranks it: the database's words
+// for who prepared a food say nothing of what it is, a word that names
+// another food of the database makes it that food's dish (unless it is part
+// of a hyphened word of kind), and a word that only qualifies a repetition
+// of the typed word tells its kind.
+TEST(FoodSearchRanking, WordsOfPreparationAndOtherFoodsInTheName) {
+  suite::testing::MemorySuite s;
+  const std::pair<const char*, const char*> foods[] = {
+      {"1", "Bread egg"},       {"2", "Bread white comm prep"}, {"3", "Bread rye"},
+      {"4", "Rye flour"},       {"5", "Egg whole raw"},         {"6", "Chocolate syrup"},
+      {"7", "Chocolate bar milk chocolate"},                    {"8", "Syrups maple"},
+      {"9", "Milk whole"},      {"10", "Cereals corn grits"},   {"11", "Cereals RTE corn"},
+      {"12", "Bread whole-wheat comm prep"},                    {"13", "Wheat flour"},
+  };
+  for (const auto& [code, name] : foods) {
+    s.Add(std::string("aNEW#/50/") + code, Record(name, "1", {}) + "\r\n");
+  }
+  FoodBook book(s.files);
+  struct Case {
+    const char* words;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {"bread", {"2", "12", "1", "3"}},
+      {"chocolate", {"7", "6"}},
+      {"cereals corn", {"11", "10"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> codes;
+    for (const Food* food : FindFoods(book.All(), SearchWords({c.words}))) codes.push_back(food->code);
+    EXPECT_EQ(codes, c.codes) << c.words;
+  }
 }
 
 // The database a new suite gets: every everyday food is found by the words
@@ -134,7 +171,9 @@ TEST(FoodSearchInTheDatabase, EverydayFoodsAreFoundByTheirWords) {
       {"sugar", "Sugar granulated", 1},
       {"honey", "Honey", 1},
       {"jam", "Jam and preserves", 1},
-      {"chocolate", "Chocolate bar milk chocolate", 3},
+      {"chocolate", "Chocolate bar milk chocolate", 1},
+      {"bread", "Bread white comm prep", 3},
+      {"bread", "Bread whole-wheat comm prep", 4},
       {"ice cream", "Ice cream vanilla", 1},
       {"potato chips", "Potato chips plain salted", 1},
       {"cola", "Cola carbonated bev w/ caffeine", 1},

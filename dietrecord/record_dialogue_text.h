@@ -30,10 +30,7 @@ inline std::string Padded(std::string_view text, size_t width) {
   return padded;
 }
 
-inline std::string Right(std::string_view text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + std::string(text)
-                             : std::string(text);
-}
+inline std::string Right(std::string_view text, size_t width) { return rt::PadLeft(text, width); }
 
 inline std::string Plural(size_t count, std::string_view one, std::string_view more) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);

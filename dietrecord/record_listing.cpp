@@ -8,6 +8,7 @@
 
 #include "dietrecord/entry_rules.h"
 #include "runtime/text/numbers.h"
+#include "runtime/text/text.h"
 #include "suite/diet_walk.h"
 #include "suite/nutrients.h"
 #include "suite/portion.h"
@@ -51,17 +52,6 @@ suite::DietRecord TablesOf(const Diet& diet) {
   return record;
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string padded(text);
-  if (padded.size() < width) padded.append(width - padded.size(), ' ');
-  return padded;
-}
-
-std::string Right(std::string_view text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + std::string(text)
-                             : std::string(text);
-}
-
 // One decimal, as both columns show their figures, in at most 7 columns:
 // a figure too large for that loses its decimal, then shows its exponent.
 std::string Figure(double value) {
@@ -102,10 +92,10 @@ void EntryLines(const ListedEntry& listed, size_t number, bool by_description,
   const std::vector<std::string> amounts = WrapWords(AmountAndMeasure(*listed.entry, listed.food), kAmountColumns);
   const size_t rows = std::max({names.size(), amounts.size(), size_t{1}});
   for (size_t row = 0; row < rows; ++row) {
-    std::string line = row == 0 ? Right(std::to_string(number), kNumberWidth) : std::string(kNumberWidth, ' ');
-    line += " " + Padded(row < names.size() ? names[row] : "", kNameWidth) + "  " +
-            Padded(row < amounts.size() ? amounts[row] : "", kAmountColumns);
-    if (row == 0) line += Right(Figure(listed.grams), kFigureWidth) + Right(Figure(listed.kcal), kFigureWidth);
+    std::string line = row == 0 ? rt::PadLeft(std::to_string(number), kNumberWidth) : std::string(kNumberWidth, ' ');
+    line += " " + rt::PadRight(row < names.size() ? names[row] : "", kNameWidth) + "  " +
+            rt::PadRight(row < amounts.size() ? amounts[row] : "", kAmountColumns);
+    if (row == 0) line += rt::PadLeft(Figure(listed.grams), kFigureWidth) + rt::PadLeft(Figure(listed.kcal), kFigureWidth);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(std::move(line));
   }
@@ -119,8 +109,8 @@ void EntryLines(const ListedEntry& listed, size_t number, bool by_description,
 }  // namespace
 
 std::string ListingHeading() {
-  return Padded("NO. FOOD", kNumberWidth + 3 + kNameWidth) + Padded("AMOUNT AND MEASURE", kAmountColumns) +
-         Right("GRAMS", kFigureWidth) + Right("KCAL", kFigureWidth);
+  return rt::PadRight("NO. FOOD", kNumberWidth + 3 + kNameWidth) + rt::PadRight("AMOUNT AND MEASURE", kAmountColumns) +
+         rt::PadLeft("GRAMS", kFigureWidth) + rt::PadLeft("KCAL", kFigureWidth);
 }
 
 std::vector<std::string> EntryRows(const ListedEntry& listed, size_t number, bool by_description) {
@@ -132,8 +122,8 @@ std::vector<std::string> EntryRows(const ListedEntry& listed, size_t number, boo
 // A line of the figures' columns: `label` in the columns of the entry's
 // texts, then the grams and the food energy.
 std::string TotalRow(const std::string& label, double grams, float kcal) {
-  return Padded(label, kLabelWidth) + Right(Figure(grams), kFigureWidth) +
-         Right(Figure(kcal), kFigureWidth);
+  return rt::PadRight(label, kLabelWidth) + rt::PadLeft(Figure(grams), kFigureWidth) +
+         rt::PadLeft(Figure(kcal), kFigureWidth);
 }
 
 std::string CountOf(std::string_view number, std::string_view one, std::string_view more) {

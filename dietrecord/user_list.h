@@ -17,7 +17,7 @@ namespace dietrecord {
 // after the oldest result file, "no analysis" when a result file is
 // missing). A record that cannot be read is told on its line by its
 // failure, and the listing goes on. Read under the data directory's guard,
-// which the caller holds.
+// which the caller holds. Nothing when no user has a record.
 std::string UserList(rt::Files& files);
 
 }  // namespace dietrecord

@@ -32,11 +32,11 @@ bool Later(const rt::FileInfo& a, const rt::FileInfo& b) {
   return a.mtime != b.mtime ? a.mtime > b.mtime : a.mtime_nsec > b.mtime_nsec;
 }
 
-// The first file of `read` written after any of the result files (after
-// the oldest of them).
-std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
-                             const ResultSet& results, const std::set<std::string>& read) {
-  std::optional<rt::FileInfo> oldest;
+// The oldest (`newest` false) or the newest of the four result files that
+// can be found, by the time each was last written; none when none can.
+std::optional<rt::FileInfo> ResultFileWritten(rt::FileSystem& fs, const std::string& root,
+                                              const ResultSet& results, bool newest) {
+  std::optional<rt::FileInfo> found;
   for (const char letter : {'H', 'L', 'M', 'N'}) {
     std::string host;
     rt::FileInfo info;
@@ -44,8 +44,16 @@ std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
         fs.Stat(host, &info) != 0) {
       continue;
     }
-    if (!oldest || Later(*oldest, info)) oldest = info;
+    if (!found || (newest ? Later(info, *found) : Later(*found, info))) found = info;
   }
+  return found;
+}
+
+// The first file of `read` written after any of the result files (after
+// the oldest of them).
+std::string NewerThanResults(rt::FileSystem& fs, const std::string& root,
+                             const ResultSet& results, const std::set<std::string>& read) {
+  const std::optional<rt::FileInfo> oldest = ResultFileWritten(fs, root, results, false);
   if (!oldest) return {};
   for (const std::string& host : read) {
     rt::FileInfo info;
@@ -129,16 +137,7 @@ FoodSources ReadFoodSources(rt::FileSystem& fs, const std::string& root, const R
 }
 
 std::string AnalysisDate(rt::FileSystem& fs, const std::string& root, const ResultSet& results) {
-  std::optional<rt::FileInfo> newest;
-  for (const char letter : {'H', 'L', 'M', 'N'}) {
-    std::string host;
-    rt::FileInfo info;
-    if (rt::ResolveDosPath(fs, root, results.stem + letter, &host) != 0 ||
-        fs.Stat(host, &info) != 0) {
-      continue;
-    }
-    if (!newest || Later(info, *newest)) newest = info;
-  }
+  const std::optional<rt::FileInfo> newest = ResultFileWritten(fs, root, results, true);
   if (!newest) return {};
   const std::time_t when = static_cast<std::time_t>(newest->mtime);
   std::tm local{};

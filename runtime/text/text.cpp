@@ -20,6 +20,17 @@ Text SubText(std::string_view text, long start, long length) {
   return Text(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
 }
 
+std::string PadRight(std::string_view text, size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+std::string PadLeft(std::string_view text, size_t width) {
+  std::string padded(width > text.size() ? width - text.size() : 0, ' ');
+  return padded.append(text);
+}
+
 std::string_view Trimmed(std::string_view text, std::string_view blanks) {
   const size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};

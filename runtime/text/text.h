@@ -17,6 +17,10 @@ Text SubText(std::string_view text, long start);
 Text SubText(std::string_view text, long start, long length);
 // `text` without the bytes of `blanks` at its start and its end.
 std::string_view Trimmed(std::string_view text, std::string_view blanks = " ");
+// `text` followed by blanks up to `width` bytes, and `text` after blanks
+// up to `width` bytes (set flush right); a longer text stays whole.
+std::string PadRight(std::string_view text, size_t width);
+std::string PadLeft(std::string_view text, size_t width);
 // The index of the last byte of `text` that is not a blank, or npos when
 // there is none.
 size_t LastNonBlank(std::string_view text);

@@ -45,9 +45,6 @@ TEST(Text, LengthInBytes) {
   EXPECT_EQ(SubText(bytes, 2, 2), std::string("\xB3\0", 2));
 }
 
-// Against the plain search of the standard library: texts of every length
-// around the word size, with the last non-blank at every place, and random
-// texts of blanks and bytes next to a blank (0x00, 0x1F, 0x21, 0xA0, 0xFF).
 TEST(Text, TrimmedDropsTheBlanksAtBothEndsOnly) {
   struct Case {
     std::string_view text, blanks, trimmed;
@@ -59,6 +56,25 @@ TEST(Text, TrimmedDropsTheBlanksAtBothEndsOnly) {
   for (const Case& c : cases) EXPECT_EQ(Trimmed(c.text, c.blanks), c.trimmed) << '"' << c.text << '"';
 }
 
+// A column is padded to its width on its own side and never cut.
+TEST(Text, PaddingFillsAColumnAndKeepsALongerTextWhole) {
+  struct Case {
+    std::string_view text;
+    size_t width;
+    std::string_view right, left;
+  } cases[] = {
+      {"", 0, "", ""},           {"", 3, "   ", "   "},     {"ab", 4, "ab  ", "  ab"},
+      {"abc", 3, "abc", "abc"},  {"abcd", 2, "abcd", "abcd"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PadRight(c.text, c.width), c.right) << '"' << c.text << "\" " << c.width;
+    EXPECT_EQ(PadLeft(c.text, c.width), c.left) << '"' << c.text << "\" " << c.width;
+  }
+}
+
+// Against the plain search of the standard library: texts of every length
+// around the word size, with the last non-blank at every place, and random
+// texts of blanks and bytes next to a blank (0x00, 0x1F, 0x21, 0xA0, 0xFF).
 TEST(Text, LastNonBlankIsTheLastByteThatIsNotABlank) {
   for (size_t length = 0; length <= 33; ++length) {
     const std::string blanks(length, ' ');
