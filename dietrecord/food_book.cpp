@@ -48,36 +48,39 @@ const Food* FoodBook::Find(std::string_view code, std::string* why) {
     *why = "not a food code (1 to 3 digits)";
     return nullptr;
   }
-  Known& known = known_[IndexOf(code)];
-  if (!known.looked_up) {
-    known.looked_up = true;
+  std::unique_ptr<Known>& slot = known_[IndexOf(code)];
+  if (!slot) {
+    auto known = std::make_unique<Known>();
     if (const double value = rt::TextValue(code); value < 1 || value > kMaxFoodCode) {
-      known.why = "no food has the code " + std::string(code) + " (the codes run from 1 to 700)";
+      known->why = "no food has the code " + std::string(code) + " (the codes run from 1 to 700)";
     } else {
-      auto food = std::make_unique<Food>();
-      food->code = std::string(code);
+      Food& food = known->food.emplace();
+      food.code = std::string(code);
       try {
-        suite::ReadFoodRecord(files_, code, food->composition);
-        food->volume_ratio = suite::VolumeRatioOf(food->composition, ratios_);
-        food->by_volume = suite::CountsByVolume(
-            food->volume_ratio,
-            static_cast<float>(rt::TextValue(food->composition.food_field(0))));
-        known.food = std::move(food);
+        suite::ReadFoodRecord(files_, code, food.composition);
+        food.volume_ratio = suite::VolumeRatioOf(food.composition, ratios_);
+        food.by_volume = suite::CountsByVolume(
+            food.volume_ratio, static_cast<float>(rt::TextValue(food.composition.food_field(0))));
       } catch (const rt::Failure& failure) {
         // No file there is no food; a file that cannot be read is a
-        // failing file operation, told as it is.
+        // failing file operation, told as it is (and looked up again when
+        // asked again).
         const std::string& cause = failure.cause();
         if (cause != rt::CauseOf(ENOENT) && cause != rt::CauseOf(ENOTDIR) &&
             cause != rt::CauseOf(EISDIR)) {
-          known.looked_up = false;
           throw;
         }
-        known.why = "no food file " + failure.dos_path() + " (" + cause + ")";
+        known->food.reset();
+        known->why = "no food file " + failure.dos_path() + " (" + cause + ")";
       }
     }
+    slot = std::move(known);
   }
-  if (!known.food) *why = known.why;
-  return known.food.get();
+  if (!slot->food) {
+    *why = slot->why;
+    return nullptr;
+  }
+  return &*slot->food;
 }
 
 std::vector<const Food*> FoodBook::All() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,14 +67,15 @@ class FoodBook {
   // its length, so that 57 and 057 (two file names) are two foods.
   static size_t IndexOf(std::string_view code);
   struct Known {
-    std::unique_ptr<Food> food;
+    std::optional<Food> food;
     std::string why;  // when there is no food
-    bool looked_up = false;
   };
 
   rt::Files& files_;
   suite::RatioTable ratios_;
-  std::array<Known, 4000> known_{};
+  // Each code looked up, by its index: a pointer a slot, so that the table
+  // of every possible code stays small and only the codes read take room.
+  std::array<std::unique_ptr<Known>, 4000> known_{};
 };
 
 }  // namespace dietrecord
