@@ -84,37 +84,47 @@ const Food* FoodBook::Find(std::string_view code, std::string* why) {
 }
 
 std::vector<const Food*> FoodBook::All() {
-  std::vector<std::pair<int, std::string>> codes;
+  // The database's directory is found once and each block in it as the DOS
+  // path aNEW#\<block> would find it.
+  std::string database;
+  if (rt::ResolveDosPath(files_.fs(), files_.root(), suite::kFoodDatabase, &database) != 0) return {};
+  // The codes found, by their index (IndexOf): its order is not the codes'.
+  std::vector<bool> listed(known_.size());
+  std::string block_dir;
   for (int block = 50; block <= kMaxFoodCode; block += 50) {
     const std::string block_name = std::to_string(block);
-    std::string dir;
-    rt::FileInfo info;
-    if (rt::ResolveDosPath(files_.fs(), files_.root(),
-                           std::string(suite::kFoodDatabase) + "\\" + block_name, &dir) != 0 ||
-        files_.fs().Stat(dir, &info) != 0 || !info.is_directory) {
+    bool is_directory = false;
+    if (!rt::FindDosName(files_.fs(), database, block_name, &block_dir, &is_directory) ||
+        !is_directory) {
       continue;
     }
     std::vector<rt::FileInfo> names;
-    if (int error = files_.fs().ListNames(dir, &names)) {
+    if (int error = files_.fs().ListNames(database + "/" + block_dir, &names)) {
       rt::Fail("cannot list", std::string(suite::kFoodDatabase) + "\\" + block_name,
                rt::CauseOf(error));
     }
-    for (rt::FileInfo& name : names) {
+    for (const rt::FileInfo& name : names) {
       if (name.is_directory || !AllDigits(name.name) || name.name.size() > 3) continue;
       // Only in the block the code leads to: the analysis would never read
       // it elsewhere.
-      const int value = static_cast<int>(IndexOf(name.name) % 1000);
+      const size_t index = IndexOf(name.name);
       rt::Text code_block;
       suite::FoodBlockOf(name.name, code_block);
-      if (value < 1 || code_block != block_name) continue;
-      codes.emplace_back(value, std::move(name.name));
+      if (index % 1000 < 1 || code_block != block_name) continue;
+      listed[index] = true;
     }
   }
-  std::sort(codes.begin(), codes.end());
+  // In the order of the codes' values, and of a value's names as text: the
+  // one with more leading zeros first ("057" before "57").
   std::vector<const Food*> all;
   std::string why;
-  for (const auto& [value, code] : codes) {
-    if (const Food* food = Find(code, &why)) all.push_back(food);
+  for (int value = 1; value <= kMaxFoodCode; ++value) {
+    for (size_t length = 3; length >= 1; --length) {
+      if (!listed[length * 1000 + static_cast<size_t>(value)]) continue;
+      std::string code = std::to_string(value);
+      code.insert(0, length - code.size(), '0');
+      if (const Food* food = Find(code, &why)) all.push_back(food);
+    }
   }
   return all;
 }
