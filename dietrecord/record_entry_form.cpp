@@ -38,6 +38,16 @@ std::vector<std::string> CountLines(const Entry& entry, const Food& food,
   return RowsOf(PortionLine(entry, food, preview));
 }
 
+// Puts a portion taken into `entry` and gives "", or gives the sentence
+// that refuses it and leaves `entry` as it was.
+std::string PutPortion(TakenPortion portion, Entry& entry) {
+  if (!portion.problem.empty()) return "The " + portion.field + ": " + portion.problem + ".";
+  entry.amount = std::move(portion.amount);
+  entry.measure = std::move(portion.measure);
+  entry.given = std::move(portion.given);
+  return {};
+}
+
 }  // namespace
 
 std::string RecordDialogue::AddEntry() {
@@ -133,14 +143,8 @@ std::string RecordDialogue::ChangeEntry() {
         entry.code = chosen->code;
         // A weight stays that weight of the new food.
         if (given) {
-          const TakenPortion portion = TakePortion(given->amount, given->measure, *chosen);
-          if (portion.problem.empty()) {
-            entry.amount = portion.amount;
-            entry.measure = portion.measure;
-            entry.given = portion.given;
-          } else {
-            message = "The " + portion.field + ": " + portion.problem + ".";
-          }
+          std::string refused = PutPortion(TakePortion(given->amount, given->measure, *chosen), entry);
+          if (!refused.empty()) message = std::move(refused);
         }
         food = chosen;
       }
@@ -162,14 +166,7 @@ std::string RecordDialogue::ChangeEntry() {
         } else {
           measure = AskMeasure(heading, *food);
         }
-        const TakenPortion portion = TakePortion(amount, measure, *food);
-        if (portion.problem.empty()) {
-          entry.amount = portion.amount;
-          entry.measure = portion.measure;
-          entry.given = portion.given;
-        } else {
-          message = "The " + portion.field + ": " + portion.problem + ".";
-        }
+        message = PutPortion(TakePortion(amount, measure, *food), entry);
       } else {
         message = AskDescription(heading, *food, entry);
       }
@@ -244,14 +241,8 @@ void RecordDialogue::AskPortion(const std::string& heading, const Food& food, En
     const std::string amount = AskAmount(heading, message);
     // An amount typed with its measure ("100 g", "2 cups") needs no other.
     const std::string measure = AmountHoldsMeasure(amount) ? "" : AskMeasure(heading, food);
-    TakenPortion portion = TakePortion(amount, measure, food);
-    if (portion.problem.empty()) {
-      entry.amount = std::move(portion.amount);
-      entry.measure = std::move(portion.measure);
-      entry.given = std::move(portion.given);
-      return;
-    }
-    message = "The " + portion.field + ": " + portion.problem + ".";
+    message = PutPortion(TakePortion(amount, measure, food), entry);
+    if (message.empty()) return;
   }
 }
 
