@@ -628,15 +628,18 @@ TEST(DosShell, BindMountsOfTheSuitesFoldersAreTheFoldersThemselves) {
       {{dir + "/suite/morvadex/compact", dir + "/suite/backup-disk"},
        {dir + "/suite", dir + "/suite-again"}},
       [&] {
-        std::string outcomes;
+        // The screen after each command: a long scratch path wraps, and the
+        // rows of an early command would scroll away before the last one.
+        std::string outcomes, screens;
         for (const Command& command :
              {Command{{"format", "A:"}}, Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
               Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}, Command{{"format", "S:"}},
               Command{{"copy", "C:morvadex\\compact\\*.*", "S:*.*"}},
               Command{{"copy", "A:*.*", "C:morvadex\\compact\\*.*"}}}) {
           outcomes += shell.Run(command) == Outcome::kDone ? "done;" : "failed;";
+          screens += shell.Screen() + "\n";
         }
-        return outcomes + "\n" + shell.Screen();
+        return outcomes + "\n" + screens;
       },
       &why_not);
   if (!seen) GTEST_SKIP() << "no private mount namespace for a bind mount can be made here: " << why_not;
@@ -862,15 +865,18 @@ TEST(DosShell, OverlaysOverTheSuitesFoldersAreRefused) {
       {{dir + "/lower", dir + "/suite/morvadex/compact", dir + "/work-a", dir + "/suite/backup-disk"},
        {dir + "/lower", dir + "/suite/morvadex", dir + "/work-b", dir + "/suite/second-disk"}},
       [&] {
-        std::string outcomes;
+        // The screen after each command: a long scratch path wraps, and the
+        // rows of an early command would scroll away before the last one.
+        std::string outcomes, screens;
         for (const Command& command :
              {Command{{"format", "A:"}}, Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
               Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"}, Command{{"format", "B:"}},
               Command{{"copy", "C:morvadex\\compact\\*.*", "B:*.*"}},
               Command{{"copy", "A:*.*", "C:morvadex\\compact\\*.*"}}}) {
           outcomes += shell.Run(command) == Outcome::kDone ? "done;" : "failed;";
+          screens += shell.Screen() + "\n";
         }
-        return outcomes + "\n" + shell.Screen();
+        return outcomes + "\n" + screens;
       },
       &why_not);
   if (!seen) GTEST_SKIP() << "no private mount namespace for an overlay can be made here: " << why_not;
@@ -1166,14 +1172,17 @@ TEST(DosShell, ASuiteOnAReadOnlyMountIsBackedUpAndNeverChanged) {
         ScriptedKeyboard keyboard(keys);
         Screen screen;
         DosShell read_only(screen, keyboard, fs, dir + "/suite-read-only", testing::TestSuiteFolders());
-        std::string outcomes;
+        // The screen after each command: a long scratch path wraps, and the
+        // rows of an early command would scroll away before the last one.
+        std::string outcomes, screens;
         for (const Command& command :
              {Command{{"copy", "C:morvadex\\compact\\*.*", "A:*.*"}},
               Command{{"erase", "C:morvadex\\compact\\*.*"}, "A:"},
               Command{{"copy", "A:11111111.1", "C:morvadex\\compact\\11111111.1"}}}) {
           outcomes += read_only.Run(command) == Outcome::kDone ? "done;" : "failed;";
+          screens += testing::ScreenText(screen) + "\n";
         }
-        return outcomes + "\n" + testing::ScreenText(screen);
+        return outcomes + "\n" + screens;
       },
       &why_not);
   if (!seen) GTEST_SKIP() << "no private mount namespace for a read-only mount: " << why_not;
